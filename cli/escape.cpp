@@ -62,12 +62,38 @@ void AppendEscapedByte(std::string& out, const char* prefix, unsigned value) {
   out += HexDigits[value & 0xF];
 }
 
+// Bytes that stand for themselves inside a JSON string: printable ASCII but
+// the quote and the backslash. Runs of them are copied whole.
+constexpr std::array<bool, 256> PlainInJson = [] {
+  std::array<bool, 256> plain{};
+  for (unsigned b = 0x20; b < 0x7F; ++b) plain[b] = b != '"' && b != '\\';
+  return plain;
+}();
+
+// Printable ASCII, which a terminal shows as it is.
+constexpr std::array<bool, 256> PlainOnTerminal = [] {
+  std::array<bool, 256> plain{};
+  for (unsigned b = 0x20; b < 0x7F; ++b) plain[b] = true;
+  return plain;
+}();
+
+// The length of the run of plain bytes at Text[i].
+std::size_t PlainRun(std::string_view text, std::size_t i, const std::array<bool, 256>& plain) {
+  std::size_t end = i;
+  while (end < text.size() && plain[static_cast<unsigned char>(text[end])]) ++end;
+  return end - i;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
   std::size_t i = 0;
   while (i < utf8.size()) {
+    const std::size_t plain = PlainRun(utf8, i, PlainInJson);
+    out.append(utf8, i, plain);
+    i += plain;
+    if (i == utf8.size()) break;
     const std::size_t start = i;
     const char32_t cp = NextCodePoint(utf8, i);
     if (cp == '"') {
@@ -100,11 +126,13 @@ std::string ValidUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string TerminalSafe(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendTerminalSafe(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    const std::size_t plain = PlainRun(text, i, PlainOnTerminal);
+    out.append(text, i, plain);
+    i += plain;
+    if (i == text.size()) break;
     const std::size_t start = i;
     const char32_t cp = NextCodePoint(text, i);
     if (cp == Invalid) {
@@ -115,6 +143,12 @@ std::string TerminalSafe(std::string_view text) {
       out.append(text, start, i - start);
     }
   }
+}
+
+std::string TerminalSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendTerminalSafe(out, text);
   return out;
 }
 
@@ -141,14 +175,22 @@ ByteTable MakeByteTable(Convert convert) {
   return table;
 }
 
-// Copies whole eight-character entries into room made beforehand and moves on
-// by each entry's size, then trims what was not used.
-void AppendThroughTable(std::string& out, std::string_view bytes, const ByteTable& table) {
+// Copies runs of plain bytes whole; every other byte becomes its entry,
+// copied as a whole eight-character block into room made beforehand, the
+// end then moving on by the entry's size.
+void AppendThroughTable(std::string& out, std::string_view bytes, const ByteTable& table,
+                        const std::array<bool, 256>& plain) {
   const std::size_t start = out.size();
   out.resize(start + bytes.size() * sizeof(Fragment::Text));
   char* next = out.data() + start;
-  for (char c : bytes) {
-    const Fragment& fragment = table[static_cast<unsigned char>(c)];
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t run = PlainRun(bytes, i, plain);
+    std::memcpy(next, bytes.data() + i, run);
+    next += run;
+    i += run;
+    if (i == bytes.size()) break;
+    const Fragment& fragment = table[static_cast<unsigned char>(bytes[i++])];
     std::memcpy(next, fragment.Text.data(), sizeof(Fragment::Text));
     next += fragment.Size;
   }
@@ -164,13 +206,22 @@ void AppendJsonWindows1252(std::string& out, std::string_view bytes) {
     return quoted.substr(1, quoted.size() - 2);
   });
   out += '"';
-  AppendThroughTable(out, bytes, table);
+  AppendThroughTable(out, bytes, table, PlainInJson);
   out += '"';
 }
 
 void AppendTerminalWindows1252(std::string& out, std::string_view bytes) {
   static const ByteTable table = MakeByteTable(TerminalSafe);
-  AppendThroughTable(out, bytes, table);
+  AppendThroughTable(out, bytes, table, PlainOnTerminal);
+}
+
+void AppendTerminalCells(std::string& out, std::string_view bytes) {
+  static const ByteTable table = MakeByteTable([](std::string_view utf8) {
+    std::size_t i = 0;
+    const char32_t cp = NextCodePoint(utf8, i);
+    return IsControl(cp) ? std::string("\xC2\xB7") : std::string(utf8);
+  });
+  AppendThroughTable(out, bytes, table, PlainOnTerminal);
 }
 
 }  // namespace tarvolin::cli

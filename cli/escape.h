@@ -16,6 +16,7 @@ std::string ValidUtf8(std::string_view bytes);
 // would interpret (below 20, 7F, the C1 controls) become \xNN, and bytes that
 // are not valid UTF-8 become \xNN as well. A backslash stays as it is.
 std::string TerminalSafe(std::string_view text);
+void AppendTerminalSafe(std::string& out, std::string_view text);
 
 // Windows-1252 text as a JSON string literal, quotes included: the same as
 // AppendJsonString of its UTF-8 decoding, at one table look-up a byte.
@@ -24,5 +25,9 @@ void AppendJsonWindows1252(std::string& out, std::string_view bytes);
 // Windows-1252 text decoded and made safe for a terminal, as TerminalSafe of
 // its UTF-8 decoding would, at one table look-up a byte.
 void AppendTerminalWindows1252(std::string& out, std::string_view bytes);
+
+// Windows-1252 text for a column of a terminal: every character keeps one
+// cell, and the ones a terminal would act on show as a middle dot.
+void AppendTerminalCells(std::string& out, std::string_view bytes);
 
 }  // namespace tarvolin::cli
