@@ -2,11 +2,12 @@
 # build incrementally, so running them again is cheap.
 #   make run [FILE=path]   build and start the window (on FILE, if given)
 #   make test              build and pass every test, as CI does
+#   make package           build the Debian package build/package/tarvolin_<version>_<arch>.deb
 
 JOBS ?= $(shell nproc)
 FILE ?=
 
-.PHONY: run test deps test-deps build check-format fuzz-smoke
+.PHONY: run test package deps test-deps package-deps build check-format fuzz-smoke
 
 run: deps
 	cmake --preset run >/dev/null
@@ -22,11 +23,19 @@ test: test-deps
 	ctest --preset sanitize -j $(JOBS)
 	$(MAKE) --no-print-directory check-format
 
+package: package-deps
+	cmake --preset run >/dev/null
+	cmake --build --preset run -j $(JOBS)
+	cpack --preset deb
+
 deps:
 	tools/install-deps.sh run
 
 test-deps:
 	tools/install-deps.sh test
+
+package-deps:
+	tools/install-deps.sh package
 
 # Formatting is checked by formatting and failing on any difference.
 check-format:
