@@ -161,10 +161,7 @@ std::vector<RowCase> RowCases() {
        "pcx"},
 
       // PDF to Pictor.
-      {"%PDF is a PDF document",
-       Starting("%PDF-1.7\n"),
-       {"Portable Document Format (pdf)"},
-       "pdf"},
+      {"%PDF is a PDF document", Starting("%PDF-1.7\n"), {"Portable Document Format (pdf)"}, "pdf"},
       {"%pdf in lower case is a PDF document",
        Starting("%pdf-1.4\n"),
        {"Portable Document Format (pdf)"},
@@ -223,10 +220,7 @@ std::vector<RowCase> RowCases() {
        Starting("QLIIFAX\0"s),
        {"Quick Link II fax file (qfx)"},
        "qfx"},
-      {"Rar is a RAR archive",
-       Starting("Rar!" + Hex("1A 07 00")),
-       {"Archive (rar)"},
-       "rar"},
+      {"Rar is a RAR archive", Starting("Rar!" + Hex("1A 07 00")), {"Archive (rar)"}, "rar"},
       {"59 A6 6A 95 is a Sun raster image",
        Starting(Hex("59 A6 6A 95 00 00 00 20")),
        {"Sun Raster Images (ras)"},
@@ -433,10 +427,7 @@ std::vector<RowCase> RowCases() {
        Starting(Hex("50 4B 03 04 0B 00")),
        {"ZIP archive (zip)"},
        "zip"},
-      {"ZOO is a ZOO archive",
-       Starting("ZOO 2.10 Archive.\x1A"),
-       {"ZOO archive (zoo)"},
-       "zoo"},
+      {"ZOO is a ZOO archive", Starting("ZOO 2.10 Archive.\x1A"), {"ZOO archive (zoo)"}, "zoo"},
   };
 }
 
