@@ -6,13 +6,21 @@
 
 JOBS ?= $(shell nproc)
 FILE ?=
+# The recipes read the path from the environment, so that any character in it
+# reaches the program as it is.
+export FILE
 
 .PHONY: run test package deps test-deps package-deps build check-format fuzz-smoke
 
 run: deps
 	cmake --preset run >/dev/null
 	cmake --build --preset run -j $(JOBS)
-	build/run/app/tarvolin $(if $(FILE),"$(FILE)")
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  build/run/app/tarvolin $${FILE:+"$$FILE"}; \
+	else \
+	  echo "No display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set): run this on a desktop, or under a virtual X server: xvfb-run make run FILE=...$${FILE:+; here is the analysis of $$FILE}"; \
+	  if [ -n "$$FILE" ]; then build/run/cli/tarvolin-cli --long "$$FILE"; fi; \
+	fi
 
 test: test-deps
 	cmake --preset ci >/dev/null
