@@ -106,6 +106,12 @@ bool EndingMisfits(const Format& format, std::string_view path) {
 void AppendJson(std::string& out, const FileReport& report) {
   out += "{\"path\": ";
   AppendJsonString(out, ValidUtf8(report.Path));
+  // A path that is not UTF-8 lost bytes above; its exact bytes follow.
+  if (!IsValidUtf8(report.Path)) {
+    out += ", \"path_base64\": \"";
+    AppendBase64(out, report.Path);
+    out += '"';
+  }
   out += ", \"header\": ";
   AppendJsonArray(out, report.Header);
   out += ", \"extension\": ";

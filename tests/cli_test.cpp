@@ -122,7 +122,8 @@ class ScanTree : public ::testing::Test {
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = ::open_memstream(&buffer, &size);
-    Scan(source, scan, diagnostics, out);
+    Output output(out);
+    Scan(source, scan, diagnostics, output);
     std::fclose(out);
     std::string text(buffer, size);
     std::free(buffer);
