@@ -22,7 +22,8 @@ constexpr const char* Description =
 // " 8" is refused rather than read as a number.
 const CLI::Validator Decimal(
     [](std::string& text) {
-      const bool digits = !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+      const bool digits =
+          !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
       return digits ? std::string() : "not a decimal number: \"" + text + "\"";
     },
     "", "decimal");
