@@ -7,6 +7,13 @@
 
 namespace tarvolin::cli {
 
+// A line for standard error, told just before the record that starts at At
+// in its batch's output, so that on a terminal it stands next to it.
+struct Notice {
+  std::size_t At = 0;
+  std::string Message;
+};
+
 // Paths handed to a worker together, and what it made of them. A batch is
 // made once and refilled, so that once its buffers have grown a scan
 // allocates nothing for it, and no thread frees what another allocated.
@@ -36,15 +43,14 @@ class Batch {
     ends_.clear();
     Output.clear();
     Unanalysed = 0;
-    DirectoryHints.clear();
+    Notices.clear();
   }
 
   // The reports as they are printed.
   std::string Output;
   // Paths that named no file, or whose analysis failed.
   std::size_t Unanalysed = 0;
-  // Paths that named a directory, for a hint on standard error.
-  std::vector<std::string> DirectoryHints;
+  std::vector<Notice> Notices;
 
  private:
   std::string paths_;  // back to back, path k ending at ends_[k]

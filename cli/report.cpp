@@ -52,6 +52,12 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += "{\"path\": ";
   // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
   AppendJsonString(out, report.Path);
+  // A path that is not UTF-8 lost bytes above; its exact bytes follow.
+  if (!IsValidUtf8(report.Path)) {
+    out += ", \"path_base64\": \"";
+    AppendBase64(out, report.Path);
+    out += '"';
+  }
   out += ", \"header\": ";
   AppendJsonArray(out, report.Header);
   out += ", \"extension\": ";

@@ -35,11 +35,20 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std:
   for (std::size_t k = 0; k < batch.Size(); ++k) {
     path.assign(batch.Path(k));
     const FileReport report = analyzer.Analyze(path);
-    if (report.Missing || report.Error) ++batch.Unanalysed;
-    if (report.Missing) {
+    // Every path that was not analysed is told on standard error too, so that
+    // a filtered run or a redirected output still says which ones failed.
+    if (report.Missing || report.Error) {
+      ++batch.Unanalysed;
+      std::string message = path;
       struct stat info {};
-      if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        batch.DirectoryHints.push_back(path);
+      if (report.Error) {
+        message += ": " + *report.Error;
+      } else if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        message += " is a directory; use -r to scan what is in it";
+      } else {
+        message += ": File doesn't exist";
+      }
+      batch.Notices.push_back({batch.Output.size(), std::move(message)});
     }
     if (settings.MismatchOnly && !report.Mismatch) continue;
     switch (settings.Form) {
@@ -58,20 +67,25 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std:
   }
 }
 
+// The progress line on standard error. When standard output is the same
+// terminal, records are written with the line erased and it is drawn again
+// after them, so that a record never starts inside it.
 class Progress {
  public:
-  explicit Progress(bool enabled) : enabled_(enabled), start_(Clock::now()), last_(start_) {}
+  Progress(bool enabled, bool sharesTerminal)
+      : enabled_(enabled),
+        sharesTerminal_(enabled && sharesTerminal),
+        start_(Clock::now()),
+        last_(start_) {}
 
   void Update(std::size_t files) {
+    files_ = files;
     if (!enabled_) return;
     const auto now = Clock::now();
     if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
       return;
     last_ = now;
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    std::fprintf(stderr, "\r\033[K%zu files, %.0f files/s", files, files / seconds);
-    std::fflush(stderr);
-    shown_ = true;
+    Draw();
   }
 
   void Erase() {
@@ -79,32 +93,61 @@ class Progress {
     shown_ = false;
   }
 
+  // Writes records under the line: erased first and drawn again afterwards
+  // when both share the terminal.
+  bool WriteRecords(Output& output, std::string_view records) {
+    if (records.empty()) return !output.Failed();
+    if (!sharesTerminal_ || !drawn_) return output.Write(records);
+    Erase();
+    const bool written = output.Write(records) && output.Flush();
+    if (written) Draw();
+    return written;
+  }
+
  private:
+  void Draw() {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    std::fprintf(stderr, "\r\033[K%zu files, %.0f files/s", files_, files_ / seconds);
+    std::fflush(stderr);
+    shown_ = true;
+    drawn_ = true;
+  }
+
   bool enabled_;
+  bool sharesTerminal_;
   bool shown_ = false;
+  bool drawn_ = false;
+  std::size_t files_ = 0;
   Clock::time_point start_;
   Clock::time_point last_;
 };
 
 class Printer {
  public:
-  Printer(std::FILE* out, Diagnostics& diagnostics, Progress& progress, ScanTotals& totals)
-      : out_(out), diagnostics_(diagnostics), progress_(progress), totals_(totals) {}
+  Printer(Output& output, Diagnostics& diagnostics, Progress& progress, ScanTotals& totals)
+      : output_(output), diagnostics_(diagnostics), progress_(progress), totals_(totals) {}
 
-  void Print(const Batch& batch) {
-    for (const std::string& directory : batch.DirectoryHints) {
-      progress_.Erase();
-      std::fflush(out_);  // so the hint stands next to the lines around it
-      diagnostics_.Hint(directory + " is a directory; use -r to scan what is in it");
+  // False once the output has failed: the scan stops there.
+  bool Print(const Batch& batch) {
+    const std::string_view records = batch.Output;
+    std::size_t written = 0;
+    for (const Notice& notice : batch.Notices) {
+      if (!progress_.WriteRecords(output_, records.substr(written, notice.At - written)))
+        return false;
+      written = notice.At;
+      // Flushed first, so the notice stands next to the records around it.
+      if (!output_.Flush()) return false;
+      diagnostics_.Hint(notice.Message);
     }
-    std::fwrite(batch.Output.data(), 1, batch.Output.size(), out_);
+    if (!progress_.WriteRecords(output_, records.substr(written))) return false;
     totals_.Files += batch.Size();
     totals_.Unanalysed += batch.Unanalysed;
     progress_.Update(totals_.Files);
+    return true;
   }
 
  private:
-  std::FILE* out_;
+  Output& output_;
   Diagnostics& diagnostics_;
   Progress& progress_;
   ScanTotals& totals_;
@@ -122,7 +165,7 @@ void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printe
   std::string path;
   while (Fill(source, batch, path)) {
     Render(settings, analyzer, batch, path);
-    printer.Print(batch);
+    if (!printer.Print(batch)) return;
     batch.Clear();
   }
 }
@@ -142,17 +185,18 @@ class WorkerPool {
   WorkerPool& operator=(const WorkerPool&) = delete;
   ~WorkerPool() { Finish(); }
 
-  void Run(PathSource& source) {
+  // False when the output failed; the scan stopped there.
+  bool Run(PathSource& source) {
     std::string path;
     for (std::uint64_t next = 0;; ++next) {
       Slot& slot = ring_[next % ring_.size()];
       // The slot's last batch is printed before the slot is refilled.
-      if (next >= ring_.size()) PrintThrough(next - ring_.size() + 1);
+      if (next >= ring_.size() && !PrintThrough(next - ring_.size() + 1)) return false;
       slot.Batch.Clear();
       if (!Fill(source, slot.Batch, path)) break;
       Publish(slot);
     }
-    PrintThrough(published_);
+    return PrintThrough(published_);
   }
 
  private:
@@ -175,13 +219,15 @@ class WorkerPool {
     }
   }
 
-  // Prints, in order, every batch before the one numbered End.
-  void PrintThrough(std::uint64_t end) {
+  // Prints, in order, every batch before the one numbered End; false when
+  // the output failed.
+  bool PrintThrough(std::uint64_t end) {
     for (; printed_ < end; ++printed_) {
       Slot& slot = ring_[printed_ % ring_.size()];
       slot.Rendered.wait(false, std::memory_order_acquire);
-      printer_.Print(slot.Batch);
+      if (!printer_.Print(slot.Batch)) return false;
     }
+    return true;
   }
 
   void Work() {
@@ -203,10 +249,13 @@ class WorkerPool {
     return &ring_[taken_++ % ring_.size()];
   }
 
+  // Ends the workers once they are through with what they took; what none
+  // has taken (when the output failed) is dropped.
   void Finish() {
     {
       std::lock_guard lock(mutex_);
       finished_ = true;
+      taken_ = published_;
     }
     workAvailable_.notify_all();
     workers_.clear();  // joins them
@@ -228,17 +277,19 @@ class WorkerPool {
 }  // namespace
 
 ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& diagnostics,
-                std::FILE* out) {
+                Output& output) {
   ScanTotals totals;
-  Progress progress(settings.Progress);
-  Printer printer(out, diagnostics, progress, totals);
+  Progress progress(settings.Progress, settings.ProgressSharesTerminal);
+  diagnostics.BeforeMessage = [&progress] { progress.Erase(); };
+  Printer printer(output, diagnostics, progress, totals);
   if (settings.Jobs <= 1) {
     ScanAlone(source, settings, printer);
   } else {
     WorkerPool(settings, printer).Run(source);
   }
+  diagnostics.BeforeMessage = nullptr;
   progress.Erase();
-  std::fflush(out);
+  output.Flush();
   return totals;
 }
 
