@@ -66,7 +66,22 @@ TEST(Report, JsonKeepsItsContract) {
   EXPECT_EQ(out,
             "{\"path\": \"/t/caf\xEF\xBF\xBD\", \"header\": [\"Line with \\u0001 and \xC3\xA9\"], "
             "\"extension\": \"Unknown\", \"dump\": [\"00: 41\"], \"error\": \"Permission denied\", "
-            "\"id\": null, \"mime\": null, \"mismatch\": false}");
+            "\"id\": null, \"weak\": false, \"mime\": null, \"mismatch\": false}");
+}
+
+TEST(Report, JsonSaysWhetherTheVerdictIsWeakEvidence) {
+  const Format strong{"zip", "application/zip", "zip"};
+  const Format weak{"iff", "image/x-ilbm", "iff", Evidence::Weak};
+  for (const Format* format : {&strong, &weak}) {
+    SCOPED_TRACE(format->Id);
+    FileReport report;
+    report.HeaderFormat = format;
+    std::string out;
+    AppendJson(out, report);
+    const std::string expected = "\"id\": \"" + std::string(format->Id) + "\", \"weak\": " +
+                                 (format == &weak ? "true" : "false") + ", \"mime\": ";
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+  }
 }
 
 TEST(Report, TheLineFormEscapesWhatAFileCouldSendToATerminal) {
@@ -193,6 +208,8 @@ TEST(Mismatch, OnlyANameThatDoesNotFitTheHeaderIsAMismatch) {
   const std::string rare = "Rare birds of the coast\n";
   const std::string page = "<html><body>hello</body></html>\n";
   const std::string rtf = "{\\rtf1\\ansi hello}";
+  const std::string npm = "# npm - a JavaScript package manager\n";
+  const std::string iconCache = Hex("00 01 00 00 00 00 00 0C 00 00 00 1C 00 00 00 20");
   struct Case {
     const char* Name;
     const std::string& Content;
@@ -231,6 +248,9 @@ TEST(Mismatch, OnlyANameThatDoesNotFitTheHeaderIsAMismatch) {
       {"a text beginning Rar", rare, "/d/notes.txt", false},
       {"a template page beginning with its html tag", page, "/d/index.php", false},
       {"rich text saved as .doc", rtf, "/d/letter.doc", false},
+      {"a text beginning # npm is no pma archive", npm, "/d/README.md", false},
+      {"an icon cache beginning 00 01 00 00 00 is no font", iconCache, "/d/icon-theme.cache",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
