@@ -232,9 +232,7 @@ std::string MimeDatabase::Canonical(std::string_view type) const {
   return alias != aliases_.end() ? alias->second : lower;
 }
 
-bool MimeDatabase::Knows(std::string_view type) const {
-  return types_.contains(Canonical(type));
-}
+bool MimeDatabase::Knows(std::string_view type) const { return types_.contains(Canonical(type)); }
 
 bool MimeDatabase::IsKindOf(std::string_view type, std::string_view ancestor) const {
   const std::string goal = Canonical(ancestor);

@@ -78,8 +78,9 @@ TEST(Report, JsonSaysWhetherTheVerdictIsWeakEvidence) {
     report.HeaderFormat = format;
     std::string out;
     AppendJson(out, report);
-    const std::string expected = "\"id\": \"" + std::string(format->Id) + "\", \"weak\": " +
-                                 (format == &weak ? "true" : "false") + ", \"mime\": ";
+    const std::string expected = "\"id\": \"" + std::string(format->Id) +
+                                 "\", \"weak\": " + (format == &weak ? "true" : "false") +
+                                 ", \"mime\": ";
     EXPECT_NE(out.find(expected), std::string::npos) << out;
   }
 }

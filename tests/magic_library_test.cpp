@@ -42,15 +42,16 @@ std::string StoredZipEntry(std::string_view name, std::string_view content) {
 const std::string Png =
     Hex("89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52 00 00 00 01 00 00 00 01 08 06 00 00 00") +
     std::string(20, '\0');
-const std::string Xz = Hex("FD 37 7A 58 5A 00 00 04 E6 D6 B4 46 02 00 21 01 16 00 00 00") +
-                       std::string(16, '\0');
-const std::string Gzip = Hex("1F 8B 08 00 00 00 00 00 00 03 4B 4C 4A 06 00 C2 41 24 35 03 00 00 00");
+const std::string Xz =
+    Hex("FD 37 7A 58 5A 00 00 04 E6 D6 B4 46 02 00 21 01 16 00 00 00") + std::string(16, '\0');
+const std::string Gzip =
+    Hex("1F 8B 08 00 00 00 00 00 00 03 4B 4C 4A 06 00 C2 41 24 35 03 00 00 00");
 const std::string Deb =
     "!<arch>\ndebian-binary   1342177280  0     0     100644  4         `\n2.0\n";
-const std::string TrueType = Hex("00 01 00 00 00 0C 00 80 00 03 00 40 46 46 54 4D") +
-                             std::string(100, '\0');
-const std::string PythonBytecode = Hex("A7 0D 0D 0A 00 00 00 00 00 00 00 00 00 00 00 E3") +
-                                   std::string(32, '\0');
+const std::string TrueType =
+    Hex("00 01 00 00 00 0C 00 80 00 03 00 40 46 46 54 4D") + std::string(100, '\0');
+const std::string PythonBytecode =
+    Hex("A7 0D 0D 0A 00 00 00 00 00 00 00 00 00 00 00 E3") + std::string(32, '\0');
 const std::string Copyright =
     "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
     "Upstream-Name: demo\n";

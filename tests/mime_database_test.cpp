@@ -68,7 +68,9 @@ const NameCase NameCases[] = {
     {"a pattern with a wildcard in the middle matches", "libc.so.6", {"application/x-sharedlib"}},
     {"a pattern after a literal of lower weight", "makefile.am", {"text/x-makefile"}},
     {"a pattern that leads with a literal", "README.md", {"text/x-readme"}},
-    {"two types of one ending are both claimed", "clip.ts", {"video/mp2t", "text/vnd.trolltech.linguist"}},
+    {"two types of one ending are both claimed",
+     "clip.ts",
+     {"video/mp2t", "text/vnd.trolltech.linguist"}},
     {"a name without a known ending claims nothing", "notes.xyz", {}},
     {"a name without an ending claims nothing", "copyright", {}},
     {"an ending whose globs were dropped claims nothing", "old.gone", {}},
@@ -93,7 +95,8 @@ const RelationCase RelationCases[] = {
     {"a type is a kind of itself", "image/png", "image/png", true},
     {"an alias is a kind of its type", "application/x-gzip", "application/gzip", true},
     {"types compare without regard to case", "Image/PNG", "image/png", true},
-    {"a subclass is a kind of its parent", "application/x-compressed-tar", "application/gzip", true},
+    {"a subclass is a kind of its parent", "application/x-compressed-tar", "application/gzip",
+     true},
     {"a parent is not a kind of its subclass", "application/gzip", "application/x-compressed-tar",
      false},
     {"the relation is followed through several steps", "application/json", "text/plain", true},
@@ -114,8 +117,8 @@ TEST(MimeDatabaseTest, KindsFollowAliasesSubclassesAndTheImplicitParents) {
 
 TEST(MimeDatabaseTest, KnowsTypesFromEveryFile) {
   const MimeDatabase database = SmallDatabase();
-  EXPECT_TRUE(database.Knows("image/png"));           // globs2
-  EXPECT_TRUE(database.Knows("application/x-gzip"));  // an alias
+  EXPECT_TRUE(database.Knows("image/png"));               // globs2
+  EXPECT_TRUE(database.Knows("application/x-gzip"));      // an alias
   EXPECT_TRUE(database.Knows("application/ecmascript"));  // subclasses
   EXPECT_TRUE(database.Knows("image/gif"));               // types
   EXPECT_FALSE(database.Knows("image/x-unheard-of"));
