@@ -72,6 +72,8 @@ void AppendJson(std::string& out, const FileReport& report) {
   }
   out += ", \"id\": ";
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Id : "");
+  out += ", \"weak\": ";
+  out += report.HeaderFormat && report.HeaderFormat->Strength == Evidence::Weak ? "true" : "false";
   out += ", \"mime\": ";
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
   out += ", \"mismatch\": ";

@@ -117,7 +117,23 @@ TEST(Report, JsonKeepsItsContract) {
             "{\"path\": \"/t/caf\xEF\xBF\xBD\", \"path_base64\": \"L3QvY2Fm6Q==\", "
             "\"header\": [\"Line with \\u0001 and \xC3\xA9\"], "
             "\"extension\": \"Unknown\", \"dump\": [\"00: 41\"], \"error\": \"Permission denied\", "
-            "\"id\": null, \"mime\": null, \"mismatch\": false}");
+            "\"id\": null, \"weak\": false, \"mime\": null, \"mismatch\": false}");
+}
+
+TEST(Report, JsonSaysWhetherTheVerdictIsWeakEvidence) {
+  const Format strong{"zip", "application/zip", "zip"};
+  const Format weak{"iff", "image/x-ilbm", "iff", Evidence::Weak};
+  for (const Format* format : {&strong, &weak}) {
+    SCOPED_TRACE(format->Id);
+    FileReport report;
+    report.HeaderFormat = format;
+    std::string out;
+    AppendJson(out, report);
+    const std::string expected = "\"id\": \"" + std::string(format->Id) +
+                                 "\", \"weak\": " + (format == &weak ? "true" : "false") +
+                                 ", \"mime\": ";
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+  }
 }
 
 // Only a path that is not UTF-8 gets its exact bytes as well, so two such
