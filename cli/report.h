@@ -27,11 +27,25 @@ struct FileReport {
 // Runs analyses of real files, one after the other; one per worker.
 class Analyzer {
  public:
+  Analyzer() = default;
+  Analyzer(const Analyzer&) = delete;
+  Analyzer& operator=(const Analyzer&) = delete;
+  ~Analyzer();
+
   FileReport Analyze(const std::string& path);
+
+  // Opens the directory Prefix names (its path and its slash) and looks up
+  // the paths analysed next that begin with it from there, until another
+  // one is held: their opens then walk only their last component. Speed
+  // alone depends on it, so a directory that cannot be opened is not held.
+  void HoldDirectory(std::string_view prefix);
+  std::string_view HeldDirectory() const { return held_; }
 
  private:
   AnalysisState state_;
   PosixFileAccess files_;
+  int directory_ = -1;
+  std::string held_;
 };
 
 // One JSON object on one line, without the line end.
