@@ -1,8 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -20,7 +23,14 @@ struct Diagnostics {
 // The paths to analyse, in order and one at a time, so that a scan of a huge
 // tree never holds the whole list: the command-line arguments, then the lines
 // of a list file, each directory expanded depth first when scanning
-// recursively.
+// recursively. Beneath a directory, symbolic links are left out unless
+// FollowLinks; then they count as what they point at, and no directory is
+// entered twice, so that a loop of links ends. A given path is taken through
+// its links either way.
+//
+// The argument "-" is the data on standard input and is given as it is; a
+// list line "-" is the file of that name, given as "./-" so that it cannot be
+// taken for standard input.
 class PathSource {
  public:
   struct Settings {
@@ -28,6 +38,7 @@ class PathSource {
     std::optional<std::string> FilesFrom;  // "-" is standard input
     char ListDelimiter = '\n';
     bool Recursive = false;
+    bool FollowLinks = false;
   };
 
   PathSource(Settings settings, Diagnostics& diagnostics);
@@ -45,7 +56,7 @@ class PathSource {
     std::size_t Position = 0;
   };
 
-  bool NextGiven(std::string& path);
+  bool NextGiven(std::string& path, bool& isArgument);
   bool NextInTree(std::string& path);
   void Enter(const std::string& directory);
 
@@ -57,6 +68,7 @@ class PathSource {
   char* line_ = nullptr;
   std::size_t lineCapacity_ = 0;
   std::vector<Directory> tree_;
+  std::set<std::pair<dev_t, ino_t>> entered_;  // with FollowLinks
 };
 
 }  // namespace tarvolin::cli

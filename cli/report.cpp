@@ -3,6 +3,8 @@
 #include "analysis/charset.h"
 #include "analysis/dump.h"
 #include "cli/escape.h"
+#include "cli/mime_type.h"
+#include "cli/standard_input.h"
 
 namespace tarvolin::cli {
 
@@ -60,13 +62,23 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
 }  // namespace
 
 FileReport Analyzer::Analyze(const std::string& path) {
+  if (standardInput_ == nullptr || path != StandardInputPath) return Run(path, files_);
+  // A pipe cannot be read twice or at an offset, so its start, as held in
+  // memory, stands for the file.
+  MemoryFileAccess data;
+  data.Add(path, standardInput_->Data);
+  if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
+  return Run(path, data);
+}
+
+FileReport Analyzer::Run(const std::string& path, const FileAccess& files) {
   AnalysisState state;
   state.FilePath = path;
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
   state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
   RecordingView view;
-  AnalysisRun run{state, view, files_};
+  AnalysisRun run{state, view, files};
   AnalyzeFile(run);
 
   FileReport report;
@@ -103,7 +115,7 @@ bool EndingMisfits(const Format& format, std::string_view path) {
   return true;
 }
 
-void AppendJson(std::string& out, const FileReport& report) {
+void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
   out += "{\"path\": ";
   AppendJsonString(out, ValidUtf8(report.Path));
   out += ", \"header\": ";
@@ -111,7 +123,11 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += ", \"extension\": ";
   AppendJsonWindows1252(out, report.Extension);
   out += ", \"dump\": ";
-  AppendJsonArray(out, report.Dump);
+  if (style.Dump) {
+    AppendJsonArray(out, report.Dump);
+  } else {
+    out += "null";
+  }
   out += ", \"error\": ";
   if (report.Error) {
     AppendJsonString(out, ValidUtf8(*report.Error));
@@ -127,9 +143,17 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += '}';
 }
 
-void AppendLine(std::string& out, const FileReport& report) {
-  out += TerminalSafe(report.Path);
-  out += ": ";
+void AppendLine(std::string& out, const FileReport& report, const RecordStyle& style) {
+  if (!style.Brief) {
+    out += TerminalSafe(report.Path);
+    out += ": ";
+  }
+  // A file that could not be analysed has no type; its line says why, as the
+  // line form does.
+  if (style.MimeType && !report.Error && !report.Missing) {
+    out += MimeTypeOf(report);
+    return;
+  }
   for (std::size_t i = 0; i < report.Header.size(); ++i) {
     if (i > 0) out += "; ";
     out += Shown(report.Header[i]);
@@ -139,11 +163,12 @@ void AppendLine(std::string& out, const FileReport& report) {
     out += "error: ";
     out += TerminalSafe(*report.Error);
   }
+  if (style.MimeType) return;
   out += " | ";
   out += Shown(report.Extension);
 }
 
-void AppendLong(std::string& out, const FileReport& report) {
+void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style) {
   out += TerminalSafe(report.Path);
   out += "\n  Header(s):\n";
   for (const std::string& line : report.Header) {
@@ -159,7 +184,7 @@ void AppendLong(std::string& out, const FileReport& report) {
     out += TerminalSafe(*report.Error);
     out += '\n';
   }
-  if (!report.Dump.empty()) {
+  if (style.Dump && !report.Dump.empty()) {
     out += "  First 128 bytes:\n      ";
     out += DumpRuler;
     out += '\n';

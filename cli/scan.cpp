@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/csv.h"
 #include "cli/report.h"
 
 namespace tarvolin::cli {
@@ -25,6 +26,8 @@ struct Batch {
   std::vector<std::string> Paths;
   std::string Output;
   std::size_t Unanalysed = 0;
+  std::size_t Mismatches = 0;
+  Tally Counts;
   std::vector<std::string> DirectoryHints;
   bool Done = false;
 };
@@ -35,6 +38,8 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch) {
   for (const std::string& path : batch.Paths) {
     const FileReport report = analyzer.Analyze(path);
     if (report.Missing || report.Error) ++batch.Unanalysed;
+    if (report.Mismatch) ++batch.Mismatches;
+    if (settings.Summary) batch.Counts.Count(report);
     if (report.Missing) {
       struct stat info {};
       if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
@@ -43,15 +48,20 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch) {
     if (settings.MismatchOnly && !report.Mismatch) continue;
     switch (settings.Form) {
       case OutputForm::Json:
-        AppendJson(batch.Output, report);
+        AppendJson(batch.Output, report, settings.Style);
         batch.Output += '\n';
         break;
       case OutputForm::Line:
-        AppendLine(batch.Output, report);
+        AppendLine(batch.Output, report, settings.Style);
         batch.Output += settings.RecordEnd;
         break;
       case OutputForm::Long:
-        AppendLong(batch.Output, report);
+        AppendLong(batch.Output, report, settings.Style);
+        break;
+      case OutputForm::Csv:
+        AppendCsv(batch.Output, report);
+        break;
+      case OutputForm::Nothing:
         break;
     }
   }
@@ -100,6 +110,8 @@ class Printer {
     std::fwrite(batch.Output.data(), 1, batch.Output.size(), out_);
     totals_.Files += batch.Paths.size();
     totals_.Unanalysed += batch.Unanalysed;
+    totals_.Mismatches += batch.Mismatches;
+    totals_.Counts.Merge(batch.Counts);
     progress_.Update(totals_.Files);
   }
 
@@ -117,7 +129,7 @@ bool Fill(PathSource& source, Batch& batch) {
 }
 
 void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printer) {
-  Analyzer analyzer;
+  Analyzer analyzer(settings.Data);
   Batch batch;
   while (Fill(source, batch)) {
     Render(settings, analyzer, batch);
@@ -138,7 +150,7 @@ void ScanInParallel(PathSource& source, const ScanSettings& settings, Printer& p
   std::vector<std::jthread> workers;
   for (unsigned i = 0; i < settings.Jobs; ++i) {
     workers.emplace_back([&] {
-      Analyzer analyzer;
+      Analyzer analyzer(settings.Data);
       while (true) {
         Batch* batch = nullptr;
         {
@@ -198,12 +210,24 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   ScanTotals totals;
   Progress progress(settings.Progress);
   Printer printer(out, diagnostics, progress, totals);
+  if (settings.Form == OutputForm::Csv)
+    std::fwrite(CsvHeaderRow.data(), 1, CsvHeaderRow.size(), out);
   if (settings.Jobs <= 1) {
     ScanAlone(source, settings, printer);
   } else {
     ScanInParallel(source, settings, printer);
   }
   progress.Erase();
+  if (settings.Summary) {
+    std::string summary;
+    if (settings.Form == OutputForm::Json) {
+      AppendSummaryJson(summary, totals.Counts);
+      summary += '\n';
+    } else {
+      AppendSummaryText(summary, totals.Counts);
+    }
+    std::fwrite(summary.data(), 1, summary.size(), out);
+  }
   std::fflush(out);
   return totals;
 }
