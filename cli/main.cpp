@@ -5,17 +5,30 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <sstream>
 #include <thread>
 
+#include "cli/output.h"
 #include "cli/path_source.h"
 #include "cli/scan.h"
 #include "cli/standard_input.h"
+#include "cli/standard_streams.h"
 
 namespace {
 
 constexpr const char* Description =
     "Tells what files really are, from their first 128 bytes and from their names' endings.\n"
     "Prints one line per file; --json prints one JSON object per line.";
+
+// A job count as written by a person: decimal digits only, so that "0x10" or
+// " 8" is refused rather than read as a number.
+const CLI::Validator Decimal(
+    [](std::string& text) {
+      const bool digits =
+          !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+      return digits ? std::string() : "not a decimal number: \"" + text + "\"";
+    },
+    "", "decimal");
 
 constexpr const char* Footer = R"(Examples:
   tarvolin-cli photo.jpg notes.txt        one line per file: header lines | extension text
@@ -28,14 +41,14 @@ constexpr const char* Footer = R"(Examples:
 
 Exit status:
   0  every path named a file that was analysed (with --mismatch: and none was a mismatch)
-  1  a path named no file, an analysis failed, or a directory or list could not be read
+  1  a path named no file, an analysis failed, a directory or list could not be read,
+     or the output could not be written
   2  usage error
   3  with --mismatch only: every file was analysed and at least one was a mismatch)";
 
-// The status the run ends with: failures first, since they make any other
-// answer incomplete.
-int ExitStatus(const tarvolin::cli::ScanTotals& totals, bool anyError, bool mismatchOnly) {
-  if (totals.Unanalysed != 0 || anyError) return 1;
+// Failures first, since they leave any other answer incomplete.
+int ExitStatus(const tarvolin::cli::ScanTotals& totals, bool failed, bool mismatchOnly) {
+  if (totals.Unanalysed != 0 || failed) return 1;
   if (mismatchOnly && totals.Mismatches != 0) return 3;
   return 0;
 }
@@ -44,6 +57,8 @@ int ExitStatus(const tarvolin::cli::ScanTotals& totals, bool anyError, bool mism
 
 int main(int argc, char** argv) {
   using namespace tarvolin::cli;
+  ReserveStandardDescriptors();
+  Output output(stdout);
 
   CLI::App app(Description, "tarvolin-cli");
   app.set_version_flag("--version", "tarvolin-cli 1.3");
@@ -78,6 +93,7 @@ int main(int argc, char** argv) {
   app.add_flag("-0,--null", nul, "Paths in the list are NUL-separated, and so are output records");
   app.add_option("-j,--jobs", jobs, "Analyses run in N workers (default: one per core)")
       ->type_name("N")
+      ->check(Decimal)
       ->check(CLI::Range(1U, 1024U));
   app.add_flag("--mismatch", scan.MismatchOnly,
                "Print only files whose header says they are something their ending does not fit "
@@ -93,9 +109,7 @@ int main(int argc, char** argv) {
     if ((scan.Style.Brief || scan.Style.MimeType) && (json || longForm || csv)) {
       throw CLI::ValidationError("--brief and --mime-type are for the line form");
     }
-    if (scan.Summary && csv) {
-      throw CLI::ValidationError("--summary cannot be combined with --csv");
-    }
+    if (scan.Summary && csv) throw CLI::ValidationError("--summary cannot be combined with --csv");
     if (paths.Arguments.empty() && filesFrom.empty()) {
       throw CLI::ValidationError("nothing to analyse: name a PATH or give --files-from");
     }
@@ -104,8 +118,12 @@ int main(int argc, char** argv) {
           "standard input cannot be both the list of paths (-f -) and data (-)");
     }
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
-    return status == 0 ? 0 : 2;
+    // --help and --version print through Output, so that a failed write of
+    // them fails the run too.
+    std::ostringstream printed;
+    const int status = app.exit(error, printed);
+    if (status != 0) return 2;
+    return output.Write(printed.str()) && output.Flush() ? 0 : 1;
   }
 
   if (!filesFrom.empty()) paths.FilesFrom = filesFrom;
@@ -123,6 +141,7 @@ int main(int argc, char** argv) {
   scan.Style.Dump = !noDump;
   scan.Jobs = jobs != 0 ? jobs : std::max(1U, std::thread::hardware_concurrency());
   scan.Progress = !json && !csv && ::isatty(STDERR_FILENO) == 1;
+  scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1;
 
   // Read before the scan starts, once, however often "-" is named.
   StandardInput data;
@@ -133,6 +152,6 @@ int main(int argc, char** argv) {
 
   Diagnostics diagnostics;
   PathSource source(std::move(paths), diagnostics);
-  const ScanTotals totals = Scan(source, scan, diagnostics, stdout);
-  return ExitStatus(totals, diagnostics.AnyError, scan.MismatchOnly);
+  const ScanTotals totals = Scan(source, scan, diagnostics, output);
+  return ExitStatus(totals, diagnostics.AnyError || output.Failed(), scan.MismatchOnly);
 }

@@ -34,18 +34,12 @@ class Analyzer {
   FileReport Analyze(const std::string& path);
 
  private:
-  FileReport Run(const std::string& path, const FileAccess& files);
+  FileReport Run(const std::string& path, FileAccess& files);
 
+  AnalysisState state_;
   PosixFileAccess files_;
   const StandardInput* standardInput_;
 };
-
-// True when Verdict is a signature (not weak evidence) and EndingMisfits.
-bool NameMisfits(const Format* verdict, std::string_view path);
-
-// True when the file's name has an ending (the text after the last "." of
-// its last component) and that ending is not one the format uses.
-bool EndingMisfits(const Format& format, std::string_view path);
 
 // What a record shows beyond its form.
 struct RecordStyle {
