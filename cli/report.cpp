@@ -74,6 +74,12 @@ FileReport Analyzer::Analyze(const std::string& path) {
 void AppendJson(std::string& out, const FileReport& report) {
   out += "{\"path\": ";
   AppendJsonString(out, ValidUtf8(report.Path));
+  // A path that is not UTF-8 lost bytes above; its exact bytes follow.
+  if (!IsValidUtf8(report.Path)) {
+    out += ", \"path_base64\": \"";
+    AppendBase64(out, report.Path);
+    out += '"';
+  }
   out += ", \"header\": ";
   AppendJsonArray(out, report.Header);
   out += ", \"extension\": ";
@@ -88,6 +94,8 @@ void AppendJson(std::string& out, const FileReport& report) {
   }
   out += ", \"id\": ";
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Id : "");
+  out += ", \"weak\": ";
+  out += report.HeaderFormat && report.HeaderFormat->Strength == Evidence::Weak ? "true" : "false";
   out += ", \"mime\": ";
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
   out += ", \"mismatch\": ";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,9 +33,73 @@ TEST(Escape, ATerminalNeverSeesAnEscapeSequence) {
   EXPECT_EQ(TerminalSafe("\x1B[31mred\n"), "\\x1b[31mred\\x0a");
   EXPECT_EQ(TerminalSafe("\xC2\x9B"
                          "2J"),
-            "\\x9b2J");  // the C1 control sequence introducer
+            "\\xc2\\x9b2J");  // the C1 control sequence introducer
   EXPECT_EQ(TerminalSafe("caf\xE9"), "caf\\xe9");
   EXPECT_EQ(TerminalSafe("\xC3\xA9"), "\xC3\xA9");
+}
+
+// Escaped with \xNN for each byte and \\ for a backslash, every name gives
+// its own line, and reading the escapes back gives the name again.
+TEST(Escape, TheLineFormDecodesBackToTheName) {
+  const auto decoded = [](const std::string& shown) {
+    std::string bytes;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] != '\\') {
+        bytes += shown[i];
+      } else if (shown[++i] == '\\') {
+        bytes += '\\';
+      } else {
+        bytes += static_cast<char>(std::stoi(shown.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      }
+    }
+    return bytes;
+  };
+  struct Case {
+    const char* Name;
+    std::string Path;
+    std::string Shown;
+  };
+  const Case cases[] = {
+      {"a name holding a newline", "new\nline.txt", "new\\x0aline.txt"},
+      {"a name spelling out the escape of a newline", "new\\x0aline.txt", "new\\\\x0aline.txt"},
+      {"a right-to-left override", "invoice\xE2\x80\xAEtxt.exe", "invoice\\xe2\\x80\\xaetxt.exe"},
+      {"a left-to-right isolate", "a\xE2\x81\xA6-", "a\\xe2\\x81\\xa6-"},
+      {"the character after the isolates is shown", "a\xE2\x81\xAA-", "a\xE2\x81\xAA-"},
+      {"a C1 control in UTF-8", "a\xC2\x85", "a\\xc2\\x85"},
+      {"a raw byte of the same value", "a\x85", "a\\x85"},
+      {"a Windows path", "C:\\Temp\\x.txt", "C:\\\\Temp\\\\x.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(TerminalSafe(c.Path), c.Shown);
+    EXPECT_EQ(decoded(c.Shown), c.Path);
+  }
+}
+
+TEST(Escape, JsonEscapesTheBidirectionalControls) {
+  std::string out;
+  AppendJsonString(out, "a\xE2\x80\xAE\xE2\x81\xA9\xE2\x80\xA9-");
+  EXPECT_EQ(out, "\"a\\u202e\\u2069\xE2\x80\xA9-\"");
+}
+
+TEST(Escape, Base64FollowsTheStandardAlphabetAndPadding) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xFF\xFE\xFD", "//79"},
+      {std::string("\0\xFB", 2), "APs="},
+  };
+  for (const auto& [bytes, encoded] : cases) {
+    std::string out;
+    AppendBase64(out, bytes);
+    EXPECT_EQ(out, encoded) << bytes;
+  }
 }
 
 TEST(Report, JsonKeepsItsContract) {
@@ -47,9 +112,48 @@ TEST(Report, JsonKeepsItsContract) {
   std::string out;
   AppendJson(out, report);
   EXPECT_EQ(out,
-            "{\"path\": \"/t/caf\xEF\xBF\xBD\", \"header\": [\"Line with \\u0001 and \xC3\xA9\"], "
+            "{\"path\": \"/t/caf\xEF\xBF\xBD\", \"path_base64\": \"L3QvY2Fm6Q==\", "
+            "\"header\": [\"Line with \\u0001 and \xC3\xA9\"], "
             "\"extension\": \"Unknown\", \"dump\": [\"00: 41\"], \"error\": \"Permission denied\", "
-            "\"id\": null, \"mime\": null, \"mismatch\": false}");
+            "\"id\": null, \"weak\": false, \"mime\": null, \"mismatch\": false}");
+}
+
+TEST(Report, JsonSaysWhetherTheVerdictIsWeakEvidence) {
+  const Format strong{"zip", "application/zip", "zip"};
+  const Format weak{"iff", "image/x-ilbm", "iff", Evidence::Weak};
+  for (const Format* format : {&strong, &weak}) {
+    SCOPED_TRACE(format->Id);
+    FileReport report;
+    report.HeaderFormat = format;
+    std::string out;
+    AppendJson(out, report);
+    const std::string expected = "\"id\": \"" + std::string(format->Id) +
+                                 "\", \"weak\": " + (format == &weak ? "true" : "false") +
+                                 ", \"mime\": ";
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+  }
+}
+
+// Only a path that is not UTF-8 gets its exact bytes as well, so two such
+// paths never read alike.
+TEST(Report, JsonGivesTheExactBytesOfAPathThatIsNotUtf8) {
+  struct Case {
+    std::string Path;
+    std::string Start;
+  };
+  const Case cases[] = {
+      {"bad\xFF", "{\"path\": \"bad\xEF\xBF\xBD\", \"path_base64\": \"YmFk/w==\", \"header\""},
+      {"bad\xFE", "{\"path\": \"bad\xEF\xBF\xBD\", \"path_base64\": \"YmFk/g==\", \"header\""},
+      {"caf\xC3\xA9", "{\"path\": \"caf\xC3\xA9\", \"header\""},
+      {"plain", "{\"path\": \"plain\", \"header\""},
+  };
+  for (const Case& c : cases) {
+    FileReport report;
+    report.Path = c.Path;
+    std::string out;
+    AppendJson(out, report);
+    EXPECT_EQ(out.substr(0, c.Start.size()), c.Start) << out;
+  }
 }
 
 TEST(Report, TheLineFormEscapesWhatAFileCouldSendToATerminal) {
@@ -105,7 +209,8 @@ class ScanTree : public ::testing::Test {
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = ::open_memstream(&buffer, &size);
-    Scan(source, scan, diagnostics, out);
+    Output output(out);
+    Scan(source, scan, diagnostics, output);
     std::fclose(out);
     std::string text(buffer, size);
     std::free(buffer);
@@ -130,6 +235,40 @@ TEST_F(ScanTree, AListFileGivesItsPathsInOrderNulSeparatedWithMinusZero) {
   settings.FilesFrom = root_ + "/list";
   settings.ListDelimiter = '\0';
   EXPECT_EQ(Walk(settings), (std::vector<std::string>{"/c", "/a\n2", "/B"}));
+}
+
+// Bad entries are told and skipped, and the list goes on after them; an
+// entry longer than a path can be is not held whole.
+TEST_F(ScanTree, ABadListEntryIsSkippedAndTheListGoesOn) {
+  using namespace std::string_literals;
+  Write("/list",
+        root_ + "/c\n"s + root_ + "/a/2\0junk\n"s + std::string(200000, 'x') + "\n" + root_ + "/B");
+  PathSource::Settings settings;
+  settings.FilesFrom = root_ + "/list";
+  Diagnostics diagnostics;
+  PathSource source(std::move(settings), diagnostics);
+  std::vector<std::string> paths;
+  std::string path;
+  while (source.Next(path)) {
+    EXPECT_LT(path.capacity(), 8192u);
+    paths.push_back(path.substr(root_.size()));
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"/c", "/B"}));
+  EXPECT_TRUE(diagnostics.AnyError);
+}
+
+TEST_F(ScanTree, APathOfTheLongestLengthIsStillGiven) {
+  const std::string longest = "/" + std::string(PATH_MAX - 2, 'y');
+  Write("/list", longest + "\n" + longest + "y\n");
+  PathSource::Settings settings;
+  settings.FilesFrom = root_ + "/list";
+  Diagnostics diagnostics;
+  PathSource source(std::move(settings), diagnostics);
+  std::string path;
+  ASSERT_TRUE(source.Next(path));
+  EXPECT_EQ(path, longest);
+  EXPECT_FALSE(source.Next(path));
+  EXPECT_TRUE(diagnostics.AnyError);
 }
 
 TEST_F(ScanTree, ManyWorkersPrintExactlyWhatOneWorkerPrints) {
