@@ -49,6 +49,8 @@ TEST(Mismatch, OnlyANameThatDoesNotFitTheHeaderIsAMismatch) {
   const std::string rare = "Rare birds of the coast\n";
   const std::string page = "<html><body>hello</body></html>\n";
   const std::string rtf = "{\\rtf1\\ansi hello}";
+  const std::string npm = "# npm - a JavaScript package manager\n";
+  const std::string iconCache = Hex("00 01 00 00 00 00 00 0C 00 00 00 1C 00 00 00 20");
   struct Case {
     const char* Name;
     const std::string& Content;
@@ -87,6 +89,9 @@ TEST(Mismatch, OnlyANameThatDoesNotFitTheHeaderIsAMismatch) {
       {"a text beginning Rar", rare, "/d/notes.txt", false},
       {"a template page beginning with its html tag", page, "/d/index.php", false},
       {"rich text saved as .doc", rtf, "/d/letter.doc", false},
+      {"a text beginning # npm is no pma archive", npm, "/d/README.md", false},
+      {"an icon cache beginning 00 01 00 00 00 is no font", iconCache, "/d/icon-theme.cache",
+       false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
