@@ -85,6 +85,8 @@ int main(int argc, char** argv) {
                "After the records, how many files got each verdict; alone, instead of them");
   app.add_flag("-r,--recursive", paths.Recursive,
                "Scan every regular file beneath a directory, depth first, by name");
+  app.add_flag("-x,--one-file-system", paths.OneFileSystem,
+               "Scan only the file system of each directory given to -r");
   app.add_flag("-L,--dereference", paths.FollowLinks,
                "With -r, follow symbolic links, entering no directory twice");
   app.add_option("-f,--files-from", filesFrom,

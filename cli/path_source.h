@@ -1,5 +1,6 @@
 #pragma once
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <cstdio>
@@ -9,6 +10,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "cli/pseudo_file_systems.h"
 
 namespace tarvolin::cli {
 
@@ -41,6 +44,8 @@ class PathSource {
     std::optional<std::string> FilesFrom;  // "-" is standard input
     char ListDelimiter = '\n';
     bool Recursive = false;
+    // A scan stays on the file system of each directory it was given.
+    bool OneFileSystem = false;
     bool FollowLinks = false;
   };
 
@@ -63,6 +68,8 @@ class PathSource {
   bool NextListed(std::string& path);
   std::string ListName() const;
   bool NextInTree(std::string& path);
+  bool MayScan(const std::string& directory, const struct stat& info);
+  bool MayDescend(const std::string& directory);
   void Enter(const std::string& directory);
 
   Settings settings_;
@@ -72,6 +79,8 @@ class PathSource {
   bool listOpened_ = false;
   bool listEnded_ = false;
   std::vector<Directory> tree_;
+  std::optional<PseudoFileSystems> pseudo_;    // read when the first directory is scanned
+  dev_t scannedDevice_ = 0;                    // of the given directory being scanned
   std::set<std::pair<dev_t, ino_t>> entered_;  // with FollowLinks
 };
 

@@ -234,12 +234,14 @@ TEST_F(ScanTree, FollowingLinksEntersNoDirectoryTwiceSoALoopEnds) {
   fs::create_directory_symlink(root_ + "/a", root_ + "/b/to-a");
   fs::create_symlink(root_ + "/nowhere", root_ + "/a/dangling");
   fs::create_symlink(root_ + "/a/self", root_ + "/a/self");
+  fs::create_directory_symlink("/proc", root_ + "/b/proc");  // where a read can consume
   PathSource::Settings settings;
   settings.Arguments = {root_};
   settings.Recursive = true;
   settings.FollowLinks = true;
   // b is met first through a/link-to-b, so it is not entered again under
-  // its own name; the loop back to the root and b/to-a lead nowhere new.
+  // its own name; the loop back to the root and b/to-a lead nowhere new, and
+  // a link into a pseudo file system is not followed into it.
   EXPECT_EQ(Walk(settings), (std::vector<std::string>{"/B", "/a/10", "/a/2", "/a/link-to-b/inner/z",
                                                       "/a/link-to-c", "/c"}));
 }
