@@ -59,14 +59,16 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
 
 }  // namespace
 
-FileReport Analyzer::Analyze(const std::string& path) {
+FileReport Analyzer::Analyze(const std::string& path) { return AnalyzeWith(files_, path); }
+
+FileReport AnalyzeWith(const FileAccess& files, const std::string& path) {
   AnalysisState state;
   state.FilePath = path;
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
   state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
   RecordingView view;
-  AnalysisRun run{state, view, files_};
+  AnalysisRun run{state, view, files};
   AnalyzeFile(run);
 
   FileReport report;
