@@ -45,7 +45,8 @@ std::string Repr(const Report& report) {
   std::string repr = "<tarvolin.Report ";
   repr += py::repr(report.Path).cast<std::string>();
   repr += ": ";
-  repr += fields.Error ? "error " + py::repr(py::str(cli::ValidUtf8(*fields.Error))).cast<std::string>()
+  repr += fields.Error
+              ? "error " + py::repr(py::str(cli::ValidUtf8(*fields.Error))).cast<std::string>()
           : fields.Header.empty() ? std::string("no header")
                                   : py::repr(Decoded(fields.Header.front())).cast<std::string>();
   repr += '>';
