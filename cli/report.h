@@ -25,8 +25,8 @@ struct FileReport {
 };
 
 // One analysis of Path through Files, as the window would run it had the file
-// been chosen in a file list.
-FileReport AnalyzeWith(const FileAccess& files, const std::string& path);
+// been chosen in a file list. State is reused from run to run.
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
 
 // Runs analyses of real files, one after the other; one per worker.
 class Analyzer {
@@ -34,15 +34,9 @@ class Analyzer {
   FileReport Analyze(const std::string& path);
 
  private:
+  AnalysisState state_;
   PosixFileAccess files_;
 };
-
-// True when Verdict is a signature (not weak evidence) and EndingMisfits.
-bool NameMisfits(const Format* verdict, std::string_view path);
-
-// True when the file's name has an ending (the text after the last "." of
-// its last component) and that ending is not one the format uses.
-bool EndingMisfits(const Format& format, std::string_view path);
 
 // One JSON object on one line, without the line end.
 void AppendJson(std::string& out, const FileReport& report);

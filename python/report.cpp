@@ -59,8 +59,9 @@ AnalysedFile AnalyseFile(cli::Analyzer& analyzer, const std::string& path) {
   return WithJson(analyzer.Analyze(path));
 }
 
-AnalysedFile AnalyseWith(const FileAccess& files, const std::string& path) {
-  return WithJson(cli::AnalyzeWith(files, path));
+AnalysedFile AnalyseWith(FileAccess& files, const std::string& path) {
+  AnalysisState state;
+  return WithJson(cli::AnalyzeWith(state, files, path));
 }
 
 void DefineReport(py::module_& module) {
@@ -105,6 +106,14 @@ A path that names no file (or names a directory) gives the one header line
           },
           "A stable id of the header verdict (\"zip\", \"gif\", ...), or None for the "
           "\"Could be\" guesses and \"Unknown\".")
+      .def_property_readonly(
+          "weak",
+          [](const Report& r) {
+            const Format* format = r.Analysis.Fields.HeaderFormat;
+            return format != nullptr && format->Strength == Evidence::Weak;
+          },
+          "True when the header verdict is a short or textual signature that plain text can "
+          "begin with too: weak evidence, never a mismatch.")
       .def_property_readonly(
           "mime",
           [](const Report& r) {

@@ -18,7 +18,7 @@ struct AnalysedFile {
 
 // Analyses a real file; runs without the interpreter's lock.
 AnalysedFile AnalyseFile(cli::Analyzer& analyzer, const std::string& path);
-AnalysedFile AnalyseWith(const FileAccess& files, const std::string& path);
+AnalysedFile AnalyseWith(FileAccess& files, const std::string& path);
 
 // tarvolin.Report: the analysis and the path object it was asked for.
 struct Report {

@@ -28,6 +28,9 @@ class Report:
     def id(self) -> Union[str, None]:
         """A stable id of the header verdict, or None for the guesses and "Unknown"."""
     @property
+    def weak(self) -> bool:
+        """True when the header verdict is weak evidence (a short or textual signature)."""
+    @property
     def mime(self) -> Union[str, None]:
         """The MIME type of the header verdict, or None."""
     @property

@@ -1,6 +1,7 @@
 """The module against the command line it shares its analysis with, and its
 handling of what Python code can hand it."""
 
+import base64
 import gc
 import json
 import os
@@ -50,7 +51,7 @@ def test_attributes_say_what_the_record_says(sample_tree):
     for path in sample_paths(sample_tree):
         report = tarvolin.analyze(path)
         record = report.to_dict()
-        for key in ("header", "extension", "dump", "error", "id", "mime", "mismatch"):
+        for key in ("header", "extension", "dump", "error", "id", "weak", "mime", "mismatch"):
             assert getattr(report, key) == record[key], (path, key)
 
 
@@ -102,8 +103,11 @@ def test_every_kind_of_path_names_the_same_file(sample_tree):
         assert report.path == os.fspath(path), kind
         dumps.add(tuple(report.dump))
     assert len(dumps) == 1
-    # The record's path is text: the byte that is not UTF-8 shows as U+FFFD.
-    assert tarvolin.analyze(raw).to_dict()["path"].endswith("caf\ufffd-latin1.txt")
+    # The record's path is text, the byte that is not UTF-8 shown as U+FFFD,
+    # and its exact bytes beside it.
+    record = tarvolin.analyze(raw).to_dict()
+    assert record["path"].endswith("caf\ufffd-latin1.txt")
+    assert base64.b64decode(record["path_base64"]) == raw
 
 
 @pytest.mark.parametrize("path", [3, None, 1.5, ["/etc/hostname"], bytearray(b"/etc/hostname")],
@@ -215,7 +219,9 @@ def test_analyze_bytes_is_the_analysis_of_a_file_with_that_content(sample_tree):
     for name, content in SAMPLE_FILES.items():
         on_disk = tarvolin.analyze(os.path.join(sample_tree, name)).to_dict()
         in_memory = tarvolin.analyze_bytes(content, name).to_dict()
-        del on_disk["path"], in_memory["path"]
+        for record in (on_disk, in_memory):
+            del record["path"]
+            record.pop("path_base64", None)
         assert in_memory == on_disk, name
 
 
