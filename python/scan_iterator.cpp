@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "cli/worker_thread.h"
 #include "python/paths.h"
 
 namespace py = pybind11;
@@ -58,6 +59,7 @@ void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
 }
 
 void ScanIterator::Work() {
+  cli::PrepareWorkerThread();  // the CLI's workers' own descriptor table and credentials
   cli::Analyzer analyzer;
   while (true) {
     Batch* batch = nullptr;
