@@ -30,22 +30,24 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
 }  // namespace
 
 FileReport Analyzer::Analyze(const std::string& path) {
-  if (standardInput_ == nullptr || path != StandardInputPath) return Run(path, files_);
+  if (standardInput_ == nullptr || path != StandardInputPath) {
+    return AnalyzeWith(state_, files_, path);
+  }
   // A pipe cannot be read twice or at an offset, so its start, as held in
   // memory, stands for the file.
   MemoryFileAccess data;
   data.Add(path, standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
-  return Run(path, data);
+  return AnalyzeWith(state_, data, path);
 }
 
-FileReport Analyzer::Run(const std::string& path, FileAccess& files) {
-  state_.FilePath = path;
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
+  state.FilePath = path;
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
-  state_.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
   RecordingView view;
-  AnalysisRun run{state_, view, files};
+  AnalysisRun run{state, view, files};
   const AnalysisEnd end = AnalyzeFile(run);
 
   FileReport report;
@@ -54,7 +56,7 @@ FileReport Analyzer::Run(const std::string& path, FileAccess& files) {
   report.Extension = std::move(view.Label7);
   report.Dump = std::move(view.List2);
   if (end == AnalysisEnd::Failed) report.Error = view.Failures.front();
-  report.HeaderFormat = state_.HeaderFormat;
+  report.HeaderFormat = state.HeaderFormat;
   report.Missing = end == AnalysisEnd::Missing;
   report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
   return report;
