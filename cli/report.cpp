@@ -2,6 +2,8 @@
 
 #include "analysis/dump.h"
 #include "cli/escape.h"
+#include "cli/mime_type.h"
+#include "cli/standard_input.h"
 #include "identify/header/mismatch.h"
 
 namespace tarvolin::cli {
@@ -28,12 +30,24 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
 }  // namespace
 
 FileReport Analyzer::Analyze(const std::string& path) {
-  state_.FilePath = path;
+  if (standardInput_ == nullptr || path != StandardInputPath) {
+    return AnalyzeWith(state_, files_, path);
+  }
+  // A pipe cannot be read twice or at an offset, so its start, as held in
+  // memory, stands for the file.
+  MemoryFileAccess data;
+  data.Add(path, standardInput_->Data);
+  if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
+  return AnalyzeWith(state_, data, path);
+}
+
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
+  state.FilePath = path;
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
-  state_.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
   RecordingView view;
-  AnalysisRun run{state_, view, files_};
+  AnalysisRun run{state, view, files};
   const AnalysisEnd end = AnalyzeFile(run);
 
   FileReport report;
@@ -42,13 +56,13 @@ FileReport Analyzer::Analyze(const std::string& path) {
   report.Extension = std::move(view.Label7);
   report.Dump = std::move(view.List2);
   if (end == AnalysisEnd::Failed) report.Error = view.Failures.front();
-  report.HeaderFormat = state_.HeaderFormat;
+  report.HeaderFormat = state.HeaderFormat;
   report.Missing = end == AnalysisEnd::Missing;
   report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
   return report;
 }
 
-void AppendJson(std::string& out, const FileReport& report) {
+void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
   out += "{\"path\": ";
   // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
   AppendJsonString(out, report.Path);
@@ -63,7 +77,11 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += ", \"extension\": ";
   AppendJsonWindows1252(out, report.Extension);
   out += ", \"dump\": ";
-  AppendJsonArray(out, report.Dump);
+  if (style.Dump) {
+    AppendJsonArray(out, report.Dump);
+  } else {
+    out += "null";
+  }
   out += ", \"error\": ";
   if (report.Error) {
     AppendJsonString(out, *report.Error);
@@ -81,9 +99,17 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += '}';
 }
 
-void AppendLine(std::string& out, const FileReport& report) {
-  AppendTerminalSafe(out, report.Path);
-  out += ": ";
+void AppendLine(std::string& out, const FileReport& report, const RecordStyle& style) {
+  if (!style.Brief) {
+    AppendTerminalSafe(out, report.Path);
+    out += ": ";
+  }
+  // A file that could not be analysed has no type; its line says why, as the
+  // line form does.
+  if (style.MimeType && !report.Error && !report.Missing) {
+    out += MimeTypeOf(report);
+    return;
+  }
   for (std::size_t i = 0; i < report.Header.size(); ++i) {
     if (i > 0) out += "; ";
     AppendTerminalWindows1252(out, report.Header[i]);
@@ -93,11 +119,12 @@ void AppendLine(std::string& out, const FileReport& report) {
     out += "error: ";
     AppendTerminalSafe(out, *report.Error);
   }
+  if (style.MimeType) return;
   out += " | ";
   AppendTerminalWindows1252(out, report.Extension);
 }
 
-void AppendLong(std::string& out, const FileReport& report) {
+void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style) {
   AppendTerminalSafe(out, report.Path);
   out += "\n  Header(s):\n";
   for (const std::string& line : report.Header) {
@@ -113,7 +140,7 @@ void AppendLong(std::string& out, const FileReport& report) {
     AppendTerminalSafe(out, *report.Error);
     out += '\n';
   }
-  if (!report.Dump.empty()) {
+  if (style.Dump && !report.Dump.empty()) {
     out += "  First 128 bytes:\n      ";
     out += DumpRuler;
     out += '\n';
