@@ -8,7 +8,7 @@ namespace tarvolin::cli {
 
 namespace {
 
-void AppendJsonArray(std::string& out, const std::vector<std::string>& lines) {
+void AppendJsonArray(std::string& out, const Lines& lines) {
   out += '[';
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += ", ";
@@ -25,27 +25,40 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
   }
 }
 
+// The outputs of a run, written straight into the report.
+class ReportView final : public AnalysisView {
+ public:
+  explicit ReportView(FileReport& report) : report_(report) {}
+
+  void ClearList1() override { report_.Header.Clear(); }
+  void AppendList1(std::string_view line) override { report_.Header.Append(line); }
+  void SetLabel7(std::string_view text) override { report_.Extension.assign(text); }
+  void ClearList2() override { report_.Dump.Clear(); }
+  void AppendList2(std::string_view row) override { report_.Dump.Append(row); }
+  void ShowBusyPointer() override {}
+  void ShowDefaultPointer() override {}
+  void ShowFailure(std::string_view description) override { report_.Error = description; }
+
+ private:
+  FileReport& report_;
+};
+
 }  // namespace
 
-FileReport Analyzer::Analyze(const std::string& path) {
-  state_.FilePath = path;
+const FileReport& Analyzer::Analyze(const std::string& path) {
+  state_.FilePath.assign(path);
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
-  state_.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-  RecordingView view;
+  state_.FileName.assign(path, slash == std::string::npos ? 0 : slash + 1);
+  report_.Path.assign(path);
+  report_.Error.reset();
+  ReportView view(report_);
   AnalysisRun run{state_, view, files_};
   const AnalysisEnd end = AnalyzeFile(run);
-
-  FileReport report;
-  report.Path = path;
-  report.Header = std::move(view.List1);
-  report.Extension = std::move(view.Label7);
-  report.Dump = std::move(view.List2);
-  if (end == AnalysisEnd::Failed) report.Error = view.Failures.front();
-  report.HeaderFormat = state_.HeaderFormat;
-  report.Missing = end == AnalysisEnd::Missing;
-  report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
-  return report;
+  report_.HeaderFormat = state_.HeaderFormat;
+  report_.Missing = end == AnalysisEnd::Missing;
+  report_.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report_.HeaderFormat, path);
+  return report_;
 }
 
 void AppendJson(std::string& out, const FileReport& report) {
