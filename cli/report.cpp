@@ -43,22 +43,34 @@ class ReportView final : public AnalysisView {
   FileReport& report_;
 };
 
+// One run over Files into Report, which keeps its storage from run to run.
+void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& path,
+                 FileReport& report) {
+  state.FilePath.assign(path);
+  // As if the file had been chosen in a file list: the name after the last "/".
+  const std::size_t slash = path.rfind('/');
+  state.FileName.assign(path, slash == std::string::npos ? 0 : slash + 1);
+  report.Path.assign(path);
+  report.Error.reset();
+  ReportView view(report);
+  AnalysisRun run{state, view, files};
+  const AnalysisEnd end = AnalyzeFile(run);
+  report.HeaderFormat = state.HeaderFormat;
+  report.Missing = end == AnalysisEnd::Missing;
+  report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
+}
+
 }  // namespace
 
 const FileReport& Analyzer::Analyze(const std::string& path) {
-  state_.FilePath.assign(path);
-  // As if the file had been chosen in a file list: the name after the last "/".
-  const std::size_t slash = path.rfind('/');
-  state_.FileName.assign(path, slash == std::string::npos ? 0 : slash + 1);
-  report_.Path.assign(path);
-  report_.Error.reset();
-  ReportView view(report_);
-  AnalysisRun run{state_, view, files_};
-  const AnalysisEnd end = AnalyzeFile(run);
-  report_.HeaderFormat = state_.HeaderFormat;
-  report_.Missing = end == AnalysisEnd::Missing;
-  report_.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report_.HeaderFormat, path);
+  AnalyzeInto(state_, files_, path, report_);
   return report_;
+}
+
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
+  FileReport report;
+  AnalyzeInto(state, files, path, report);
+  return report;
 }
 
 void AppendJson(std::string& out, const FileReport& report) {

@@ -30,6 +30,7 @@ class Lines {
   std::size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   const std::string& operator[](std::size_t i) const { return lines_[i]; }
+  const std::string& front() const { return lines_.front(); }
   std::vector<std::string>::const_iterator begin() const { return lines_.begin(); }
   std::vector<std::string>::const_iterator end() const {
     return lines_.begin() + static_cast<std::ptrdiff_t>(size_);
@@ -53,6 +54,10 @@ struct FileReport {
   // The header verdict says the file is something its ending does not fit.
   bool Mismatch = false;
 };
+
+// One analysis of Path through Files, as the window would run it had the file
+// been chosen in a file list. State is reused from run to run.
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
 
 // Runs analyses of real files, one after the other; one per worker. The
 // state, the report and every buffer are kept from file to file, so that an
