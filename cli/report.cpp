@@ -2,6 +2,8 @@
 
 #include "analysis/dump.h"
 #include "cli/escape.h"
+#include "cli/mime_type.h"
+#include "cli/standard_input.h"
 #include "identify/header/mismatch.h"
 
 namespace tarvolin::cli {
@@ -30,11 +32,11 @@ class ReportView final : public AnalysisView {
  public:
   explicit ReportView(FileReport& report) : report_(report) {}
 
-  void ClearList1() override { report_.Header.Clear(); }
-  void AppendList1(std::string_view line) override { report_.Header.Append(line); }
+  void ClearList1() override { report_.Header.clear(); }
+  void AppendList1(std::string_view line) override { report_.Header.push_back(line); }
   void SetLabel7(std::string_view text) override { report_.Extension.assign(text); }
-  void ClearList2() override { report_.Dump.Clear(); }
-  void AppendList2(std::string_view row) override { report_.Dump.Append(row); }
+  void ClearList2() override { report_.Dump.clear(); }
+  void AppendList2(std::string_view row) override { report_.Dump.push_back(row); }
   void ShowBusyPointer() override {}
   void ShowDefaultPointer() override {}
   void ShowFailure(std::string_view description) override { report_.Error = description; }
@@ -63,7 +65,16 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& pat
 }  // namespace
 
 const FileReport& Analyzer::Analyze(const std::string& path) {
-  AnalyzeInto(state_, files_, path, report_);
+  if (standardInput_ == nullptr || path != StandardInputPath) {
+    AnalyzeInto(state_, files_, path, report_);
+    return report_;
+  }
+  // A pipe cannot be read twice or at an offset, so its start, as held in
+  // memory, stands for the file.
+  MemoryFileAccess data;
+  data.Add(path, standardInput_->Data);
+  if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
+  AnalyzeInto(state_, data, path, report_);
   return report_;
 }
 
@@ -73,7 +84,7 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::strin
   return report;
 }
 
-void AppendJson(std::string& out, const FileReport& report) {
+void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
   out += "{\"path\": ";
   // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
   AppendJsonString(out, report.Path);
@@ -88,7 +99,11 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += ", \"extension\": ";
   AppendJsonWindows1252(out, report.Extension);
   out += ", \"dump\": ";
-  AppendJsonArray(out, report.Dump);
+  if (style.Dump) {
+    AppendJsonArray(out, report.Dump);
+  } else {
+    out += "null";
+  }
   out += ", \"error\": ";
   if (report.Error) {
     AppendJsonString(out, *report.Error);
@@ -106,9 +121,17 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += '}';
 }
 
-void AppendLine(std::string& out, const FileReport& report) {
-  AppendTerminalSafe(out, report.Path);
-  out += ": ";
+void AppendLine(std::string& out, const FileReport& report, const RecordStyle& style) {
+  if (!style.Brief) {
+    AppendTerminalSafe(out, report.Path);
+    out += ": ";
+  }
+  // A file that could not be analysed has no type; its line says why, as the
+  // line form does.
+  if (style.MimeType && !report.Error && !report.Missing) {
+    out += MimeTypeOf(report);
+    return;
+  }
   for (std::size_t i = 0; i < report.Header.size(); ++i) {
     if (i > 0) out += "; ";
     AppendTerminalWindows1252(out, report.Header[i]);
@@ -118,11 +141,12 @@ void AppendLine(std::string& out, const FileReport& report) {
     out += "error: ";
     AppendTerminalSafe(out, *report.Error);
   }
+  if (style.MimeType) return;
   out += " | ";
   AppendTerminalWindows1252(out, report.Extension);
 }
 
-void AppendLong(std::string& out, const FileReport& report) {
+void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style) {
   AppendTerminalSafe(out, report.Path);
   out += "\n  Header(s):\n";
   for (const std::string& line : report.Header) {
@@ -138,7 +162,7 @@ void AppendLong(std::string& out, const FileReport& report) {
     AppendTerminalSafe(out, *report.Error);
     out += '\n';
   }
-  if (!report.Dump.empty()) {
+  if (style.Dump && !report.Dump.empty()) {
     out += "  First 128 bytes:\n      ";
     out += DumpRuler;
     out += '\n';

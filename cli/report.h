@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <initializer_list>
 #include <optional>
@@ -16,13 +17,17 @@ namespace tarvolin::cli {
 // storage, so that a worker's report stops allocating once it has grown.
 class Lines {
  public:
+  using value_type = std::string;
+  using const_iterator = std::vector<std::string>::const_iterator;
+  using iterator = const_iterator;
+
   Lines() = default;
   Lines(std::initializer_list<std::string_view> lines) {
-    for (std::string_view line : lines) Append(line);
+    for (std::string_view line : lines) push_back(line);
   }
 
-  void Clear() { size_ = 0; }
-  void Append(std::string_view line) {
+  void clear() { size_ = 0; }
+  void push_back(std::string_view line) {
     if (size_ == lines_.size()) lines_.emplace_back();
     lines_[size_++].assign(line);
   }
@@ -31,9 +36,11 @@ class Lines {
   bool empty() const { return size_ == 0; }
   const std::string& operator[](std::size_t i) const { return lines_[i]; }
   const std::string& front() const { return lines_.front(); }
-  std::vector<std::string>::const_iterator begin() const { return lines_.begin(); }
-  std::vector<std::string>::const_iterator end() const {
-    return lines_.begin() + static_cast<std::ptrdiff_t>(size_);
+  const_iterator begin() const { return lines_.begin(); }
+  const_iterator end() const { return lines_.begin() + static_cast<std::ptrdiff_t>(size_); }
+
+  friend bool operator==(const Lines& a, const Lines& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
   }
 
  private:
@@ -59,25 +66,39 @@ struct FileReport {
 // been chosen in a file list. State is reused from run to run.
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
 
-// Runs analyses of real files, one after the other; one per worker. The
-// state, the report and every buffer are kept from file to file, so that an
-// analysis allocates nothing once they have grown.
+struct StandardInput;
+
+// Runs analyses of real files, one after the other; one per worker. The path
+// "-" is the data read from standard input, when there is any. The state, the
+// report and every buffer are kept from file to file, so that an analysis
+// allocates nothing once they have grown.
 class Analyzer {
  public:
+  explicit Analyzer(const StandardInput* standardInput = nullptr) : standardInput_(standardInput) {}
   // The report on Path, valid until the next call.
   const FileReport& Analyze(const std::string& path);
 
  private:
   AnalysisState state_;
   PosixFileAccess files_;
+  const StandardInput* standardInput_;
   FileReport report_;
 };
 
-// One JSON object on one line, without the line end.
-void AppendJson(std::string& out, const FileReport& report);
-// One greppable line: "path: header lines; ... | extension", no line end.
-void AppendLine(std::string& out, const FileReport& report);
+// What a record shows beyond its form.
+struct RecordStyle {
+  bool Brief = false;     // the line form without "path: " in front
+  bool MimeType = false;  // the line form gives the MIME type alone
+  bool Dump = true;       // JSON and the long form show the dump
+};
+
+// One JSON object on one line, without the line end. Without the dump,
+// "dump" is null.
+void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style = {});
+// One greppable line: "path: header lines; ... | extension", or "path: type"
+// with MimeType; no line end.
+void AppendLine(std::string& out, const FileReport& report, const RecordStyle& style = {});
 // Both verdicts as blocks and the dump under its ruler, ending in a blank line.
-void AppendLong(std::string& out, const FileReport& report);
+void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style = {});
 
 }  // namespace tarvolin::cli
