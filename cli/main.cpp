@@ -21,12 +21,14 @@ constexpr const char* Description =
     "Prints one line per file; --json prints one JSON object per line.";
 
 // A job count as written by a person: decimal digits only, so that "0x10" or
-// " 8" is refused rather than read as a number.
+// " 8" is refused rather than read as a number, and leading zeros dropped, so
+// that "010" is ten and not read as octal.
 const CLI::Validator Decimal(
     [](std::string& text) {
-      const bool digits =
-          !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
-      return digits ? std::string() : "not a decimal number: \"" + text + "\"";
+      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+        return "not a decimal number: \"" + text + "\"";
+      text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+      return std::string();
     },
     "", "decimal");
 
@@ -95,7 +97,7 @@ int main(int argc, char** argv) {
   app.add_flag("-0,--null", nul, "Paths in the list are NUL-separated, and so are output records");
   app.add_option("-j,--jobs", jobs, "Analyses run in N workers (default: one per core)")
       ->type_name("N")
-      ->check(Decimal)
+      ->transform(Decimal)
       ->check(CLI::Range(1U, 1024U));
   app.add_flag("--mismatch", scan.MismatchOnly,
                "Print only files whose header says they are something their ending does not fit "
