@@ -225,7 +225,7 @@ bool AllPlain(std::uint64_t word, bool quoteIsPlain) {
   constexpr std::uint64_t Ones = 0x0101010101010101;
   constexpr std::uint64_t Highs = 0x8080808080808080;
   const auto hasZero = [](std::uint64_t v) { return ((v - Ones) & ~v & Highs) != 0; };
-  if ((word & Highs) != 0) return false;                          // 80 to FF
+  if ((word & Highs) != 0) return false;                            // 80 to FF
   if ((((word - Ones * 0x20) & ~word & Highs)) != 0) return false;  // below 20
   if (hasZero(word ^ (Ones * 0x7F)) || hasZero(word ^ (Ones * '\\'))) return false;
   return quoteIsPlain || !hasZero(word ^ (Ones * '"'));
