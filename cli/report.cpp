@@ -1,14 +1,19 @@
 #include "cli/report.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "analysis/dump.h"
 #include "cli/escape.h"
+#include "cli/mime_type.h"
+#include "cli/standard_input.h"
 #include "identify/header/mismatch.h"
 
 namespace tarvolin::cli {
 
 namespace {
 
-void AppendJsonArray(std::string& out, const std::vector<std::string>& lines) {
+void AppendJsonArray(std::string& out, const Lines& lines) {
   out += '[';
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += ", ";
@@ -25,32 +30,78 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
   }
 }
 
-}  // namespace
+// The outputs of a run, written straight into the report.
+class ReportView final : public AnalysisView {
+ public:
+  explicit ReportView(FileReport& report) : report_(report) {}
 
-FileReport Analyzer::Analyze(const std::string& path) { return AnalyzeWith(state_, files_, path); }
+  void ClearList1() override { report_.Header.clear(); }
+  void AppendList1(std::string_view line) override { report_.Header.push_back(line); }
+  void SetLabel7(std::string_view text) override { report_.Extension.assign(text); }
+  void ClearList2() override { report_.Dump.clear(); }
+  void AppendList2(std::string_view row) override { report_.Dump.push_back(row); }
+  void ShowBusyPointer() override {}
+  void ShowDefaultPointer() override {}
+  void ShowFailure(std::string_view description) override { report_.Error = description; }
 
-FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
-  state.FilePath = path;
+ private:
+  FileReport& report_;
+};
+
+// One run over Files into Report, which keeps its storage from run to run.
+void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& path,
+                 FileReport& report) {
+  state.FilePath.assign(path);
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
-  state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-  RecordingView view;
+  state.FileName.assign(path, slash == std::string::npos ? 0 : slash + 1);
+  report.Path.assign(path);
+  report.Error.reset();
+  ReportView view(report);
   AnalysisRun run{state, view, files};
   const AnalysisEnd end = AnalyzeFile(run);
-
-  FileReport report;
-  report.Path = path;
-  report.Header = std::move(view.List1);
-  report.Extension = std::move(view.Label7);
-  report.Dump = std::move(view.List2);
-  if (end == AnalysisEnd::Failed) report.Error = view.Failures.front();
   report.HeaderFormat = state.HeaderFormat;
   report.Missing = end == AnalysisEnd::Missing;
   report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
+}
+
+}  // namespace
+
+Analyzer::~Analyzer() {
+  if (directory_ >= 0) ::close(directory_);
+}
+
+void Analyzer::HoldDirectory(std::string_view prefix) {
+  if (directory_ >= 0) ::close(directory_);
+  held_.assign(prefix);
+  // O_PATH: the descriptor serves look-ups only, so nothing is read and no
+  // permission beyond the search the paths need anyway is asked for.
+  directory_ = ::open(held_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (directory_ < 0) held_.clear();
+  files_.LookUpIn(directory_, held_);
+}
+
+const FileReport& Analyzer::Analyze(const std::string& path) {
+  if (standardInput_ == nullptr || path != StandardInputPath) {
+    AnalyzeInto(state_, files_, path, report_);
+    return report_;
+  }
+  // A pipe cannot be read twice or at an offset, so its start, as held in
+  // memory, stands for the file.
+  MemoryFileAccess data;
+  data.Add(path, standardInput_->Data);
+  if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
+  AnalyzeInto(state_, data, path, report_);
+  return report_;
+}
+
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
+  FileReport report;
+  AnalyzeInto(state, files, path, report);
   return report;
 }
 
-void AppendJson(std::string& out, const FileReport& report) {
+void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
   out += "{\"path\": ";
   // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
   AppendJsonString(out, report.Path);
@@ -65,7 +116,11 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += ", \"extension\": ";
   AppendJsonWindows1252(out, report.Extension);
   out += ", \"dump\": ";
-  AppendJsonArray(out, report.Dump);
+  if (style.Dump) {
+    AppendJsonArray(out, report.Dump);
+  } else {
+    out += "null";
+  }
   out += ", \"error\": ";
   if (report.Error) {
     AppendJsonString(out, *report.Error);
@@ -83,9 +138,17 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += '}';
 }
 
-void AppendLine(std::string& out, const FileReport& report) {
-  AppendTerminalSafe(out, report.Path);
-  out += ": ";
+void AppendLine(std::string& out, const FileReport& report, const RecordStyle& style) {
+  if (!style.Brief) {
+    AppendTerminalSafe(out, report.Path);
+    out += ": ";
+  }
+  // A file that could not be analysed has no type; its line says why, as the
+  // line form does.
+  if (style.MimeType && !report.Error && !report.Missing) {
+    out += MimeTypeOf(report);
+    return;
+  }
   for (std::size_t i = 0; i < report.Header.size(); ++i) {
     if (i > 0) out += "; ";
     AppendTerminalWindows1252(out, report.Header[i]);
@@ -95,11 +158,12 @@ void AppendLine(std::string& out, const FileReport& report) {
     out += "error: ";
     AppendTerminalSafe(out, *report.Error);
   }
+  if (style.MimeType) return;
   out += " | ";
   AppendTerminalWindows1252(out, report.Extension);
 }
 
-void AppendLong(std::string& out, const FileReport& report) {
+void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style) {
   AppendTerminalSafe(out, report.Path);
   out += "\n  Header(s):\n";
   for (const std::string& line : report.Header) {
@@ -115,7 +179,7 @@ void AppendLong(std::string& out, const FileReport& report) {
     AppendTerminalSafe(out, *report.Error);
     out += '\n';
   }
-  if (!report.Dump.empty()) {
+  if (style.Dump && !report.Dump.empty()) {
     out += "  First 128 bytes:\n      ";
     out += DumpRuler;
     out += '\n';

@@ -2,10 +2,9 @@
 """Scans a tree with tarvolin on a Dask cluster, writing JSON Lines.
 
 The driver lists the files under ROOT (as `tarvolin-cli -r` does: regular
-files and links to them, directories depth first, links to directories not
-followed), cuts the list into partitions and hands each to a worker. Each
-worker runs tarvolin.scan over its partition and writes its records to
-OUTPUT/part-NNNNN.jsonl. Together the parts hold exactly the lines of
+files, directories depth first, symbolic links left out), cuts the list
+into partitions and hands each to a worker. Each worker runs tarvolin.scan
+over its partition and writes its records to OUTPUT/part-NNNNN.jsonl. Together the parts hold exactly the lines of
 `tarvolin-cli --json -r ROOT`, in another order.
 
     dask_scan.py ROOT OUTPUT                      # a local cluster, one worker a core
@@ -39,10 +38,9 @@ def list_files(root, problems):
         if entry is None:
             walk.pop()
         elif entry.is_symlink():
-            # A link counts as what it points at, except that links to
-            # directories are not followed, so that a scan cannot loop.
-            if entry.is_file():
-                files.append(entry.path)
+            # Links are left out, so that each file is met once and a scan
+            # cannot loop.
+            continue
         elif entry.is_dir(follow_symlinks=False):
             walk.append(iter(entries_of(entry.path, problems)))
         elif entry.is_file(follow_symlinks=False):
