@@ -4,8 +4,9 @@
 The driver lists the files under ROOT (as `tarvolin-cli -r` does: regular
 files, directories depth first, symbolic links left out), cuts the list
 into partitions and hands each to a worker. Each worker runs tarvolin.scan
-over its partition and writes its records to OUTPUT/part-NNNNN.jsonl. Together the parts hold exactly the lines of
-`tarvolin-cli --json -r ROOT`, in another order.
+over its partition and writes its records to OUTPUT/part-NNNNN.jsonl.
+Together the parts hold exactly the lines of `tarvolin-cli --json -r ROOT`,
+in another order.
 
     dask_scan.py ROOT OUTPUT                      # a local cluster, one worker a core
     dask_scan.py ROOT OUTPUT --workers 4          # a local cluster of 4 processes
