@@ -56,10 +56,39 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
 
 bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
+// The embeddings, overrides and isolates that reorder the text around them
+// on screen, so that a name can look like another one.
+bool IsBidiControl(char32_t cp) {
+  return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
 void AppendEscapedByte(std::string& out, const char* prefix, unsigned value) {
   out += prefix;
   out += HexDigits[(value >> 4) & 0xF];
   out += HexDigits[value & 0xF];
+}
+
+// Bytes that stand for themselves inside a JSON string: printable ASCII but
+// the quote and the backslash. Runs of them are copied whole.
+constexpr std::array<bool, 256> PlainInJson = [] {
+  std::array<bool, 256> plain{};
+  for (unsigned b = 0x20; b < 0x7F; ++b) plain[b] = b != '"' && b != '\\';
+  return plain;
+}();
+
+// Bytes that a terminal shows as they are and TerminalSafe keeps: printable
+// ASCII but the backslash, which is the escape of the line form.
+constexpr std::array<bool, 256> PlainOnTerminal = [] {
+  std::array<bool, 256> plain{};
+  for (unsigned b = 0x20; b < 0x7F; ++b) plain[b] = b != '\\';
+  return plain;
+}();
+
+// The length of the run of plain bytes at Text[i].
+std::size_t PlainRun(std::string_view text, std::size_t i, const std::array<bool, 256>& plain) {
+  std::size_t end = i;
+  while (end < text.size() && plain[static_cast<unsigned char>(text[end])]) ++end;
+  return end - i;
 }
 
 }  // namespace
@@ -68,6 +97,10 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
   std::size_t i = 0;
   while (i < utf8.size()) {
+    const std::size_t plain = PlainRun(utf8, i, PlainInJson);
+    out.append(utf8, i, plain);
+    i += plain;
+    if (i == utf8.size()) break;
     const std::size_t start = i;
     const char32_t cp = NextCodePoint(utf8, i);
     if (cp == '"') {
@@ -78,6 +111,9 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
       out += "\xEF\xBF\xBD";
     } else if (IsControl(cp)) {
       AppendEscapedByte(out, "\\u00", static_cast<unsigned>(cp));
+    } else if (IsBidiControl(cp)) {
+      AppendEscapedByte(out, "\\u", static_cast<unsigned>(cp >> 8));
+      AppendEscapedByte(out, "", static_cast<unsigned>(cp & 0xFF));
     } else {
       out.append(utf8, start, i - start);
     }
@@ -100,21 +136,62 @@ std::string ValidUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string TerminalSafe(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+bool IsValidUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+    } else if (NextCodePoint(bytes, i) == Invalid) {
+      return false;
+    }
+  }
+  return true;
+}
+
+void AppendBase64(std::string& out, std::string_view bytes) {
+  constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const auto group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) << 16 |
+                                                  static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                                                  static_cast<unsigned char>(bytes[i + 2]));
+    for (int shift = 18; shift >= 0; shift -= 6) out += Alphabet[(group >> shift) & 0x3F];
+  }
+  const std::size_t left = bytes.size() - i;
+  if (left == 0) return;
+  std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) << 16);
+  if (left == 2) group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]) << 8);
+  out += Alphabet[(group >> 18) & 0x3F];
+  out += Alphabet[(group >> 12) & 0x3F];
+  out += left == 2 ? Alphabet[(group >> 6) & 0x3F] : '=';
+  out += '=';
+}
+
+void AppendTerminalSafe(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    const std::size_t plain = PlainRun(text, i, PlainOnTerminal);
+    out.append(text, i, plain);
+    i += plain;
+    if (i == text.size()) break;
     const std::size_t start = i;
     const char32_t cp = NextCodePoint(text, i);
-    if (cp == Invalid) {
-      AppendEscapedByte(out, "\\x", static_cast<unsigned char>(text[start]));
-    } else if (IsControl(cp)) {
-      AppendEscapedByte(out, "\\x", static_cast<unsigned>(cp));
+    if (cp == '\\') {
+      out += "\\\\";
+    } else if (cp == Invalid || IsControl(cp) || IsBidiControl(cp)) {
+      // The bytes as they were, so that a record decodes back to them.
+      for (std::size_t k = start; k < i; ++k)
+        AppendEscapedByte(out, "\\x", static_cast<unsigned char>(text[k]));
     } else {
       out.append(text, start, i - start);
     }
   }
+}
+
+std::string TerminalSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendTerminalSafe(out, text);
   return out;
 }
 
@@ -141,14 +218,22 @@ ByteTable MakeByteTable(Convert convert) {
   return table;
 }
 
-// Copies whole eight-character entries into room made beforehand and moves on
-// by each entry's size, then trims what was not used.
-void AppendThroughTable(std::string& out, std::string_view bytes, const ByteTable& table) {
+// Copies runs of plain bytes whole; every other byte becomes its entry,
+// copied as a whole eight-character block into room made beforehand, the
+// end then moving on by the entry's size.
+void AppendThroughTable(std::string& out, std::string_view bytes, const ByteTable& table,
+                        const std::array<bool, 256>& plain) {
   const std::size_t start = out.size();
   out.resize(start + bytes.size() * sizeof(Fragment::Text));
   char* next = out.data() + start;
-  for (char c : bytes) {
-    const Fragment& fragment = table[static_cast<unsigned char>(c)];
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t run = PlainRun(bytes, i, plain);
+    std::memcpy(next, bytes.data() + i, run);
+    next += run;
+    i += run;
+    if (i == bytes.size()) break;
+    const Fragment& fragment = table[static_cast<unsigned char>(bytes[i++])];
     std::memcpy(next, fragment.Text.data(), sizeof(Fragment::Text));
     next += fragment.Size;
   }
@@ -164,13 +249,33 @@ void AppendJsonWindows1252(std::string& out, std::string_view bytes) {
     return quoted.substr(1, quoted.size() - 2);
   });
   out += '"';
-  AppendThroughTable(out, bytes, table);
+  AppendThroughTable(out, bytes, table, PlainInJson);
   out += '"';
 }
 
 void AppendTerminalWindows1252(std::string& out, std::string_view bytes) {
-  static const ByteTable table = MakeByteTable(TerminalSafe);
-  AppendThroughTable(out, bytes, table);
+  // A control shows as the byte of the file it came from (the five bytes
+  // Windows-1252 leaves undefined decode to the C1 control of that value).
+  static const ByteTable table = MakeByteTable([](std::string_view utf8) {
+    std::size_t end = 0;
+    const char32_t cp = NextCodePoint(utf8, end);
+    if (!IsControl(cp)) return TerminalSafe(utf8);
+    std::string escaped;
+    AppendEscapedByte(escaped, "\\x", static_cast<unsigned>(cp));
+    return escaped;
+  });
+  AppendThroughTable(out, bytes, table, PlainOnTerminal);
+}
+
+void AppendTerminalCells(std::string& out, std::string_view bytes) {
+  static const ByteTable table = MakeByteTable([](std::string_view utf8) {
+    std::size_t end = 0;
+    const char32_t cp = NextCodePoint(utf8, end);
+    // The character column is no record to decode, so a backslash is a
+    // backslash there.
+    return IsControl(cp) ? std::string("\xC2\xB7") : std::string(utf8);
+  });
+  AppendThroughTable(out, bytes, table, PlainOnTerminal);
 }
 
 }  // namespace tarvolin::cli

@@ -5,19 +5,22 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include "cli/escape.h"
+#include "cli/standard_input.h"
 
 namespace tarvolin::cli {
 
 void Diagnostics::Error(const std::string& message) {
   AnyError = true;
-  std::fprintf(stderr, "tarvolin-cli: %s\n", TerminalSafe(message).c_str());
+  Hint(message);
 }
 
 void Diagnostics::Hint(const std::string& message) {
+  if (BeforeMessage) BeforeMessage();
   std::fprintf(stderr, "tarvolin-cli: %s\n", TerminalSafe(message).c_str());
 }
 
@@ -26,7 +29,6 @@ PathSource::PathSource(Settings settings, Diagnostics& diagnostics)
 
 PathSource::~PathSource() {
   if (list_ != nullptr && list_ != stdin) std::fclose(list_);
-  std::free(line_);
 }
 
 bool PathSource::Next(std::string& path) {
@@ -35,20 +37,23 @@ bool PathSource::Next(std::string& path) {
       if (NextInTree(path)) return true;
       continue;
     }
-    if (!NextGiven(path)) return false;
+    bool isArgument = false;
+    if (!NextGiven(path, isArgument)) return false;
+    if (isArgument && path == StandardInputPath) return true;
     struct stat info {};
     // Only a scan needs to know whether a given path is a directory; the
     // analysis makes its own existence check.
     if (settings_.Recursive && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      Enter(path);
+      if (MayScan(path, info)) Enter(path);
       continue;
     }
     return true;
   }
 }
 
-bool PathSource::NextGiven(std::string& path) {
-  if (argument_ < settings_.Arguments.size()) {
+bool PathSource::NextGiven(std::string& path, bool& isArgument) {
+  isArgument = argument_ < settings_.Arguments.size();
+  if (isArgument) {
     path = settings_.Arguments[argument_++];
     return true;
   }
@@ -65,14 +70,75 @@ bool PathSource::NextGiven(std::string& path) {
       }
     }
   }
-  if (list_ == nullptr) return false;
+  if (list_ == nullptr || listEnded_) return false;
+  return NextListed(path);
+}
+
+std::string PathSource::ListName() const {
+  return *settings_.FilesFrom == "-" ? "standard input" : *settings_.FilesFrom;
+}
+
+// The next path of the list. A path cannot hold a NUL byte, nor be longer
+// than the system allows, so such entries are told and skipped; a long one
+// is not held beyond that limit, however long it runs.
+bool PathSource::NextListed(std::string& path) {
+  constexpr std::size_t Longest = PATH_MAX - 1;  // PATH_MAX counts the closing NUL
+  const int delimiter = static_cast<unsigned char>(settings_.ListDelimiter);
   while (true) {
-    const ssize_t length = ::getdelim(&line_, &lineCapacity_, settings_.ListDelimiter, list_);
-    if (length < 0) return false;
-    path.assign(line_, static_cast<std::size_t>(length));
-    if (!path.empty() && path.back() == settings_.ListDelimiter) path.pop_back();
-    if (!path.empty()) return true;
+    path.clear();
+    bool tooLong = false;
+    bool holdsNul = false;
+    int c = 0;
+    while ((c = ::getc_unlocked(list_)) != EOF && c != delimiter) {
+      if (c == '\0') holdsNul = true;
+      if (path.size() < Longest) {
+        path += static_cast<char>(c);
+      } else {
+        tooLong = true;
+      }
+    }
+    if (c == EOF && std::ferror(list_)) {
+      diagnostics_.Error("cannot read " + ListName() + ": " + std::strerror(errno));
+      listEnded_ = true;
+      return false;
+    }
+    if (tooLong) {
+      diagnostics_.Error(ListName() + ": skipped a path longer than " + std::to_string(Longest) +
+                         " bytes");
+    } else if (holdsNul) {
+      diagnostics_.Error(ListName() + ": skipped a path holding a NUL byte: " + path);
+    } else if (!path.empty()) {
+      if (path == StandardInputPath) path = "./-";
+      return true;
+    }
+    if (c == EOF) {
+      listEnded_ = true;
+      return false;
+    }
   }
+}
+
+// A given directory is scanned unless it is on a pseudo file system: those
+// are left alone even when named, since a scan would read every file there.
+bool PathSource::MayScan(const std::string& directory, const struct stat& info) {
+  if (!pseudo_) pseudo_ = PseudoFileSystems::Mounted();
+  if (const std::string* type = pseudo_->TypeOn(info.st_dev)) {
+    diagnostics_.Error(directory + " is on a pseudo file system (" + *type +
+                       "), which a scan does not read; name its files to analyse them");
+    return false;
+  }
+  scannedDevice_ = info.st_dev;
+  return true;
+}
+
+// Beneath a given directory, a scan does not go into a pseudo file system,
+// nor into any other file system with --one-file-system.
+bool PathSource::MayDescend(const std::string& directory) {
+  struct stat info {};
+  // Through a link (with FollowLinks), what counts is where it leads.
+  if (::stat(directory.c_str(), &info) != 0) return true;  // Enter tells why it cannot
+  if (pseudo_->TypeOn(info.st_dev) != nullptr) return false;
+  return !settings_.OneFileSystem || info.st_dev == scannedDevice_;
 }
 
 void PathSource::Enter(const std::string& directory) {
@@ -80,6 +146,16 @@ void PathSource::Enter(const std::string& directory) {
   if (stream == nullptr) {
     diagnostics_.Error("cannot read directory " + directory + ": " + std::strerror(errno));
     return;
+  }
+  if (settings_.FollowLinks) {
+    struct stat info {};
+    // Links may lead back into a directory already scanned, even an
+    // ancestor: each is entered once, known by its device and inode.
+    if (::fstat(::dirfd(stream), &info) == 0 &&
+        !entered_.emplace(info.st_dev, info.st_ino).second) {
+      ::closedir(stream);
+      return;
+    }
   }
   Directory entered;
   entered.Path = directory;
@@ -105,19 +181,24 @@ bool PathSource::NextInTree(std::string& path) {
   if (path.back() != '/') path += '/';
   path += name;
   unsigned char kind = type;
-  if (kind == DT_UNKNOWN || kind == DT_LNK) {
+  if (kind == DT_UNKNOWN) {
     struct stat info {};
-    // A link counts as what it points at, except that links to directories
-    // are not followed, so a scan cannot loop.
     if (::lstat(path.c_str(), &info) != 0) return false;
-    if (S_ISLNK(info.st_mode)) {
-      if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-      return true;
-    }
+    kind = S_ISLNK(info.st_mode)   ? DT_LNK
+           : S_ISDIR(info.st_mode) ? DT_DIR
+           : S_ISREG(info.st_mode) ? DT_REG
+                                   : DT_UNKNOWN;
+  }
+  if (kind == DT_LNK) {
+    // Left out unless followed, as find does: a link's file is usually met
+    // under its own name too, and a link to a directory could make a loop.
+    // A dangling or looping link is left out either way.
+    struct stat info {};
+    if (!settings_.FollowLinks || ::stat(path.c_str(), &info) != 0) return false;
     kind = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
   }
   if (kind == DT_DIR) {
-    Enter(path);  // may invalidate Top
+    if (MayDescend(path)) Enter(path);  // may invalidate Top
     return false;
   }
   return kind == DT_REG;

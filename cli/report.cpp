@@ -1,44 +1,14 @@
 #include "cli/report.h"
 
-#include "analysis/charset.h"
 #include "analysis/dump.h"
 #include "cli/escape.h"
+#include "cli/mime_type.h"
+#include "cli/standard_input.h"
+#include "identify/header/mismatch.h"
 
 namespace tarvolin::cli {
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameEnding(std::string_view word, std::string_view ending) {
-  if (word.size() != ending.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] != LowerAscii(ending[i])) return false;
-  }
-  return true;
-}
-
-std::string Shown(std::string_view windows1252) {
-  std::string shown;
-  AppendTerminalWindows1252(shown, windows1252);
-  return shown;
-}
-
-// A dump row for a terminal: every character keeps one cell, and the ones a
-// terminal would act on (the stand-in for control bytes among them) show as
-// a middle dot, so the columns stay under the ruler.
-std::string ShownDumpRow(std::string_view row) {
-  std::string out;
-  for (char c : row) {
-    const char32_t cp = Windows1252[static_cast<unsigned char>(c)];
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-      out += "\xC2\xB7";
-    } else {
-      out += DecodeWindows1252(std::string_view(&c, 1));
-    }
-  }
-  return out;
-}
 
 void AppendJsonArray(std::string& out, const std::vector<std::string>& lines) {
   out += '[';
@@ -60,66 +30,68 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
 }  // namespace
 
 FileReport Analyzer::Analyze(const std::string& path) {
-  AnalysisState state;
+  if (standardInput_ == nullptr || path != StandardInputPath) {
+    return AnalyzeWith(state_, files_, path);
+  }
+  // A pipe cannot be read twice or at an offset, so its start, as held in
+  // memory, stands for the file.
+  MemoryFileAccess data;
+  data.Add(path, standardInput_->Data);
+  if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
+  return AnalyzeWith(state_, data, path);
+}
+
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
   state.FilePath = path;
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
   state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
   RecordingView view;
-  AnalysisRun run{state, view, files_};
-  AnalyzeFile(run);
+  AnalysisRun run{state, view, files};
+  const AnalysisEnd end = AnalyzeFile(run);
 
   FileReport report;
   report.Path = path;
   report.Header = std::move(view.List1);
   report.Extension = std::move(view.Label7);
   report.Dump = std::move(view.List2);
-  if (!view.Failures.empty()) report.Error = view.Failures.front();
+  if (end == AnalysisEnd::Failed) report.Error = view.Failures.front();
   report.HeaderFormat = state.HeaderFormat;
-  report.Missing = !report.Error && report.Dump.empty();
-  report.Mismatch = !report.Error && NameMisfits(report.HeaderFormat, path);
+  report.Missing = end == AnalysisEnd::Missing;
+  report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
   return report;
 }
 
-bool NameMisfits(const Format* verdict, std::string_view path) {
-  return verdict != nullptr && verdict->Strength == Evidence::Signature &&
-         EndingMisfits(*verdict, path);
-}
-
-bool EndingMisfits(const Format& format, std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  // No ending (or only a leading dot, as in ".profile"): nothing to disagree with.
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return false;
-  const std::string_view ending = name.substr(dot + 1);
-  std::string_view words = format.Endings;
-  while (!words.empty()) {
-    const std::size_t space = words.find(' ');
-    if (SameEnding(words.substr(0, space), ending)) return false;
-    if (space == std::string_view::npos) break;
-    words.remove_prefix(space + 1);
-  }
-  return true;
-}
-
-void AppendJson(std::string& out, const FileReport& report) {
+void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
   out += "{\"path\": ";
-  AppendJsonString(out, ValidUtf8(report.Path));
+  // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
+  AppendJsonString(out, report.Path);
+  // A path that is not UTF-8 lost bytes above; its exact bytes follow.
+  if (!IsValidUtf8(report.Path)) {
+    out += ", \"path_base64\": \"";
+    AppendBase64(out, report.Path);
+    out += '"';
+  }
   out += ", \"header\": ";
   AppendJsonArray(out, report.Header);
   out += ", \"extension\": ";
   AppendJsonWindows1252(out, report.Extension);
   out += ", \"dump\": ";
-  AppendJsonArray(out, report.Dump);
+  if (style.Dump) {
+    AppendJsonArray(out, report.Dump);
+  } else {
+    out += "null";
+  }
   out += ", \"error\": ";
   if (report.Error) {
-    AppendJsonString(out, ValidUtf8(*report.Error));
+    AppendJsonString(out, *report.Error);
   } else {
     out += "null";
   }
   out += ", \"id\": ";
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Id : "");
+  out += ", \"weak\": ";
+  out += report.HeaderFormat && report.HeaderFormat->Strength == Evidence::Weak ? "true" : "false";
   out += ", \"mime\": ";
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
   out += ", \"mismatch\": ";
@@ -127,45 +99,55 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += '}';
 }
 
-void AppendLine(std::string& out, const FileReport& report) {
-  out += TerminalSafe(report.Path);
-  out += ": ";
+void AppendLine(std::string& out, const FileReport& report, const RecordStyle& style) {
+  if (!style.Brief) {
+    AppendTerminalSafe(out, report.Path);
+    out += ": ";
+  }
+  // A file that could not be analysed has no type; its line says why, as the
+  // line form does.
+  if (style.MimeType && !report.Error && !report.Missing) {
+    out += MimeTypeOf(report);
+    return;
+  }
   for (std::size_t i = 0; i < report.Header.size(); ++i) {
     if (i > 0) out += "; ";
-    out += Shown(report.Header[i]);
+    AppendTerminalWindows1252(out, report.Header[i]);
   }
   if (report.Error) {
     if (!report.Header.empty()) out += "; ";
     out += "error: ";
-    out += TerminalSafe(*report.Error);
+    AppendTerminalSafe(out, *report.Error);
   }
+  if (style.MimeType) return;
   out += " | ";
-  out += Shown(report.Extension);
+  AppendTerminalWindows1252(out, report.Extension);
 }
 
-void AppendLong(std::string& out, const FileReport& report) {
-  out += TerminalSafe(report.Path);
+void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style) {
+  AppendTerminalSafe(out, report.Path);
   out += "\n  Header(s):\n";
   for (const std::string& line : report.Header) {
     out += "    ";
-    out += Shown(line);
+    AppendTerminalWindows1252(out, line);
     out += '\n';
   }
   out += "  Extension:\n    ";
-  out += Shown(report.Extension);
+  AppendTerminalWindows1252(out, report.Extension);
   out += '\n';
   if (report.Error) {
     out += "  Error:\n    ";
-    out += TerminalSafe(*report.Error);
+    AppendTerminalSafe(out, *report.Error);
     out += '\n';
   }
-  if (!report.Dump.empty()) {
+  if (style.Dump && !report.Dump.empty()) {
     out += "  First 128 bytes:\n      ";
     out += DumpRuler;
     out += '\n';
     for (const std::string& row : report.Dump) {
       out += "  ";
-      out += ShownDumpRow(row);
+      // Every character keeps one cell, so the columns stay under the ruler.
+      AppendTerminalCells(out, row);
       out += '\n';
     }
   }

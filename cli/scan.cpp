@@ -3,16 +3,20 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <memory>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/batch.h"
+#include "cli/csv.h"
 #include "cli/report.h"
+#include "cli/worker_thread.h"
 
 namespace tarvolin::cli {
 
@@ -20,58 +24,78 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Paths handed to a worker together, and what it made of them.
-struct Batch {
-  std::vector<std::string> Paths;
-  std::string Output;
-  std::size_t Unanalysed = 0;
-  std::vector<std::string> DirectoryHints;
-  bool Done = false;
-};
+// Batches in flight at once, whatever the number of workers: this, not -j,
+// bounds what a scan holds (see Batch for what one batch may hold). With
+// fewer batches than workers some would never have work, so no more workers
+// than this are started.
+constexpr std::size_t BatchesInFlight = 128;
 
-constexpr std::size_t BatchSize = 64;
-
-void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch) {
-  for (const std::string& path : batch.Paths) {
+// Analyses every path of Batch and writes the reports it prints, counting
+// them in Counts for a summary. Path is the worker's own buffer for one path
+// at a time; Counts is the worker's own too.
+void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std::string& path,
+            Tally& counts) {
+  for (std::size_t k = 0; k < batch.Size(); ++k) {
+    path.assign(batch.Path(k));
     const FileReport report = analyzer.Analyze(path);
-    if (report.Missing || report.Error) ++batch.Unanalysed;
-    if (report.Missing) {
+    // Every path that was not analysed is told on standard error too, so that
+    // a filtered run or a redirected output still says which ones failed.
+    if (report.Missing || report.Error) {
+      ++batch.Unanalysed;
+      std::string message = path;
       struct stat info {};
-      if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        batch.DirectoryHints.push_back(path);
+      if (report.Error) {
+        message += ": " + *report.Error;
+      } else if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        message += " is a directory; use -r to scan what is in it";
+      } else {
+        message += ": File doesn't exist";
+      }
+      batch.Notices.push_back({batch.Output.size(), std::move(message)});
     }
+    if (report.Mismatch) ++batch.Mismatches;
+    if (settings.Summary) counts.Count(report);
     if (settings.MismatchOnly && !report.Mismatch) continue;
     switch (settings.Form) {
       case OutputForm::Json:
-        AppendJson(batch.Output, report);
+        AppendJson(batch.Output, report, settings.Style);
         batch.Output += '\n';
         break;
       case OutputForm::Line:
-        AppendLine(batch.Output, report);
+        AppendLine(batch.Output, report, settings.Style);
         batch.Output += settings.RecordEnd;
         break;
       case OutputForm::Long:
-        AppendLong(batch.Output, report);
+        AppendLong(batch.Output, report, settings.Style);
+        break;
+      case OutputForm::Csv:
+        AppendCsv(batch.Output, report);
+        break;
+      case OutputForm::Nothing:
         break;
     }
   }
-  batch.Done = true;
 }
 
+// The progress line on standard error. When standard output is the same
+// terminal, records are written with the line erased and it is drawn again
+// after them, so that a record never starts inside it.
 class Progress {
  public:
-  explicit Progress(bool enabled) : enabled_(enabled), start_(Clock::now()), last_(start_) {}
+  Progress(bool enabled, bool sharesTerminal)
+      : enabled_(enabled),
+        sharesTerminal_(enabled && sharesTerminal),
+        start_(Clock::now()),
+        last_(start_) {}
 
   void Update(std::size_t files) {
+    files_ = files;
     if (!enabled_) return;
     const auto now = Clock::now();
     if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
       return;
     last_ = now;
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    std::fprintf(stderr, "\r\033[K%zu files, %.0f files/s", files, files / seconds);
-    std::fflush(stderr);
-    shown_ = true;
+    Draw();
   }
 
   void Erase() {
@@ -79,132 +103,225 @@ class Progress {
     shown_ = false;
   }
 
+  // Writes records under the line: erased first and drawn again afterwards
+  // when both share the terminal.
+  bool WriteRecords(Output& output, std::string_view records) {
+    if (records.empty()) return !output.Failed();
+    if (!sharesTerminal_ || !drawn_) return output.Write(records);
+    Erase();
+    const bool written = output.Write(records) && output.Flush();
+    if (written) Draw();
+    return written;
+  }
+
  private:
+  void Draw() {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    std::fprintf(stderr, "\r\033[K%zu files, %.0f files/s", files_, files_ / seconds);
+    std::fflush(stderr);
+    shown_ = true;
+    drawn_ = true;
+  }
+
   bool enabled_;
+  bool sharesTerminal_;
   bool shown_ = false;
+  bool drawn_ = false;
+  std::size_t files_ = 0;
   Clock::time_point start_;
   Clock::time_point last_;
 };
 
 class Printer {
  public:
-  Printer(std::FILE* out, Diagnostics& diagnostics, Progress& progress, ScanTotals& totals)
-      : out_(out), diagnostics_(diagnostics), progress_(progress), totals_(totals) {}
+  Printer(Output& output, Diagnostics& diagnostics, Progress& progress, ScanTotals& totals)
+      : output_(output), diagnostics_(diagnostics), progress_(progress), totals_(totals) {}
 
-  void Print(const Batch& batch) {
-    for (const std::string& directory : batch.DirectoryHints) {
-      progress_.Erase();
-      std::fflush(out_);  // so the hint stands next to the lines around it
-      diagnostics_.Hint(directory + " is a directory; use -r to scan what is in it");
+  // False once the output has failed: the scan stops there.
+  bool Print(const Batch& batch) {
+    const std::string_view records = batch.Output;
+    std::size_t written = 0;
+    for (const Notice& notice : batch.Notices) {
+      if (!progress_.WriteRecords(output_, records.substr(written, notice.At - written)))
+        return false;
+      written = notice.At;
+      // Flushed first, so the notice stands next to the records around it.
+      if (!output_.Flush()) return false;
+      diagnostics_.Hint(notice.Message);
     }
-    std::fwrite(batch.Output.data(), 1, batch.Output.size(), out_);
-    totals_.Files += batch.Paths.size();
+    if (!progress_.WriteRecords(output_, records.substr(written))) return false;
+    totals_.Files += batch.Size();
     totals_.Unanalysed += batch.Unanalysed;
+    totals_.Mismatches += batch.Mismatches;
     progress_.Update(totals_.Files);
+    return true;
   }
 
  private:
-  std::FILE* out_;
+  Output& output_;
   Diagnostics& diagnostics_;
   Progress& progress_;
   ScanTotals& totals_;
 };
 
-bool Fill(PathSource& source, Batch& batch) {
-  std::string path;
-  while (batch.Paths.size() < BatchSize && source.Next(path)) batch.Paths.push_back(path);
-  return !batch.Paths.empty();
+// The summary in the form of the records: one last JSON object after JSON
+// records, a table otherwise.
+std::string SummaryIn(OutputForm form, const Tally& counts) {
+  std::string summary;
+  if (form == OutputForm::Json) {
+    AppendSummaryJson(summary, counts);
+    summary += '\n';
+  } else {
+    AppendSummaryText(summary, counts);
+  }
+  return summary;
 }
 
-void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printer) {
-  Analyzer analyzer;
+// Takes paths from Source until Batch is full; false when there were none.
+bool Fill(PathSource& source, Batch& batch, std::string& path) {
+  while (!batch.Full() && source.Next(path)) batch.Add(path);
+  return !batch.Empty();
+}
+
+void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printer, Tally& counts) {
+  Analyzer analyzer(settings.Data);
   Batch batch;
-  while (Fill(source, batch)) {
-    Render(settings, analyzer, batch);
-    printer.Print(batch);
-    batch = Batch{};
+  std::string path;
+  while (Fill(source, batch, path)) {
+    Render(settings, analyzer, batch, path, counts);
+    if (!printer.Print(batch)) return;
+    batch.Clear();
   }
 }
 
-// Workers take batches from a queue; the printer waits for the oldest batch,
-// so output keeps the order of the paths.
-void ScanInParallel(PathSource& source, const ScanSettings& settings, Printer& printer) {
-  std::mutex mutex;
-  std::condition_variable workAvailable;
-  std::condition_variable batchDone;
-  std::deque<Batch*> queue;
-  bool finished = false;
+// The main thread fills a ring of batches in the order of the paths and
+// prints them in that order; workers take the filled ones as they come and
+// render them. A batch is refilled only once it has been printed, so at most
+// the ring is in flight.
+class WorkerPool {
+ public:
+  // Each worker adds what it counted to Counts as it ends.
+  WorkerPool(const ScanSettings& settings, Printer& printer, Tally& counts)
+      : settings_(settings),
+        printer_(printer),
+        counts_(counts),
+        ring_(BatchesInFlight),
+        workerLimit_(std::min<std::size_t>(std::max(settings.Jobs, 1U), BatchesInFlight)) {}
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  ~WorkerPool() { Finish(); }
 
-  std::vector<std::jthread> workers;
-  for (unsigned i = 0; i < settings.Jobs; ++i) {
-    workers.emplace_back([&] {
-      Analyzer analyzer;
-      while (true) {
-        Batch* batch = nullptr;
-        {
-          std::unique_lock lock(mutex);
-          workAvailable.wait(lock, [&] { return finished || !queue.empty(); });
-          if (queue.empty()) return;
-          batch = queue.front();
-          queue.pop_front();
-        }
-        Batch result;
-        result.Paths = std::move(batch->Paths);
-        Render(settings, analyzer, result);
-        {
-          std::lock_guard lock(mutex);
-          *batch = std::move(result);
-        }
-        batchDone.notify_all();
-      }
-    });
+  // False when the output failed; the scan stopped there.
+  bool Run(PathSource& source) {
+    std::string path;
+    for (std::uint64_t next = 0;; ++next) {
+      Slot& slot = ring_[next % ring_.size()];
+      // The slot's last batch is printed before the slot is refilled.
+      if (next >= ring_.size() && !PrintThrough(next - ring_.size() + 1)) return false;
+      slot.Batch.Clear();
+      if (!Fill(source, slot.Batch, path)) break;
+      Publish(slot);
+    }
+    return PrintThrough(published_);
   }
 
-  const std::size_t inFlightLimit = 4 * static_cast<std::size_t>(settings.Jobs);
-  std::deque<std::unique_ptr<Batch>> inFlight;
-  auto printOldest = [&] {
-    std::unique_ptr<Batch> oldest = std::move(inFlight.front());
-    inFlight.pop_front();
-    {
-      std::unique_lock lock(mutex);
-      batchDone.wait(lock, [&] { return oldest->Done; });
-    }
-    printer.Print(*oldest);
+ private:
+  struct Slot {
+    cli::Batch Batch;
+    std::atomic<bool> Rendered = false;
   };
 
-  while (true) {
-    auto batch = std::make_unique<Batch>();
-    if (!Fill(source, *batch)) break;
+  void Publish(Slot& slot) {
+    slot.Rendered.store(false, std::memory_order_relaxed);
     {
-      std::lock_guard lock(mutex);
-      queue.push_back(batch.get());
+      std::lock_guard lock(mutex_);
+      ++published_;
     }
-    workAvailable.notify_one();
-    inFlight.push_back(std::move(batch));
-    if (inFlight.size() >= inFlightLimit) printOldest();
+    workAvailable_.notify_one();
+    // A worker more while there are batches for it, so a short scan starts
+    // only the workers it can use.
+    if (workers_.size() < workerLimit_ && workers_.size() < published_) {
+      workers_.emplace_back([this] { Work(); });
+    }
   }
-  while (!inFlight.empty()) printOldest();
-  {
-    std::lock_guard lock(mutex);
-    finished = true;
+
+  // Prints, in order, every batch before the one numbered End; false when
+  // the output failed.
+  bool PrintThrough(std::uint64_t end) {
+    for (; printed_ < end; ++printed_) {
+      Slot& slot = ring_[printed_ % ring_.size()];
+      slot.Rendered.wait(false, std::memory_order_acquire);
+      if (!printer_.Print(slot.Batch)) return false;
+    }
+    return true;
   }
-  workAvailable.notify_all();
-}
+
+  void Work() {
+    PrepareWorkerThread();
+    Analyzer analyzer(settings_.Data);
+    std::string path;
+    Tally counts;
+    while (Slot* slot = Take()) {
+      Render(settings_, analyzer, slot->Batch, path, counts);
+      slot->Rendered.store(true, std::memory_order_release);
+      slot->Rendered.notify_one();
+    }
+    std::lock_guard lock(mutex_);
+    counts_.Merge(counts);
+  }
+
+  // The oldest batch no worker has taken, or null once the scan is over.
+  Slot* Take() {
+    std::unique_lock lock(mutex_);
+    workAvailable_.wait(lock, [&] { return finished_ || taken_ < published_; });
+    if (taken_ == published_) return nullptr;
+    return &ring_[taken_++ % ring_.size()];
+  }
+
+  // Ends the workers once they are through with what they took; what none
+  // has taken (when the output failed) is dropped.
+  void Finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+      taken_ = published_;
+    }
+    workAvailable_.notify_all();
+    workers_.clear();  // joins them
+  }
+
+  const ScanSettings& settings_;
+  Printer& printer_;
+  Tally& counts_;  // under mutex_
+  std::vector<Slot> ring_;
+  const std::size_t workerLimit_;
+  std::uint64_t printed_ = 0;  // of the main thread only
+  std::mutex mutex_;
+  std::condition_variable workAvailable_;
+  std::uint64_t published_ = 0;  // written under mutex_, by the main thread
+  std::uint64_t taken_ = 0;      // under mutex_
+  bool finished_ = false;        // under mutex_
+  std::vector<std::jthread> workers_;
+};
 
 }  // namespace
 
 ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& diagnostics,
-                std::FILE* out) {
+                Output& output) {
   ScanTotals totals;
-  Progress progress(settings.Progress);
-  Printer printer(out, diagnostics, progress, totals);
+  Progress progress(settings.Progress, settings.ProgressSharesTerminal);
+  diagnostics.BeforeMessage = [&progress] { progress.Erase(); };
+  Printer printer(output, diagnostics, progress, totals);
+  if (settings.Form == OutputForm::Csv) output.Write(CsvHeaderRow);
   if (settings.Jobs <= 1) {
-    ScanAlone(source, settings, printer);
+    ScanAlone(source, settings, printer, totals.Counts);
   } else {
-    ScanInParallel(source, settings, printer);
+    WorkerPool(settings, printer, totals.Counts).Run(source);  // its workers end with it
   }
+  diagnostics.BeforeMessage = nullptr;
   progress.Erase();
-  std::fflush(out);
+  if (settings.Summary) output.Write(SummaryIn(settings.Form, totals.Counts));
+  output.Flush();
   return totals;
 }
 

@@ -19,7 +19,7 @@ std::string FormatIdList() {
       "names\n"
       "one format and is never reused for another. The \"Could be\" guesses and \"Unknown\" have\n"
       "no id. A weak signature (short, or plain text that ordinary text files can begin with too)\n"
-      "is reported like any other but never makes a mismatch.\n\n"
+      "is reported like any other, with `\"weak\": true`, but never makes a mismatch.\n\n"
       "This list is made from the chain's tables: `TARVOLIN_WRITE_FORMAT_IDS=1 ctest -R "
       "FormatIds`\n"
       "writes it anew.\n\n"

@@ -3,11 +3,16 @@
 # Usage: tools/install-deps.sh [run|test|package]
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core)
+# libmagic and the shared MIME database give the second opinion of --magic
+# and of the window's tooltips.
+packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core
+          libmagic-dev libmagic-mgc shared-mime-info)
 if [ "${1:-run}" = test ]; then
   # The sanitizer and fuzz builds use clang's runtime; the GUI check uses Xvfb.
   packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb xauth
              imagemagick fonts-dejavu-core file groff-base)
+  # The Python module, its tests and the Dask example.
+  packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
 fi
 if [ "${1:-run}" = package ]; then
   # CPack finds the libraries the programs need with dpkg-shlibdeps (and file);

@@ -8,34 +8,32 @@ namespace tarvolin::header {
 
 namespace {
 
-// Whether the bytes written as Hex ("0D 0A") stand anywhere in the 128-byte
-// sample. HexText gives every byte three characters, so only positions that
-// are multiples of three start a byte; matching there alone never pairs the
-// second digit of one byte with the first digit of the next.
-bool SampleHolds(const AnalysisState& state, std::string_view hex) {
-  const std::string_view text = state.HexText;
-  for (std::size_t start = 0; start + hex.size() <= text.size(); start += 3) {
-    if (text.compare(start, hex.size(), hex) == 0) return true;
-  }
-  return false;
+// Whether the bytes stand anywhere in the 128-byte sample (the bytes HexText
+// shows). Every earlier row that reloads the window ends the chain, so
+// SampleText still holds the sample here.
+bool SampleHolds(const HeaderState& state, std::string_view bytes) {
+  return state.SampleText.find(bytes) != std::string::npos;
 }
 
-bool HoldsCrLf(const AnalysisState& state) { return SampleHolds(state, "0D 0A"); }
-bool HoldsLineFeed(const AnalysisState& state) { return SampleHolds(state, "0A"); }
-bool HoldsCarriageReturn(const AnalysisState& state) { return SampleHolds(state, "0D"); }
+bool HoldsCrLf(const HeaderState& state) { return SampleHolds(state, "\r\n"); }
+bool HoldsLineFeed(const HeaderState& state) { return SampleHolds(state, "\n"); }
+bool HoldsCarriageReturn(const HeaderState& state) { return SampleHolds(state, "\r"); }
 
 // Plain text seldom uses the upper half of the character set: a byte from 81
 // up among the first 100 makes the file binary (80 itself does not count).
-// Every earlier row that reloads the window ends the chain, so SampleText
-// still holds the sample here.
-bool HoldsHighByte(const AnalysisState& state) {
+bool HoldsHighByte(const HeaderState& state) {
   for (std::size_t offset = 0; offset < 100; ++offset) {
     if (ByteAt(state.SampleText, offset) > 128) return true;
   }
   return false;
 }
 
-bool Always(const AnalysisState&) { return true; }
+bool Always(const HeaderState&) { return true; }
+
+// The guesses that call the file plain text.
+constexpr std::string_view DosText = "Could be OEM (Dos) or ANSI (Windows) text";
+constexpr std::string_view UnixText = "Could be Unix text";
+constexpr std::string_view MacintoshText = "Could be Macintosh text";
 
 // ---------------------------------------------------------------------------
 // Content guesses: no signature matched, so guess from the first byte, then
@@ -49,11 +47,10 @@ constexpr Row Rows[] = {
     // A COM program usually starts with a jump.
     {.When = Bytes(0, "E9") || Bytes(0, "EB"), .Lines = {"Could be DOS Executable (com)"}},
     // A CR LF pair wins over upper-half bytes: such text is DOS or Windows text.
-    {.When = HoldsCrLf,
-     .Lines = {"Could be OEM (Dos) or ANSI (Windows) text", "(e.g. txt, asc, doc, bat)"}},
+    {.When = HoldsCrLf, .Lines = {DosText, "(e.g. txt, asc, doc, bat)"}},
     {.When = HoldsHighByte, .Lines = {"Could be binary (e.g. sys, bin)"}},
-    {.When = HoldsLineFeed, .Lines = {"Could be Unix text", "(e.g. txt, asc, doc)"}},
-    {.When = HoldsCarriageReturn, .Lines = {"Could be Macintosh text", "(e.g. txt, asc, doc)"}},
+    {.When = HoldsLineFeed, .Lines = {UnixText, "(e.g. txt, asc, doc)"}},
+    {.When = HoldsCarriageReturn, .Lines = {MacintoshText, "(e.g. txt, asc, doc)"}},
     {.When = Always, .Lines = {"Unknown"}},
 };
 static_assert(std::size(Rows) == 7);
@@ -63,3 +60,12 @@ static_assert(std::size(Rows) == 7);
 std::span<const Row> ContentGuesses() { return Rows; }
 
 }  // namespace tarvolin::header
+
+namespace tarvolin {
+
+bool IsTextGuess(std::string_view firstLine) {
+  using namespace header;
+  return firstLine == DosText || firstLine == UnixText || firstLine == MacintoshText;
+}
+
+}  // namespace tarvolin

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "identify/header/chain.h"
+#include "identify/header/compiled_chain.h"
 #include "identify/header/identify_executable.h"
 
 namespace tarvolin {
@@ -10,7 +11,7 @@ namespace tarvolin {
 namespace {
 
 // Appends the row's fixed lines, then lets its decoder add the computed ones.
-void Apply(const header::Row& row, AnalysisRun& run) {
+void Apply(const header::Row& row, HeaderContext& run) {
   run.State.HeaderFormat = row.Is.Id.empty() ? nullptr : &row.Is;
   for (std::string_view line : row.Lines) {
     if (!line.empty()) header::AppendLine(run, line);
@@ -20,20 +21,12 @@ void Apply(const header::Row& row, AnalysisRun& run) {
 
 }  // namespace
 
-void IdentifyHeader(AnalysisRun& run) {
+void IdentifyHeader(HeaderContext& run) {
   run.State.WindowOffset = 0;
   run.State.HeaderFormat = nullptr;
-  for (auto stretch :
-       {header::SignaturesAToL(), header::SignaturesMToZ(), header::ContentGuesses()}) {
-    for (const header::Row& row : stretch) {
-      // Every test decides on the 128-byte sample: a row that reloads the
-      // window does so only after its own test held, and then ends the chain.
-      if (header::Holds(row.When, run.State)) {
-        Apply(row, run);
-        return;
-      }
-    }
-  }
+  // Every test decides on the 128-byte sample: a row that reloads the window
+  // does so only after its own test held, and then ends the chain.
+  Apply(header::CompiledChain::Get().FirstHolding(run.State), run);
 }
 
 std::vector<const Format*> KnownFormats() {
