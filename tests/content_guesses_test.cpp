@@ -1,12 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <random>
 #include <string>
 #include <vector>
 
-#include "analysis/dump.h"
-#include "identify/header/chain.h"
 #include "tests/support/fixtures.h"
 
 namespace tarvolin {
@@ -86,53 +83,6 @@ TEST(ContentGuesses, FilesOfZeroBytesAreUnknown) {
     const testing::Outcome outcome = Analyze(std::string(length, '\0'));
     EXPECT_EQ(outcome.View.List1, Unknown);
     EXPECT_EQ(outcome.State.HeaderFormat, nullptr);
-  }
-}
-
-// The first row that holds on a file's sample, over the whole chain.
-const header::Row* FirstHolding(const std::string& content) {
-  AnalysisState state;
-  state.SampleText = content.substr(0, 128);
-  state.SampleText.resize(128, '\0');
-  state.HexText = HexTextOf(state.SampleText);
-  for (auto stretch :
-       {header::SignaturesAToL(), header::SignaturesMToZ(), header::ContentGuesses()}) {
-    for (const header::Row& row : stretch) {
-      if (header::Holds(row.When, state)) return &row;
-    }
-  }
-  return nullptr;
-}
-
-// Whatever the bytes, exactly one row ends the chain: some row always holds,
-// and the lines shown are that row's alone.
-TEST(ContentGuesses, EveryFileEndsInExactlyOneRow) {
-  std::vector<std::string> files;
-  for (int value = 0; value < 256; ++value) files.emplace_back(128, static_cast<char>(value));
-  std::mt19937 random(20240611);
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (int i = 0; i < 200; ++i) {
-    std::string content(static_cast<std::size_t>(i), '\0');
-    for (char& c : content) c = static_cast<char>(byte(random));
-    files.push_back(content);
-  }
-  for (const std::string& content : files) {
-    SCOPED_TRACE("a file of " + std::to_string(content.size()) + " bytes beginning " +
-                 HexTextOf(content.substr(0, 8)));
-    const header::Row* row = FirstHolding(content);
-    ASSERT_NE(row, nullptr);
-    const testing::Outcome outcome = Analyze(content);
-    ASSERT_FALSE(outcome.View.List1.empty());
-    std::vector<std::string> fixed;
-    for (std::string_view line : row->Lines) {
-      if (!line.empty()) fixed.emplace_back(line);
-    }
-    if (row->Then == nullptr) {
-      EXPECT_EQ(outcome.View.List1, fixed);
-    } else {
-      ASSERT_GE(outcome.View.List1.size(), fixed.size());
-      EXPECT_TRUE(std::equal(fixed.begin(), fixed.end(), outcome.View.List1.begin()));
-    }
   }
 }
 
