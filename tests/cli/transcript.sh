@@ -5,7 +5,13 @@
 #   transcript.sh CLI --check FILE   fail when the output differs from it
 set -euo pipefail
 
-cli=$(realpath "$1")
+cli=("$(realpath "$1")")
+# Root reads every file whatever its mode; without these two capabilities it
+# is refused like anyone else, so the unreadable file below is unreadable to
+# the runs in CI too.
+if [ "$(id -u)" -eq 0 ]; then
+  cli=(setpriv --bounding-set=-dac_override,-dac_read_search "${cli[@]}")
+fi
 mode=$2
 transcript=$(realpath -m "$3")
 
@@ -25,15 +31,38 @@ printf 'plain' > "files/name-$(printf '\x1B[7m-\xE9').txt"
 : > files/empty
 printf '{\\rtf1\\ansi hello}' > files/sub/letter.rtf
 mkfifo files/pipe
+printf 'GIF89a' > files/locked.gif
+chmod 000 files/locked.gif
+printf 'plain' > 'files/two
+lines.txt'
+mkdir lists
+printf 'files/picture.gif\n\nfiles/missing.gif\nfiles/locked.gif\n' > lists/paths.txt
 
 run() {
   printf '$ tarvolin-cli'
   [ $# -eq 0 ] || printf ' %q' "$@"
   printf '\n'
   set +e
-  "$cli" "$@" 2>&1
+  "${cli[@]}" "$@" 2>&1
   local status=$?
   set -e
+  printf '[exit %d]\n\n' "$status"
+}
+
+# A pipeline, shown as written and run with tarvolin-cli standing for the
+# program; its status is the program's, not the last command's. Output that
+# does not end a line gets a line end, so the status stays on a line of its own.
+pipeline() {
+  printf '$ %s\n' "$1"
+  set +e
+  (
+    tarvolin-cli() { "${cli[@]}" "$@"; }
+    eval "$1"
+  ) > "$work/output" 2>&1
+  local status=$?
+  set -e
+  cat "$work/output"
+  [ ! -s "$work/output" ] || [ -z "$(tail -c 1 "$work/output")" ] || printf '\n'
   printf '[exit %d]\n\n' "$status"
 }
 
@@ -48,6 +77,13 @@ run() {
   run -j1 -r files
   run --mismatch -r files
   run --json --long files/picture.gif
+  run files/locked.gif
+  run --json files/locked.gif
+  run -f lists/paths.txt
+  run -f lists/missing.txt
+  pipeline "printf 'files/notes.txt\\n' | tarvolin-cli -f - files/empty"
+  # The records of -0 end in NUL, shown by cat -v as ^@.
+  pipeline "printf 'files/picture.gif\\0files/two\\nlines.txt\\0' | tarvolin-cli -0 -f - | cat -v"
   run
 } > "$work/actual"
 
