@@ -24,6 +24,7 @@
 #include "app/shape.h"
 #include "app/window_icon.h"
 #include "app/window_view.h"
+#include "version.h"
 
 namespace tarvolin {
 
@@ -85,7 +86,7 @@ Form1::Form1(Form1Setup setup) : setup_(std::move(setup)) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("Tarvolin v1.3 32-bit"));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_VERSION " 32-bit"));
   setWindowIcon(WindowIcon());
   setFont(WindowFont());
 
@@ -376,7 +377,7 @@ void Form1::Command2_Click() {
     if (control.Control != "Command2") Place(control.Control, control.Browse);
   }
   command2_->hide();
-  setWindowTitle(QStringLiteral("Tarvolin v1.3"));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_VERSION));
   Centre();
   File1_Request();
 }

@@ -8,6 +8,7 @@
 
 #include "cli/path_source.h"
 #include "cli/scan.h"
+#include "version.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ int main(int argc, char** argv) {
   using namespace tarvolin::cli;
 
   CLI::App app(Description, "tarvolin-cli");
-  app.set_version_flag("--version", "tarvolin-cli 1.3");
+  app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_VERSION);
   PathSource::Settings paths;
   ScanSettings scan;
   bool json = false;
