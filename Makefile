@@ -1,26 +1,24 @@
 # The two commands of the README. Both install what is missing first, then
-# build incrementally, so running them again is cheap.
+# build incrementally, so running them again is cheap. What is configured,
+# built and tested lives in CMakePresets.json, as workflow presets.
 #   make run [FILE=path]   build and start the window (on FILE, if given)
-#   make test              build and pass every test, as CI does
+#   make test              check the formatting, then build and pass every test, as CI does
 
 JOBS ?= $(shell nproc)
 FILE ?=
+# How many compilers and tests the workflows run at once.
+WORKFLOW = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset
 
-.PHONY: run test deps test-deps build check-format fuzz-smoke
+.PHONY: run test deps test-deps check-format fuzz-smoke
 
 run: deps
-	cmake --preset run >/dev/null
-	cmake --build --preset run -j $(JOBS)
+	$(WORKFLOW) run
 	build/run/app/tarvolin $(if $(FILE),"$(FILE)")
 
-test: test-deps
-	cmake --preset ci >/dev/null
-	cmake --build --preset ci -j $(JOBS)
-	ctest --preset ci -j $(JOBS)
-	cmake --preset sanitize >/dev/null
-	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
-	$(MAKE) --no-print-directory check-format
+# The formatting first, so a slip fails in seconds rather than after the builds.
+test: test-deps check-format
+	$(WORKFLOW) ci
+	$(WORKFLOW) sanitize
 
 deps:
 	tools/install-deps.sh run
@@ -29,12 +27,11 @@ test-deps:
 	tools/install-deps.sh test
 
 # Formatting is checked by formatting and failing on any difference.
-check-format:
+check-format: test-deps
 	@files=$$(git ls-files '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files && echo "clang-format: clean"
 
 # A bounded libFuzzer run over the whole analysis (clang, ASan + UBSan).
 fuzz-smoke: test-deps
-	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
+	$(WORKFLOW) fuzz
 	fuzz/run.sh build/fuzz/fuzz/analyze_fuzzer 60
