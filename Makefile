@@ -1,30 +1,45 @@
 # The two commands of the README. Both install what is missing first, then
 # build incrementally, so running them again is cheap. What is configured,
-# built and tested lives in CMakePresets.json, as workflow presets.
+# built, tested and packaged lives in CMakePresets.json, as workflow presets.
 #   make run [FILE=path]   build and start the window (on FILE, if given)
 #   make test              check the formatting, then build and pass every test, as CI does
+#   make package           build the Debian package build/package/tarvolin_<version>_<arch>.deb
 
 JOBS ?= $(shell nproc)
 FILE ?=
+# The recipes read the path from the environment, so that any character in it
+# reaches the program as it is.
+export FILE
 # How many compilers and tests the workflows run at once.
 WORKFLOW = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset
 
-.PHONY: run test deps test-deps check-format fuzz-smoke
+.PHONY: run test package deps test-deps package-deps check-format fuzz-smoke
 
 run: deps
 	$(WORKFLOW) run
-	build/run/app/tarvolin $(if $(FILE),"$(FILE)")
+	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
+	  build/run/app/tarvolin $${FILE:+"$$FILE"}; \
+	else \
+	  echo "No display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set): run this on a desktop, or under a virtual X server: xvfb-run make run FILE=...$${FILE:+; here is the analysis of $$FILE}"; \
+	  if [ -n "$$FILE" ]; then build/run/cli/tarvolin-cli --long "$$FILE"; fi; \
+	fi
 
 # The formatting first, so a slip fails in seconds rather than after the builds.
 test: test-deps check-format
 	$(WORKFLOW) ci
 	$(WORKFLOW) sanitize
 
+package: package-deps
+	$(WORKFLOW) deb
+
 deps:
 	tools/install-deps.sh run
 
 test-deps:
 	tools/install-deps.sh test
+
+package-deps:
+	tools/install-deps.sh package
 
 # Formatting is checked by formatting and failing on any difference.
 check-format: test-deps

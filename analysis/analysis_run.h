@@ -11,16 +11,24 @@ namespace tarvolin {
 struct AnalysisRun {
   AnalysisState& State;
   AnalysisView& View;
-  const FileAccess& Files;
+  FileAccess& Files;
 };
 
-// One whole analysis of State.FilePath: resets the outputs, samples the first
-// 128 bytes, writes the dump, then runs the header chain and the extension
-// table. Every failure ends here, in one message box; nothing is thrown.
-void AnalyzeFile(AnalysisRun& run);
+// How a run ended.
+enum class AnalysisEnd {
+  // The file was sampled and both verdicts were given.
+  Analysed,
+  // The path names no file: List1 holds "File doesn't exist" alone.
+  Missing,
+  // A failure ended the run in the one message box; what was written before
+  // it stays.
+  Failed,
+};
 
-// Loads the 100 bytes at State.WindowOffset into State.SampleText. HexText and
-// the outputs are left alone. Throws AnalysisFailure.
-void ReadWindow(AnalysisRun& run);
+// One whole analysis of State.FilePath: resets the outputs, opens the file
+// once, samples the first 128 bytes, writes the dump, then runs the header
+// chain and the extension table, and closes the file on every way out. Every
+// failure ends here, in one message box; nothing is thrown.
+AnalysisEnd AnalyzeFile(AnalysisRun& run);
 
 }  // namespace tarvolin

@@ -1,6 +1,9 @@
+#include <array>
+
 #include "analysis/analysis_run.h"
 #include "analysis/dump.h"
 #include "identify/extension/describe_extension.h"
+#include "identify/header/context.h"
 #include "identify/header/identify_header.h"
 
 namespace tarvolin {
@@ -8,7 +11,6 @@ namespace tarvolin {
 namespace {
 
 constexpr std::size_t SampleLength = 128;
-constexpr std::size_t WindowLength = 100;
 
 // Shows the busy pointer for as long as the run lasts, on every way out.
 class BusyPointer {
@@ -22,25 +24,61 @@ class BusyPointer {
   AnalysisView& view_;
 };
 
-void TakeSample(AnalysisRun& run) {
-  AnalysisState& state = run.State;
-  state.SampleText = run.Files.ReadBytes(state.FilePath, 0, SampleLength);
-  state.HexText = HexTextOf(state.SampleText);
-  const std::string printableText = PrintableText(state.SampleText);
-  for (int row = 0; row < DumpRows; ++row) {
-    run.View.AppendList2(DumpRow(state.HexText, printableText, row));
+// Closes the run's file on every way out.
+class ClosesFile {
+ public:
+  explicit ClosesFile(FileAccess& files) : files_(files) {}
+  ClosesFile(const ClosesFile&) = delete;
+  ClosesFile& operator=(const ClosesFile&) = delete;
+  ~ClosesFile() { files_.Close(); }
+
+ private:
+  FileAccess& files_;
+};
+
+// The header chain's windows and length, from the run's open file.
+class OpenFileReader final : public WindowReader {
+ public:
+  explicit OpenFileReader(FileAccess& files) : files_(files) {}
+
+  std::string_view ReadBytes(std::uint64_t offset, std::size_t count) override {
+    // No caller asks for more than the sample at once.
+    if (count > window_.size()) throw AnalysisFailure("Window too large");
+    files_.ReadAt(offset, {window_.data(), count});
+    return {window_.data(), count};
+  }
+  std::uint64_t FileLength() override { return files_.FileLength(); }
+
+ private:
+  FileAccess& files_;
+  std::array<char, SampleLength> window_{};
+};
+
+// The header lines go to List1 as they come.
+class List1Sink final : public LineSink {
+ public:
+  explicit List1Sink(AnalysisView& view) : view_(view) {}
+  void AppendLine(std::string_view line) override { view_.AppendList1(line); }
+
+ private:
+  AnalysisView& view_;
+};
+
+void TakeSample(AnalysisState& state, WindowReader& reader, AnalysisView& view) {
+  state.SampleText.assign(reader.ReadBytes(0, SampleLength));
+  WriteHexText(state.SampleText, state.HexText);
+  PrintableChars printableText;
+  WritePrintableText(state.SampleText, printableText);
+  DumpRowText row;
+  for (int r = 0; r < DumpRows; ++r) {
+    WriteDumpRow(state.HexText, {printableText.data(), printableText.size()}, r, row);
+    view.AppendList2({row.data(), row.size()});
   }
 }
 
 }  // namespace
 
-void ReadWindow(AnalysisRun& run) {
-  run.State.SampleText.clear();
-  run.State.SampleText =
-      run.Files.ReadBytes(run.State.FilePath, run.State.WindowOffset, WindowLength);
-}
-
-void AnalyzeFile(AnalysisRun& run) {
+AnalysisEnd AnalyzeFile(AnalysisRun& run) {
   BusyPointer busy(run.View);
   AnalysisState& state = run.State;
   try {
@@ -50,18 +88,25 @@ void AnalyzeFile(AnalysisRun& run) {
     run.View.SetLabel7("Unknown");
     run.View.ClearList1();
     run.View.ClearList2();
-    if (!run.Files.NamesFile(state.FilePath)) {
+    ClosesFile closes(run.Files);
+    if (!run.Files.Open(state.FilePath)) {
       run.View.AppendList1("File doesn't exist");
-      return;
+      return AnalysisEnd::Missing;
     }
-    TakeSample(run);
-    IdentifyHeader(run);
-    DescribeExtension(state, run.View);
+    OpenFileReader reader(run.Files);
+    List1Sink list1(run.View);
+    TakeSample(state, reader, run.View);
+    HeaderContext header{state, reader, list1};
+    IdentifyHeader(header);
+    const std::string_view extension = DescribeExtension(state.FilePath, state.FileName);
+    if (!extension.empty()) run.View.SetLabel7(extension);
+    return AnalysisEnd::Analysed;
   } catch (const std::exception& failure) {
     // An AnalysisFailure of the file layer, or anything else (memory
     // exhausted, say): either ends the run in the one message box rather
     // than taking the program down.
     run.View.ShowFailure(failure.what());
+    return AnalysisEnd::Failed;
   }
 }
 

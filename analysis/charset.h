@@ -15,8 +15,4 @@ extern const std::array<char32_t, 256> Windows1252;
 // The text as UTF-8, one code point per byte.
 std::string DecodeWindows1252(std::string_view bytes);
 
-// Lower case in Windows-1252: A to Z, C0 to DE except D7, and the four
-// letters 8A, 8C, 8E and 9F with their small forms 9A, 9C, 9E and FF.
-char LowerCaseWindows1252(char c);
-
 }  // namespace tarvolin

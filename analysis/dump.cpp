@@ -1,5 +1,7 @@
 #include "analysis/dump.h"
 
+#include <algorithm>
+
 namespace tarvolin {
 
 namespace {
@@ -9,38 +11,47 @@ constexpr char ControlStandIn = '\x9D';
 
 }  // namespace
 
-std::string HexTextOf(std::string_view bytes) {
+void WriteHexText(std::string_view bytes, std::string& hex) {
   static constexpr char digits[] = "0123456789ABCDEF";
-  std::string hex(3 * bytes.size(), ' ');
+  hex.assign(3 * bytes.size(), ' ');
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     const auto b = static_cast<unsigned char>(bytes[i]);
     hex[3 * i] = digits[b >> 4];
     hex[3 * i + 1] = digits[b & 0x0F];
   }
+}
+
+std::string HexTextOf(std::string_view bytes) {
+  std::string hex;
+  WriteHexText(bytes, hex);
   return hex;
 }
 
-std::string PrintableText(std::string_view sampleText) {
-  std::string printable(sampleText);
-  for (char& c : printable) {
-    if (static_cast<unsigned char>(c) < 0x20) c = ControlStandIn;
+void WritePrintableText(std::string_view sampleText, PrintableChars& printableText) {
+  printableText.fill(ControlStandIn);
+  const std::size_t count = std::min(sampleText.size(), printableText.size());
+  for (std::size_t i = 0; i < count; ++i) {
+    const char c = sampleText[i];
+    printableText[i] = static_cast<unsigned char>(c) < 0x20 ? ControlStandIn : c;
   }
-  return printable;
 }
 
-std::string DumpRow(std::string_view hexText, std::string_view printableText, int row) {
+void WriteDumpRow(std::string_view hexText, std::string_view printableText, int row,
+                  DumpRowText& line) {
   const auto r = static_cast<std::size_t>(row);
-  std::string line;
-  line.reserve(DumpRowLength);
+  char* next = line.data();
+  const auto put = [&](std::string_view piece) {
+    next = std::copy(piece.begin(), piece.end(), next);
+  };
   // The labels are the decimal 10 x r, which read as the rows' hex offsets.
-  line += row == 0 ? "00" : std::to_string(10 * row);
-  line += ": ";
-  line += hexText.substr(48 * r, 23);
-  line += '|';
-  line += hexText.substr(48 * r + 24, 23);
-  line += "| ";
-  line += printableText.substr(16 * r, 16);
-  return line;
+  const char label[2] = {static_cast<char>('0' + row), '0'};
+  put({label, 2});
+  put(": ");
+  put(hexText.substr(48 * r, 23));
+  put("|");
+  put(hexText.substr(48 * r + 24, 23));
+  put("| ");
+  put(printableText.substr(16 * r, 16));
 }
 
 }  // namespace tarvolin

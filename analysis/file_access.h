@@ -1,11 +1,15 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace tarvolin {
 
@@ -15,25 +19,41 @@ class AnalysisFailure : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// The one way the analysis reaches files. Every operation stands alone: it
-// opens the file afresh, reads by absolute position, and closes it again
-// before returning, so nothing is held open between steps of a run.
+// How many bytes of a file's start one read takes at the open. It serves the
+// sample and every window of the header chain that lies inside it, which for
+// nearly every file is all of them: an executable's new header is seldom
+// more than a few hundred bytes in. A reader that wants more of the file at
+// once may raise it; 4 KiB costs no more than 128 bytes to read from the page
+// cache.
+inline constexpr std::size_t HeadLength = 4096;
+
+// The one way the analysis reaches files: one file at a time, opened once for
+// a run, its head read at the open, further stretches read by absolute
+// position from the same open file, and closed when the run ends. An object
+// serves one run after the other, never two at once.
 class FileAccess {
  public:
   virtual ~FileAccess() = default;
 
-  // True when Path exists and, after following symbolic links, is not a
-  // directory. Missing paths, dangling links and directories give false.
-  virtual bool NamesFile(const std::string& path) const = 0;
+  // Opens Path and reads its head, closing any file opened before. False when
+  // Path names no file: it is missing, a dangling or looping link, or a
+  // directory. Throws AnalysisFailure for every other failure, with the
+  // system's description ("Permission denied", "File name too long").
+  virtual bool Open(const std::string& path) = 0;
 
-  // The Count bytes at Offset onwards. Positions at or past the end of the
-  // file read as byte 00, so the result always holds Count bytes.
-  // Throws AnalysisFailure when the file cannot be opened or read.
-  virtual std::string ReadBytes(const std::string& path, std::uint64_t offset,
-                                std::size_t count) const = 0;
+  // The file's first bytes as read at the open: HeadLength of them, or fewer
+  // when the file ended sooner, and then every later position reads as 00.
+  virtual std::string_view Head() const = 0;
 
-  // The file's current length in bytes. Throws AnalysisFailure.
-  virtual std::uint64_t FileLength(const std::string& path) const = 0;
+  // Fills Into with the bytes from Offset on; positions at or past the end of
+  // the file read as 00. Throws AnalysisFailure.
+  virtual void ReadAt(std::uint64_t offset, std::span<char> into) = 0;
+
+  // The file's length in bytes. Throws AnalysisFailure.
+  virtual std::uint64_t FileLength() = 0;
+
+  // Closes the file, if one is open. Never fails.
+  virtual void Close() noexcept = 0;
 };
 
 // Files on disk, through POSIX calls. Opens read-only and non-blocking, and
@@ -41,34 +61,62 @@ class FileAccess {
 // terminal is refused with a failure instead of blocking the run.
 class PosixFileAccess final : public FileAccess {
  public:
-  bool NamesFile(const std::string& path) const override;
-  std::string ReadBytes(const std::string& path, std::uint64_t offset,
-                        std::size_t count) const override;
-  std::uint64_t FileLength(const std::string& path) const override;
+  PosixFileAccess() = default;
+  PosixFileAccess(const PosixFileAccess&) = delete;
+  PosixFileAccess& operator=(const PosixFileAccess&) = delete;
+  ~PosixFileAccess() override { Close(); }
+
+  bool Open(const std::string& path) override;
+  std::string_view Head() const override { return {head_.data(), headSize_}; }
+  void ReadAt(std::uint64_t offset, std::span<char> into) override;
+  std::uint64_t FileLength() override;
+  void Close() noexcept override;
+
+ private:
+  int fd_ = -1;
+  bool blockDevice_ = false;
+  // Where reading stops: a regular file's length at the open, or no limit for
+  // a device or a file that reports no length (under /proc, say).
+  std::uint64_t end_ = 0;
+  std::uint64_t length_ = 0;
+  std::array<char, HeadLength> head_{};
+  std::size_t headSize_ = 0;
 };
 
 // Files held in memory, for tests, the fuzzer and the benchmark. A failure can
-// be armed to strike at the Nth operation (counted from 0 over ReadBytes and
-// FileLength calls), as if the file had vanished or been locked meanwhile.
+// be armed to strike at the Nth operation (counted from 0 over opens, reads
+// the head does not serve, and length queries), as if the file had vanished
+// or been locked meanwhile.
+// Its head may be shorter than a real file's (0: none), so that every window
+// is read, and can fail, on its own.
 class MemoryFileAccess final : public FileAccess {
  public:
+  explicit MemoryFileAccess(std::size_t headLength = HeadLength) : headLength_(headLength) {}
+
   void Add(const std::string& path, std::string content);
   void FailFromOperation(int operation, std::string description);
 
-  bool NamesFile(const std::string& path) const override;
-  std::string ReadBytes(const std::string& path, std::uint64_t offset,
-                        std::size_t count) const override;
-  std::uint64_t FileLength(const std::string& path) const override;
+  bool Open(const std::string& path) override;
+  std::string_view Head() const override;
+  void ReadAt(std::uint64_t offset, std::span<char> into) override;
+  std::uint64_t FileLength() override;
+  void Close() noexcept override { open_ = nullptr; }
 
   int Operations() const { return operations_; }
+  int Opens() const { return opens_; }
+  bool IsOpen() const { return open_ != nullptr; }
 
  private:
-  const std::string& Open(const std::string& path) const;
+  void Count();
+  const std::string& OpenFile() const;
 
-  std::map<std::string, std::string> files_;
+  std::map<std::string, std::string, std::less<>> files_;
+  std::size_t headLength_;
   std::optional<int> failFrom_;
   std::string failure_;
-  mutable int operations_ = 0;
+  const std::string* open_ = nullptr;
+  int operations_ = 0;
+  int opens_ = 0;
 };
 
 }  // namespace tarvolin

@@ -13,29 +13,51 @@ void MemoryFileAccess::FailFromOperation(int operation, std::string description)
   failure_ = std::move(description);
 }
 
-bool MemoryFileAccess::NamesFile(const std::string& path) const { return files_.contains(path); }
-
-const std::string& MemoryFileAccess::Open(const std::string& path) const {
+void MemoryFileAccess::Count() {
   const int operation = operations_++;
   if (failFrom_ && operation >= *failFrom_) throw AnalysisFailure(failure_);
-  const auto found = files_.find(path);
-  if (found == files_.end()) throw AnalysisFailure("No such file or directory");
-  return found->second;
 }
 
-std::string MemoryFileAccess::ReadBytes(const std::string& path, std::uint64_t offset,
-                                        std::size_t count) const {
-  const std::string& content = Open(path);
-  std::string bytes(count, '\0');
+const std::string& MemoryFileAccess::OpenFile() const {
+  // Reading a file that is not open is a fault of the caller, not of a file.
+  if (open_ == nullptr) throw std::logic_error("no file is open");
+  return *open_;
+}
+
+bool MemoryFileAccess::Open(const std::string& path) {
+  Close();
+  ++opens_;
+  Count();
+  const auto found = files_.find(path);
+  if (found == files_.end()) return false;
+  open_ = &found->second;
+  return true;
+}
+
+std::string_view MemoryFileAccess::Head() const {
+  const std::string_view content = OpenFile();
+  return content.substr(0, std::min(content.size(), headLength_));
+}
+
+void MemoryFileAccess::ReadAt(std::uint64_t offset, std::span<char> into) {
+  const std::string& content = OpenFile();
+  // As on disk, what the head holds, or knows to be past the end, needs no
+  // operation of its own.
+  const std::size_t headSize = Head().size();
+  const bool served =
+      headSize < headLength_ || (offset <= headSize && into.size() <= headSize - offset);
+  if (!served) Count();
+  std::fill(into.begin(), into.end(), '\0');
   if (offset < content.size()) {
     const std::size_t start = static_cast<std::size_t>(offset);
-    content.copy(bytes.data(), std::min(count, content.size() - start), start);
+    content.copy(into.data(), std::min(into.size(), content.size() - start), start);
   }
-  return bytes;
 }
 
-std::uint64_t MemoryFileAccess::FileLength(const std::string& path) const {
-  return Open(path).size();
+std::uint64_t MemoryFileAccess::FileLength() {
+  const std::string& content = OpenFile();
+  Count();
+  return content.size();
 }
 
 }  // namespace tarvolin

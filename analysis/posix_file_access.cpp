@@ -26,67 +26,21 @@ const char* KindName(mode_t mode) {
   throw AnalysisFailure(std::string("Not a regular file (") + KindName(mode) + ")");
 }
 
-// An open, read-only descriptor that is closed on every way out.
-class OpenFile {
- public:
-  explicit OpenFile(const std::string& path) {
-    // O_NONBLOCK keeps a named pipe from blocking the open; what was opened is
-    // checked at once, and only regular files and block devices are read.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd_ < 0) {
-      const int error = errno;
-      struct stat info {};
-      // A socket cannot be opened at all (ENXIO); say what it is instead.
-      if (error == ENXIO && ::stat(path.c_str(), &info) == 0 && S_ISSOCK(info.st_mode)) {
-        FailNotRegular(info.st_mode);
-      }
-      FailWithErrno(error);
-    }
-    if (::fstat(fd_, &info_) != 0) FailWithErrno(errno);
-    if (!S_ISREG(info_.st_mode) && !S_ISBLK(info_.st_mode)) FailNotRegular(info_.st_mode);
-  }
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
-    if (fd_ >= 0) ::close(fd_);
-  }
+// The look-up failures that mean the path names nothing: a component is
+// missing or not a directory, or a link dangles or loops. Any other (a
+// directory that denies search, a name too long) is a failure to report.
+bool NamesNothing(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
 
-  // The handle under which the file is open.
-  int FileNumber() const { return fd_; }
-  const struct stat& Info() const { return info_; }
-
- private:
-  int fd_ = -1;
-  struct stat info_ {};
-};
-
-// Where reading stops: a regular file's length, or no limit for a device.
-// A length of 0 may be a file whose content is made as it is read (under
-// /proc, say), so such a file is read until a read returns nothing.
-std::uint64_t FileEnd(const OpenFile& file) {
-  const struct stat& info = file.Info();
-  return S_ISREG(info.st_mode) && info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size)
-                                                   : UINT64_MAX;
-}
-
-}  // namespace
-
-bool PosixFileAccess::NamesFile(const std::string& path) const {
-  struct stat info {};
-  return ::stat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
-}
-
-std::string PosixFileAccess::ReadBytes(const std::string& path, std::uint64_t offset,
-                                       std::size_t count) const {
-  OpenFile file(path);
-  std::string bytes(count, '\0');  // what is not read stays 00
+// Reads Into from Offset until it is full or the file ends (before End, or
+// where a read returns nothing); returns how much was read.
+std::size_t ReadFrom(int fd, std::uint64_t offset, std::span<char> into, std::uint64_t end) {
   std::size_t done = 0;
   // Regular files and block devices read short only at their end, so the
   // length taken at the open says when no further call is needed.
-  const std::uint64_t end = std::min(FileEnd(file), static_cast<std::uint64_t>(INT64_MAX));
-  while (done < count && offset < end && done < end - offset) {
-    const ssize_t got = ::pread(file.FileNumber(), bytes.data() + done, count - done,
-                                static_cast<off_t>(offset + done));
+  end = std::min(end, static_cast<std::uint64_t>(INT64_MAX));
+  while (done < into.size() && offset < end && done < end - offset) {
+    const ssize_t got =
+        ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
     if (got < 0) {
       if (errno == EINTR) continue;
       FailWithErrno(errno);
@@ -94,17 +48,73 @@ std::string PosixFileAccess::ReadBytes(const std::string& path, std::uint64_t of
     if (got == 0) break;  // shorter than when it was opened
     done += static_cast<std::size_t>(got);
   }
-  return bytes;
+  return done;
 }
 
-std::uint64_t PosixFileAccess::FileLength(const std::string& path) const {
-  OpenFile file(path);
-  if (S_ISBLK(file.Info().st_mode)) {
-    const off_t end = ::lseek(file.FileNumber(), 0, SEEK_END);
+}  // namespace
+
+bool PosixFileAccess::Open(const std::string& path) {
+  Close();
+  // O_NONBLOCK keeps a named pipe from blocking the open; what was opened is
+  // checked at once, and only regular files and block devices are read.
+  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd_ < 0) {
+    const int error = errno;
+    // The open alone cannot tell a missing path or a directory that may not
+    // be read from a file that may not be opened, nor name a socket (ENXIO):
+    // only then is the path looked up again.
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+      if (NamesNothing(errno)) return false;
+      FailWithErrno(errno);
+    }
+    if (S_ISDIR(info.st_mode)) return false;
+    if (S_ISSOCK(info.st_mode)) FailNotRegular(info.st_mode);
+    FailWithErrno(error);
+  }
+  struct stat info {};
+  if (::fstat(fd_, &info) != 0) FailWithErrno(errno);
+  if (S_ISDIR(info.st_mode)) {
+    Close();
+    return false;
+  }
+  if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) FailNotRegular(info.st_mode);
+  blockDevice_ = S_ISBLK(info.st_mode);
+  length_ = static_cast<std::uint64_t>(info.st_size);
+  // A length of 0 may be a file whose content is made as it is read (under
+  // /proc, say), so such a file is read until a read returns nothing.
+  end_ = S_ISREG(info.st_mode) && info.st_size > 0 ? length_ : UINT64_MAX;
+  headSize_ = ReadFrom(fd_, 0, head_, end_);
+  return true;
+}
+
+void PosixFileAccess::ReadAt(std::uint64_t offset, std::span<char> into) {
+  std::size_t done = 0;
+  // What the head holds, or knows to be past the end, needs no read.
+  const bool wholeFileInHead = headSize_ < head_.size();
+  if (offset < headSize_) {
+    done = std::min(into.size(), static_cast<std::size_t>(headSize_ - offset));
+    std::copy_n(head_.data() + offset, done, into.data());
+  }
+  if (done < into.size() && !wholeFileInHead) {
+    done += ReadFrom(fd_, offset + done, into.subspan(done), end_);
+  }
+  std::fill(into.begin() + static_cast<std::ptrdiff_t>(done), into.end(), '\0');
+}
+
+std::uint64_t PosixFileAccess::FileLength() {
+  if (blockDevice_) {
+    const off_t end = ::lseek(fd_, 0, SEEK_END);
     if (end < 0) FailWithErrno(errno);
     return static_cast<std::uint64_t>(end);
   }
-  return static_cast<std::uint64_t>(file.Info().st_size);
+  return length_;
+}
+
+void PosixFileAccess::Close() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  headSize_ = 0;
 }
 
 }  // namespace tarvolin

@@ -1,11 +1,20 @@
 #include <QApplication>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "app/browsing.h"
 #include "app/command_line.h"
+#include "app/display.h"
 #include "app/form1.h"
 #include "app/mounts.h"
 
 int main(int argc, char** argv) {
+  if (const auto message = tarvolin::MissingDisplayMessage(
+          std::getenv("DISPLAY"), std::getenv("WAYLAND_DISPLAY"), std::getenv("QT_QPA_PLATFORM"))) {
+    std::fprintf(stderr, "%s\n", message->c_str());
+    return 1;
+  }
   // The command line is taken before Qt sees it, and Qt is given the
   // program's name alone, so an argument such as "-style" stays part of the
   // file name. The Qt platform is chosen through QT_QPA_PLATFORM instead.

@@ -24,7 +24,7 @@ using tarvolin::FileAccess;
 using tarvolin::RecordingView;
 using tarvolin::bench::SampleFile;
 
-void Analyze(benchmark::State& bench, const FileAccess& files, const std::string& path,
+void Analyze(benchmark::State& bench, FileAccess& files, const std::string& path,
              std::string_view name) {
   AnalysisState state;
   RecordingView view;
@@ -49,7 +49,7 @@ void AnalyzeInMemory(benchmark::State& bench, const SampleFile& file) {
 }
 
 void AnalyzeOnDisk(benchmark::State& bench, const std::string& path, const SampleFile& file) {
-  const tarvolin::PosixFileAccess files;
+  tarvolin::PosixFileAccess files;
   Analyze(bench, files, path, file.Name);
 }
 

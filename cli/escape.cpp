@@ -56,6 +56,12 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
 
 bool IsControl(char32_t cp) { return cp < 0x20 || (cp >= 0x7F && cp <= 0x9F); }
 
+// The embeddings, overrides and isolates that reorder the text around them
+// on screen, so that a name can look like another one.
+bool IsBidiControl(char32_t cp) {
+  return (cp >= 0x202A && cp <= 0x202E) || (cp >= 0x2066 && cp <= 0x2069);
+}
+
 void AppendEscapedByte(std::string& out, const char* prefix, unsigned value) {
   out += prefix;
   out += HexDigits[(value >> 4) & 0xF];
@@ -78,6 +84,9 @@ void AppendJsonString(std::string& out, std::string_view utf8) {
       out += "\xEF\xBF\xBD";
     } else if (IsControl(cp)) {
       AppendEscapedByte(out, "\\u00", static_cast<unsigned>(cp));
+    } else if (IsBidiControl(cp)) {
+      AppendEscapedByte(out, "\\u", static_cast<unsigned>(cp >> 8));
+      AppendEscapedByte(out, "", static_cast<unsigned>(cp & 0xFF));
     } else {
       out.append(utf8, start, i - start);
     }
@@ -100,6 +109,33 @@ std::string ValidUtf8(std::string_view bytes) {
   return out;
 }
 
+bool IsValidUtf8(std::string_view bytes) {
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    if (NextCodePoint(bytes, i) == Invalid) return false;
+  }
+  return true;
+}
+
+void AppendBase64(std::string& out, std::string_view bytes) {
+  constexpr char Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+  std::size_t i = 0;
+  for (; i + 3 <= bytes.size(); i += 3) {
+    const auto group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) << 16 |
+                                                  static_cast<unsigned char>(bytes[i + 1]) << 8 |
+                                                  static_cast<unsigned char>(bytes[i + 2]));
+    for (int shift = 18; shift >= 0; shift -= 6) out += Alphabet[(group >> shift) & 0x3F];
+  }
+  const std::size_t left = bytes.size() - i;
+  if (left == 0) return;
+  std::uint32_t group = static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i]) << 16);
+  if (left == 2) group |= static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i + 1]) << 8);
+  out += Alphabet[(group >> 18) & 0x3F];
+  out += Alphabet[(group >> 12) & 0x3F];
+  out += left == 2 ? Alphabet[(group >> 6) & 0x3F] : '=';
+  out += '=';
+}
+
 std::string TerminalSafe(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -107,10 +143,12 @@ std::string TerminalSafe(std::string_view text) {
   while (i < text.size()) {
     const std::size_t start = i;
     const char32_t cp = NextCodePoint(text, i);
-    if (cp == Invalid) {
-      AppendEscapedByte(out, "\\x", static_cast<unsigned char>(text[start]));
-    } else if (IsControl(cp)) {
-      AppendEscapedByte(out, "\\x", static_cast<unsigned>(cp));
+    if (cp == '\\') {
+      out += "\\\\";
+    } else if (cp == Invalid || IsControl(cp) || IsBidiControl(cp)) {
+      // The bytes as they were, so that a record decodes back to them.
+      for (std::size_t k = start; k < i; ++k)
+        AppendEscapedByte(out, "\\x", static_cast<unsigned char>(text[k]));
     } else {
       out.append(text, start, i - start);
     }
@@ -169,7 +207,16 @@ void AppendJsonWindows1252(std::string& out, std::string_view bytes) {
 }
 
 void AppendTerminalWindows1252(std::string& out, std::string_view bytes) {
-  static const ByteTable table = MakeByteTable(TerminalSafe);
+  // A control shows as the byte of the file it came from (the five bytes
+  // Windows-1252 leaves undefined decode to the C1 control of that value).
+  static const ByteTable table = MakeByteTable([](std::string_view utf8) {
+    std::size_t end = 0;
+    const char32_t cp = NextCodePoint(utf8, end);
+    if (!IsControl(cp)) return TerminalSafe(utf8);
+    std::string escaped;
+    AppendEscapedByte(escaped, "\\x", static_cast<unsigned>(cp));
+    return escaped;
+  });
   AppendThroughTable(out, bytes, table);
 }
 

@@ -6,15 +6,22 @@
 namespace tarvolin::cli {
 
 // A JSON string literal, quotes included, of UTF-8 text. Control characters
-// (below 20, 7F and the C1 controls 80 to 9F) are written as \u00XX.
+// (below 20, 7F and the C1 controls 80 to 9F) are written as \u00XX, and the
+// bidirectional embeddings, overrides and isolates as \u20XX.
 void AppendJsonString(std::string& out, std::string_view utf8);
 
 // Raw bytes as UTF-8, each invalid byte becoming U+FFFD.
 std::string ValidUtf8(std::string_view bytes);
+bool IsValidUtf8(std::string_view bytes);
 
-// UTF-8 text made safe to print on a terminal: the characters a terminal
-// would interpret (below 20, 7F, the C1 controls) become \xNN, and bytes that
-// are not valid UTF-8 become \xNN as well. A backslash stays as it is.
+// Bytes in standard Base64 (RFC 4648, with padding), without quotes.
+void AppendBase64(std::string& out, std::string_view bytes);
+
+// UTF-8 text made safe to print on a terminal, in a form that decodes back
+// to exactly its bytes: the characters a terminal would interpret (below 20,
+// 7F, the C1 controls), the bidirectional embeddings, overrides and isolates
+// (U+202A to U+202E, U+2066 to U+2069) and bytes that are not valid UTF-8
+// become \xNN, one for each of their bytes, and a backslash becomes \\.
 std::string TerminalSafe(std::string_view text);
 
 // Windows-1252 text as a JSON string literal, quotes included: the same as
@@ -22,7 +29,8 @@ std::string TerminalSafe(std::string_view text);
 void AppendJsonWindows1252(std::string& out, std::string_view bytes);
 
 // Windows-1252 text decoded and made safe for a terminal, as TerminalSafe of
-// its UTF-8 decoding would, at one table look-up a byte.
+// its UTF-8 decoding would, at one table look-up a byte, except that a
+// control shows as the byte it came from.
 void AppendTerminalWindows1252(std::string& out, std::string_view bytes);
 
 }  // namespace tarvolin::cli

@@ -4,10 +4,13 @@
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <sstream>
 #include <thread>
 
+#include "cli/output.h"
 #include "cli/path_source.h"
 #include "cli/scan.h"
+#include "cli/standard_streams.h"
 #include "version.h"
 
 namespace {
@@ -16,10 +19,22 @@ constexpr const char* Description =
     "Tells what files really are, from their first 128 bytes and from their names' endings.\n"
     "Prints one line per file; --json prints one JSON object per line.";
 
+// A job count as written by a person: decimal digits only, so that "0x10" or
+// " 8" is refused rather than read as a number.
+const CLI::Validator Decimal(
+    [](std::string& text) {
+      const bool digits =
+          !text.empty() && text.find_first_not_of("0123456789") == std::string::npos;
+      return digits ? std::string() : "not a decimal number: \"" + text + "\"";
+    },
+    "", "decimal");
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tarvolin::cli;
+  ReserveStandardDescriptors();
+  Output output(stdout);
 
   CLI::App app(Description, "tarvolin-cli");
   app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_VERSION);
@@ -42,6 +57,7 @@ int main(int argc, char** argv) {
   app.add_flag("-0,--null", nul, "Paths in the list are NUL-separated, and so are output records");
   app.add_option("-j,--jobs", jobs, "Analyses run in N workers (default: one per core)")
       ->type_name("N")
+      ->check(Decimal)
       ->check(CLI::Range(1U, 1024U));
   app.add_flag("--mismatch", scan.MismatchOnly,
                "Print only files whose header says they are something their ending does not fit");
@@ -52,8 +68,12 @@ int main(int argc, char** argv) {
       throw CLI::ValidationError("nothing to analyse: name a PATH or give --files-from");
     }
   } catch (const CLI::ParseError& error) {
-    const int status = app.exit(error);
-    return status == 0 ? 0 : 2;
+    // --help and --version print through Output, so that a failed write of
+    // them fails the run too.
+    std::ostringstream printed;
+    const int status = app.exit(error, printed);
+    if (status != 0) return 2;
+    return output.Write(printed.str()) && output.Flush() ? 0 : 1;
   }
 
   if (!filesFrom.empty()) paths.FilesFrom = filesFrom;
@@ -64,9 +84,10 @@ int main(int argc, char** argv) {
   scan.Form = json ? OutputForm::Json : longForm ? OutputForm::Long : OutputForm::Line;
   scan.Jobs = jobs != 0 ? jobs : std::max(1U, std::thread::hardware_concurrency());
   scan.Progress = !json && ::isatty(STDERR_FILENO) == 1;
+  scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1;
 
   Diagnostics diagnostics;
   PathSource source(std::move(paths), diagnostics);
-  const ScanTotals totals = Scan(source, scan, diagnostics, stdout);
-  return totals.Unanalysed == 0 && !diagnostics.AnyError ? 0 : 1;
+  const ScanTotals totals = Scan(source, scan, diagnostics, output);
+  return totals.Unanalysed == 0 && !diagnostics.AnyError && !output.Failed() ? 0 : 1;
 }

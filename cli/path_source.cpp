@@ -5,8 +5,9 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
+#include <climits>
 #include <cstring>
+#include <string>
 
 #include "cli/escape.h"
 
@@ -14,10 +15,11 @@ namespace tarvolin::cli {
 
 void Diagnostics::Error(const std::string& message) {
   AnyError = true;
-  std::fprintf(stderr, "tarvolin-cli: %s\n", TerminalSafe(message).c_str());
+  Hint(message);
 }
 
 void Diagnostics::Hint(const std::string& message) {
+  if (BeforeMessage) BeforeMessage();
   std::fprintf(stderr, "tarvolin-cli: %s\n", TerminalSafe(message).c_str());
 }
 
@@ -26,7 +28,6 @@ PathSource::PathSource(Settings settings, Diagnostics& diagnostics)
 
 PathSource::~PathSource() {
   if (list_ != nullptr && list_ != stdin) std::fclose(list_);
-  std::free(line_);
 }
 
 bool PathSource::Next(std::string& path) {
@@ -65,13 +66,50 @@ bool PathSource::NextGiven(std::string& path) {
       }
     }
   }
-  if (list_ == nullptr) return false;
+  if (list_ == nullptr || listEnded_) return false;
+  return NextListed(path);
+}
+
+std::string PathSource::ListName() const {
+  return *settings_.FilesFrom == "-" ? "standard input" : *settings_.FilesFrom;
+}
+
+// The next path of the list. A path cannot hold a NUL byte, nor be longer
+// than the system allows, so such entries are told and skipped; a long one
+// is not held beyond that limit, however long it runs.
+bool PathSource::NextListed(std::string& path) {
+  constexpr std::size_t Longest = PATH_MAX - 1;  // PATH_MAX counts the closing NUL
+  const int delimiter = static_cast<unsigned char>(settings_.ListDelimiter);
   while (true) {
-    const ssize_t length = ::getdelim(&line_, &lineCapacity_, settings_.ListDelimiter, list_);
-    if (length < 0) return false;
-    path.assign(line_, static_cast<std::size_t>(length));
-    if (!path.empty() && path.back() == settings_.ListDelimiter) path.pop_back();
-    if (!path.empty()) return true;
+    path.clear();
+    bool tooLong = false;
+    bool holdsNul = false;
+    int c = 0;
+    while ((c = ::getc_unlocked(list_)) != EOF && c != delimiter) {
+      if (c == '\0') holdsNul = true;
+      if (path.size() < Longest) {
+        path += static_cast<char>(c);
+      } else {
+        tooLong = true;
+      }
+    }
+    if (c == EOF && std::ferror(list_)) {
+      diagnostics_.Error("cannot read " + ListName() + ": " + std::strerror(errno));
+      listEnded_ = true;
+      return false;
+    }
+    if (tooLong) {
+      diagnostics_.Error(ListName() + ": skipped a path longer than " + std::to_string(Longest) +
+                         " bytes");
+    } else if (holdsNul) {
+      diagnostics_.Error(ListName() + ": skipped a path holding a NUL byte: " + path);
+    } else if (!path.empty()) {
+      return true;
+    }
+    if (c == EOF) {
+      listEnded_ = true;
+      return false;
+    }
   }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,10 +10,12 @@
 namespace tarvolin::cli {
 
 // Reports problems met while listing paths (unreadable directories, a list
-// file that cannot be opened) on standard error, and remembers that one
+// file that cannot be read) on standard error, and remembers that one
 // happened, for the exit status.
 struct Diagnostics {
   bool AnyError = false;
+  // Called before each message: the scan erases its progress line there.
+  std::function<void()> BeforeMessage;
   void Error(const std::string& message);
   void Hint(const std::string& message);
 };
@@ -46,6 +49,8 @@ class PathSource {
   };
 
   bool NextGiven(std::string& path);
+  bool NextListed(std::string& path);
+  std::string ListName() const;
   bool NextInTree(std::string& path);
   void Enter(const std::string& directory);
 
@@ -54,8 +59,7 @@ class PathSource {
   std::size_t argument_ = 0;
   std::FILE* list_ = nullptr;
   bool listOpened_ = false;
-  char* line_ = nullptr;
-  std::size_t lineCapacity_ = 0;
+  bool listEnded_ = false;
   std::vector<Directory> tree_;
 };
 

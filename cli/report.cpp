@@ -3,20 +3,11 @@
 #include "analysis/charset.h"
 #include "analysis/dump.h"
 #include "cli/escape.h"
+#include "identify/header/mismatch.h"
 
 namespace tarvolin::cli {
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameEnding(std::string_view word, std::string_view ending) {
-  if (word.size() != ending.size()) return false;
-  for (std::size_t i = 0; i < word.size(); ++i) {
-    if (word[i] != LowerAscii(ending[i])) return false;
-  }
-  return true;
-}
 
 std::string Shown(std::string_view windows1252) {
   std::string shown;
@@ -60,52 +51,35 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
 }  // namespace
 
 FileReport Analyzer::Analyze(const std::string& path) {
-  AnalysisState state;
-  state.FilePath = path;
+  state_.FilePath = path;
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
-  state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  state_.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
   RecordingView view;
-  AnalysisRun run{state, view, files_};
-  AnalyzeFile(run);
+  AnalysisRun run{state_, view, files_};
+  const AnalysisEnd end = AnalyzeFile(run);
 
   FileReport report;
   report.Path = path;
   report.Header = std::move(view.List1);
   report.Extension = std::move(view.Label7);
   report.Dump = std::move(view.List2);
-  if (!view.Failures.empty()) report.Error = view.Failures.front();
-  report.HeaderFormat = state.HeaderFormat;
-  report.Missing = !report.Error && report.Dump.empty();
-  report.Mismatch = !report.Error && NameMisfits(report.HeaderFormat, path);
+  if (end == AnalysisEnd::Failed) report.Error = view.Failures.front();
+  report.HeaderFormat = state_.HeaderFormat;
+  report.Missing = end == AnalysisEnd::Missing;
+  report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
   return report;
-}
-
-bool NameMisfits(const Format* verdict, std::string_view path) {
-  return verdict != nullptr && verdict->Strength == Evidence::Signature &&
-         EndingMisfits(*verdict, path);
-}
-
-bool EndingMisfits(const Format& format, std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  // No ending (or only a leading dot, as in ".profile"): nothing to disagree with.
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return false;
-  const std::string_view ending = name.substr(dot + 1);
-  std::string_view words = format.Endings;
-  while (!words.empty()) {
-    const std::size_t space = words.find(' ');
-    if (SameEnding(words.substr(0, space), ending)) return false;
-    if (space == std::string_view::npos) break;
-    words.remove_prefix(space + 1);
-  }
-  return true;
 }
 
 void AppendJson(std::string& out, const FileReport& report) {
   out += "{\"path\": ";
   AppendJsonString(out, ValidUtf8(report.Path));
+  // A path that is not UTF-8 lost bytes above; its exact bytes follow.
+  if (!IsValidUtf8(report.Path)) {
+    out += ", \"path_base64\": \"";
+    AppendBase64(out, report.Path);
+    out += '"';
+  }
   out += ", \"header\": ";
   AppendJsonArray(out, report.Header);
   out += ", \"extension\": ";
@@ -120,6 +94,8 @@ void AppendJson(std::string& out, const FileReport& report) {
   }
   out += ", \"id\": ";
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Id : "");
+  out += ", \"weak\": ";
+  out += report.HeaderFormat && report.HeaderFormat->Strength == Evidence::Weak ? "true" : "false";
   out += ", \"mime\": ";
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
   out += ", \"mismatch\": ";

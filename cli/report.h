@@ -30,15 +30,9 @@ class Analyzer {
   FileReport Analyze(const std::string& path);
 
  private:
+  AnalysisState state_;
   PosixFileAccess files_;
 };
-
-// True when Verdict is a signature (not weak evidence) and EndingMisfits.
-bool NameMisfits(const Format* verdict, std::string_view path);
-
-// True when the file's name has an ending (the text after the last "." of
-// its last component) and that ending is not one the format uses.
-bool EndingMisfits(const Format& format, std::string_view path);
 
 // One JSON object on one line, without the line end.
 void AppendJson(std::string& out, const FileReport& report);

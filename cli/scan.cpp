@@ -20,12 +20,19 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// A line for standard error, told just before the record that starts at At
+// in its batch's output, so that on a terminal it stands next to it.
+struct Notice {
+  std::size_t At = 0;
+  std::string Message;
+};
+
 // Paths handed to a worker together, and what it made of them.
 struct Batch {
   std::vector<std::string> Paths;
   std::string Output;
   std::size_t Unanalysed = 0;
-  std::vector<std::string> DirectoryHints;
+  std::vector<Notice> Notices;
   bool Done = false;
 };
 
@@ -34,11 +41,20 @@ constexpr std::size_t BatchSize = 64;
 void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch) {
   for (const std::string& path : batch.Paths) {
     const FileReport report = analyzer.Analyze(path);
-    if (report.Missing || report.Error) ++batch.Unanalysed;
-    if (report.Missing) {
+    // Every path that was not analysed is told on standard error too, so that
+    // a filtered run or a redirected output still says which ones failed.
+    if (report.Missing || report.Error) {
+      ++batch.Unanalysed;
+      std::string message = path;
       struct stat info {};
-      if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        batch.DirectoryHints.push_back(path);
+      if (report.Error) {
+        message += ": " + *report.Error;
+      } else if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        message += " is a directory; use -r to scan what is in it";
+      } else {
+        message += ": File doesn't exist";
+      }
+      batch.Notices.push_back({batch.Output.size(), std::move(message)});
     }
     if (settings.MismatchOnly && !report.Mismatch) continue;
     switch (settings.Form) {
@@ -58,20 +74,25 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch) {
   batch.Done = true;
 }
 
+// The progress line on standard error. When standard output is the same
+// terminal, records are written with the line erased and it is drawn again
+// after them, so that a record never starts inside it.
 class Progress {
  public:
-  explicit Progress(bool enabled) : enabled_(enabled), start_(Clock::now()), last_(start_) {}
+  Progress(bool enabled, bool sharesTerminal)
+      : enabled_(enabled),
+        sharesTerminal_(enabled && sharesTerminal),
+        start_(Clock::now()),
+        last_(start_) {}
 
   void Update(std::size_t files) {
+    files_ = files;
     if (!enabled_) return;
     const auto now = Clock::now();
     if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
       return;
     last_ = now;
-    const double seconds = std::chrono::duration<double>(now - start_).count();
-    std::fprintf(stderr, "\r\033[K%zu files, %.0f files/s", files, files / seconds);
-    std::fflush(stderr);
-    shown_ = true;
+    Draw();
   }
 
   void Erase() {
@@ -79,32 +100,61 @@ class Progress {
     shown_ = false;
   }
 
+  // Writes records under the line: erased first and drawn again afterwards
+  // when both share the terminal.
+  bool WriteRecords(Output& output, std::string_view records) {
+    if (records.empty()) return !output.Failed();
+    if (!sharesTerminal_ || !drawn_) return output.Write(records);
+    Erase();
+    const bool written = output.Write(records) && output.Flush();
+    if (written) Draw();
+    return written;
+  }
+
  private:
+  void Draw() {
+    const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
+    std::fprintf(stderr, "\r\033[K%zu files, %.0f files/s", files_, files_ / seconds);
+    std::fflush(stderr);
+    shown_ = true;
+    drawn_ = true;
+  }
+
   bool enabled_;
+  bool sharesTerminal_;
   bool shown_ = false;
+  bool drawn_ = false;
+  std::size_t files_ = 0;
   Clock::time_point start_;
   Clock::time_point last_;
 };
 
 class Printer {
  public:
-  Printer(std::FILE* out, Diagnostics& diagnostics, Progress& progress, ScanTotals& totals)
-      : out_(out), diagnostics_(diagnostics), progress_(progress), totals_(totals) {}
+  Printer(Output& output, Diagnostics& diagnostics, Progress& progress, ScanTotals& totals)
+      : output_(output), diagnostics_(diagnostics), progress_(progress), totals_(totals) {}
 
-  void Print(const Batch& batch) {
-    for (const std::string& directory : batch.DirectoryHints) {
-      progress_.Erase();
-      std::fflush(out_);  // so the hint stands next to the lines around it
-      diagnostics_.Hint(directory + " is a directory; use -r to scan what is in it");
+  // False once the output has failed: the scan stops there.
+  bool Print(const Batch& batch) {
+    const std::string_view records = batch.Output;
+    std::size_t written = 0;
+    for (const Notice& notice : batch.Notices) {
+      if (!progress_.WriteRecords(output_, records.substr(written, notice.At - written)))
+        return false;
+      written = notice.At;
+      // Flushed first, so the notice stands next to the records around it.
+      if (!output_.Flush()) return false;
+      diagnostics_.Hint(notice.Message);
     }
-    std::fwrite(batch.Output.data(), 1, batch.Output.size(), out_);
+    if (!progress_.WriteRecords(output_, records.substr(written))) return false;
     totals_.Files += batch.Paths.size();
     totals_.Unanalysed += batch.Unanalysed;
     progress_.Update(totals_.Files);
+    return true;
   }
 
  private:
-  std::FILE* out_;
+  Output& output_;
   Diagnostics& diagnostics_;
   Progress& progress_;
   ScanTotals& totals_;
@@ -121,7 +171,7 @@ void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printe
   Batch batch;
   while (Fill(source, batch)) {
     Render(settings, analyzer, batch);
-    printer.Print(batch);
+    if (!printer.Print(batch)) return;
     batch = Batch{};
   }
 }
@@ -169,10 +219,11 @@ void ScanInParallel(PathSource& source, const ScanSettings& settings, Printer& p
       std::unique_lock lock(mutex);
       batchDone.wait(lock, [&] { return oldest->Done; });
     }
-    printer.Print(*oldest);
+    return printer.Print(*oldest);
   };
 
-  while (true) {
+  bool printing = true;
+  while (printing) {
     auto batch = std::make_unique<Batch>();
     if (!Fill(source, *batch)) break;
     {
@@ -181,30 +232,34 @@ void ScanInParallel(PathSource& source, const ScanSettings& settings, Printer& p
     }
     workAvailable.notify_one();
     inFlight.push_back(std::move(batch));
-    if (inFlight.size() >= inFlightLimit) printOldest();
+    if (inFlight.size() >= inFlightLimit) printing = printOldest();
   }
-  while (!inFlight.empty()) printOldest();
+  while (printing && !inFlight.empty()) printing = printOldest();
   {
     std::lock_guard lock(mutex);
     finished = true;
+    queue.clear();  // when the output failed: what no worker has taken is dropped
   }
   workAvailable.notify_all();
+  workers.clear();  // joined before the batches they may still be filling go
 }
 
 }  // namespace
 
 ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& diagnostics,
-                std::FILE* out) {
+                Output& output) {
   ScanTotals totals;
-  Progress progress(settings.Progress);
-  Printer printer(out, diagnostics, progress, totals);
+  Progress progress(settings.Progress, settings.ProgressSharesTerminal);
+  diagnostics.BeforeMessage = [&progress] { progress.Erase(); };
+  Printer printer(output, diagnostics, progress, totals);
   if (settings.Jobs <= 1) {
     ScanAlone(source, settings, printer);
   } else {
     ScanInParallel(source, settings, printer);
   }
+  diagnostics.BeforeMessage = nullptr;
   progress.Erase();
-  std::fflush(out);
+  output.Flush();
   return totals;
 }
 

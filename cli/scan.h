@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "cli/output.h"
 #include "cli/path_source.h"
 
 namespace tarvolin::cli {
@@ -14,6 +15,8 @@ struct ScanSettings {
   char RecordEnd = '\n';  // of the line form; NUL with -0
   unsigned Jobs = 1;
   bool Progress = false;  // a progress line on standard error
+  // Standard output is the terminal the progress line is drawn on.
+  bool ProgressSharesTerminal = false;
 };
 
 struct ScanTotals {
@@ -24,8 +27,9 @@ struct ScanTotals {
 
 // Analyses every path of Source and prints each report, in Source's order
 // whatever the number of workers. At most a fixed number of reports is held
-// at any time, so memory stays bounded however long the list.
+// at any time, so memory stays bounded however long the list. Stops at the
+// first failure of Output.
 ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& diagnostics,
-                std::FILE* out);
+                Output& output);
 
 }  // namespace tarvolin::cli

@@ -5,13 +5,16 @@
 //   bits 0-3  0: nothing fails; k: every file operation from the (k-1)th fails
 //   bit 4     the path names no file at all
 //   bit 5     the name came from a command line: FileName stays empty
+//   bit 7     the file has no head: every read of the run is an operation of
+//             its own, and so can fail
 // The name is carried whole, so a seed means the same file whatever else
 // changes here.
 //
 // Checked after each run: a completed run shows eight dump rows of 69 bytes,
 // the hex of exactly the first 128 bytes, header lines and an extension text;
 // a failed one shows one message and keeps only a beginning of what a
-// complete run shows; running again gives the same result.
+// complete run shows; either opens the file once and leaves it closed;
+// running again gives the same result.
 
 #include <algorithm>
 #include <cstddef>
@@ -60,10 +63,14 @@ struct Outcome {
   RecordingView View;
   AnalysisState State;
   int Operations = 0;
+  int Opens = 0;
+  bool LeftOpen = false;
 };
 
+bool Headless(const Input& input) { return (input.Flags & 0x80U) != 0; }
+
 Outcome Run(const Input& input, bool withFailure) {
-  MemoryFileAccess files;
+  MemoryFileAccess files(Headless(input) ? 0 : HeadLength);
   const std::string path = "C:\\FUZZ\\" + input.Name;
   if ((input.Flags & 0x10U) == 0) files.Add(path, input.Content);
   const unsigned failAt = input.Flags & 0x0FU;
@@ -76,6 +83,8 @@ Outcome Run(const Input& input, bool withFailure) {
   AnalysisRun run{outcome.State, outcome.View, files};
   AnalyzeFile(run);
   outcome.Operations = files.Operations();
+  outcome.Opens = files.Opens();
+  outcome.LeftOpen = files.IsOpen();
   return outcome;
 }
 
@@ -105,11 +114,12 @@ void CheckComplete(const Input& input, const Outcome& run) {
   const RecordingView& view = run.View;
   FUZZ_CHECK(!view.Busy);
   FUZZ_CHECK(view.Failures.empty());
+  FUZZ_CHECK(run.Opens == 1 && !run.LeftOpen);
   if ((input.Flags & 0x10U) != 0) {
     FUZZ_CHECK(view.List1 == std::vector<std::string>{"File doesn't exist"});
     FUZZ_CHECK(view.List2.empty());
     FUZZ_CHECK(view.Label7 == "Unknown");
-    FUZZ_CHECK(run.Operations == 0);
+    FUZZ_CHECK(run.Operations == 1);
     return;
   }
   FUZZ_CHECK(run.State.HexText == HexOfSample(input.Content));
@@ -123,8 +133,11 @@ void CheckComplete(const Input& input, const Outcome& run) {
   FUZZ_CHECK(!view.List1.empty());
   for (const std::string& line : view.List1) FUZZ_CHECK(line != "File doesn't exist");
   FUZZ_CHECK(!view.Label7.empty());
-  // A run reads a handful of stretches of the file; more would mean a loop.
-  FUZZ_CHECK(run.Operations >= 1 && run.Operations <= 16);
+  // The open's head serves nearly every read: beyond it a run reads at most
+  // the new header of an executable, or asks the length. Without a head it
+  // reads the sample and at most three windows (the DOS branch) besides the
+  // open; more would mean a loop.
+  FUZZ_CHECK(run.Operations >= 1 && run.Operations <= (Headless(input) ? 5 : 2));
 }
 
 void CheckSame(const Outcome& a, const Outcome& b) {
@@ -149,6 +162,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const Outcome failed = Run(input, true);
   const RecordingView& view = failed.View;
   FUZZ_CHECK(!view.Busy);
+  FUZZ_CHECK(failed.Opens == 1 && !failed.LeftOpen);
   if (static_cast<int>(failAt) > complete.Operations) {
     // The failure was armed beyond the last operation the run makes.
     CheckSame(complete, failed);

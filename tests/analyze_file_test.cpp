@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/dump.h"
+#include "identify/header/context.h"
 #include "tests/support/fixtures.h"
 
 namespace tarvolin {
@@ -58,7 +59,8 @@ TEST(AnalyzeFile, AMissingPathGivesOneLineAndNothingElse) {
   EXPECT_EQ(outcome.View.Label7, "Unknown");
   EXPECT_TRUE(outcome.View.Failures.empty());
   EXPECT_FALSE(outcome.View.Busy);
-  EXPECT_EQ(files.Operations(), 0);
+  EXPECT_EQ(files.Opens(), 1);
+  EXPECT_FALSE(files.IsOpen());
 }
 
 TEST(AnalyzeFile, AFailureWhileSamplingShowsOneMessageAndKeepsTheResetOutputs) {
@@ -93,24 +95,121 @@ TEST(AnalyzeFile, ASecondRunShowsNothingOfTheFirst) {
   EXPECT_EQ(state.HeaderFormat, nullptr);
 }
 
-TEST(ReadWindow, AtOffsetZeroGivesTheFirstHundredBytesOfTheSample) {
+// A reader over bytes in memory, and a sink that keeps the lines, for the
+// chain's own operations.
+class BytesReader final : public WindowReader {
+ public:
+  explicit BytesReader(std::string bytes) : bytes_(std::move(bytes)) {}
+  std::string_view ReadBytes(std::uint64_t offset, std::size_t count) override {
+    window_.assign(count, '\0');
+    if (offset < bytes_.size()) bytes_.copy(window_.data(), count, offset);
+    return window_;
+  }
+  std::uint64_t FileLength() override { return bytes_.size(); }
+
+ private:
+  std::string bytes_;
+  std::string window_;
+};
+
+class KeptLines final : public LineSink {
+ public:
+  void AppendLine(std::string_view line) override { Lines.emplace_back(line); }
+  std::vector<std::string> Lines;
+};
+
+TEST(ReadWindow, LoadsTheHundredBytesAtTheOffsetAndLeavesTheHexText) {
   std::string bytes;
   for (int i = 0; i < 200; ++i) bytes += static_cast<char>(i);
+  HeaderState state;
+  state.SampleText = bytes.substr(0, 128);
+  state.HexText = HexTextOf(state.SampleText);
+  const std::string hex = state.HexText;
+  BytesReader reader(bytes);
+  KeptLines lines;
+  HeaderContext run{state, reader, lines};
+
+  state.WindowOffset = 0;
+  ReadWindow(run);
+  EXPECT_EQ(state.SampleText, bytes.substr(0, 100));
+  EXPECT_EQ(state.HexText, hex);
+
+  state.WindowOffset = 150;
+  ReadWindow(run);
+  EXPECT_EQ(state.SampleText, bytes.substr(150, 50) + std::string(50, '\0'));
+  EXPECT_TRUE(lines.Lines.empty());
+}
+
+// A PE program whose new header stands at Offset: the chain reads the window
+// there.
+std::string ProgramWithNewHeaderAt(std::size_t offset) {
+  std::string bytes = Hex("4D 5A 90 00");
+  bytes.resize(offset + 128, '\0');
+  bytes[60] = static_cast<char>(offset & 0xFF);
+  bytes[61] = static_cast<char>(offset >> 8);
+  bytes.replace(offset, 6, Hex("50 45 00 00 4C 01"));
+  return bytes;
+}
+
+TEST(AnalyzeFile, OneOpenServesTheWholeRunAndTheFileIsClosedOnEveryWayOut) {
+  struct Case {
+    std::string Name;
+    std::string Content;
+    int Operations;  // the open, and reads beyond the head
+  };
+  const Case cases[] = {
+      {"a text file is read at its open alone", "hello\n", 1},
+      {"a GIF's screen descriptor lies in the head", "GIF89a" + Hex("01 00 01 00 00"), 1},
+      {"a bitmap's reload lies in the head", "BM" + std::string(60, '\0'), 1},
+      {"an executable's new header in the head needs no read", ProgramWithNewHeaderAt(0x80), 1},
+      {"an executable's new header beyond the head is read from the open file",
+       ProgramWithNewHeaderAt(HeadLength + 16), 2},
+      {"a file as long as the head reads nothing more", std::string(HeadLength, 'x'), 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    MemoryFileAccess files;
+    files.Add("/f", c.Content);
+    const auto outcome = testing::Analyze(files, "/f");
+    EXPECT_TRUE(outcome.View.Failures.empty());
+    EXPECT_EQ(outcome.View.List2.size(), 8U);
+    EXPECT_EQ(files.Opens(), 1);
+    EXPECT_EQ(files.Operations(), c.Operations);
+    EXPECT_FALSE(files.IsOpen());
+  }
+  {
+    SCOPED_TRACE("the window beyond the head holds the new header");
+    MemoryFileAccess files;
+    files.Add("/f.exe", ProgramWithNewHeaderAt(HeadLength + 16));
+    const auto outcome = testing::Analyze(files, "/f.exe");
+    EXPECT_EQ(outcome.State.WindowOffset, HeadLength + 16);
+    EXPECT_EQ(outcome.View.List1.front(), "Windows 32 bit (PE header)");
+  }
+  for (int failAt = 0; failAt < 3; ++failAt) {
+    SCOPED_TRACE("a failure at operation " + std::to_string(failAt) + " of a headless file");
+    MemoryFileAccess files(0);
+    files.Add("/f.exe", ProgramWithNewHeaderAt(0x80));
+    files.FailFromOperation(failAt, "Input/output error");
+    const auto outcome = testing::Analyze(files, "/f.exe");
+    EXPECT_EQ(outcome.View.Failures, std::vector<std::string>{"Input/output error"});
+    EXPECT_EQ(files.Opens(), 1);
+    EXPECT_FALSE(files.IsOpen());
+  }
+}
+
+TEST(AnalyzeFile, TellsItsCallerHowTheRunEnded) {
   MemoryFileAccess files;
-  files.Add("/f", bytes);
-  auto outcome = testing::Analyze(files, "/f");
-  const std::string sample = bytes.substr(0, 128);
-  const std::string hex = outcome.State.HexText;
-
-  AnalysisRun run{outcome.State, outcome.View, files};
-  outcome.State.WindowOffset = 0;
-  ReadWindow(run);
-  EXPECT_EQ(outcome.State.SampleText, sample.substr(0, 100));
-  EXPECT_EQ(outcome.State.HexText, hex);
-
-  outcome.State.WindowOffset = 150;
-  ReadWindow(run);
-  EXPECT_EQ(outcome.State.SampleText, bytes.substr(150, 50) + std::string(50, '\0'));
+  files.Add("/there", "GIF89a");
+  AnalysisState state;
+  RecordingView view;
+  AnalysisRun run{state, view, files};
+  state.FilePath = "/there";
+  EXPECT_EQ(AnalyzeFile(run), AnalysisEnd::Analysed);
+  state.FilePath = "/gone";
+  EXPECT_EQ(AnalyzeFile(run), AnalysisEnd::Missing);
+  files.FailFromOperation(files.Operations(), "Permission denied");
+  state.FilePath = "/there";
+  EXPECT_EQ(AnalyzeFile(run), AnalysisEnd::Failed);
 }
 
 }  // namespace

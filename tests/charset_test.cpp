@@ -3,6 +3,7 @@
 #include <set>
 
 #include "analysis/charset.h"
+#include "identify/header/lower_case.h"
 
 namespace tarvolin {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -32,25 +33,72 @@ TEST(Escape, ATerminalNeverSeesAnEscapeSequence) {
   EXPECT_EQ(TerminalSafe("\x1B[31mred\n"), "\\x1b[31mred\\x0a");
   EXPECT_EQ(TerminalSafe("\xC2\x9B"
                          "2J"),
-            "\\x9b2J");  // the C1 control sequence introducer
+            "\\xc2\\x9b2J");  // the C1 control sequence introducer
   EXPECT_EQ(TerminalSafe("caf\xE9"), "caf\\xe9");
   EXPECT_EQ(TerminalSafe("\xC3\xA9"), "\xC3\xA9");
 }
 
-TEST(Report, EndingMisfitsOnlyWhenTheNameHasAnEndingTheFormatDoesNotUse) {
-  const Format zip{"zip", "application/zip", "zip jar docx"};
+// Escaped with \xNN for each byte and \\ for a backslash, every name gives
+// its own line, and reading the escapes back gives the name again.
+TEST(Escape, TheLineFormDecodesBackToTheName) {
+  const auto decoded = [](const std::string& shown) {
+    std::string bytes;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+      if (shown[i] != '\\') {
+        bytes += shown[i];
+      } else if (shown[++i] == '\\') {
+        bytes += '\\';
+      } else {
+        bytes += static_cast<char>(std::stoi(shown.substr(i + 1, 2), nullptr, 16));
+        i += 2;
+      }
+    }
+    return bytes;
+  };
   struct Case {
-    const char* Path;
-    bool Misfits;
+    const char* Name;
+    std::string Path;
+    std::string Shown;
   };
   const Case cases[] = {
-      {"/a/b.zip", false}, {"/a/B.DOCX", false}, {"/a/b.jpg", true},
-      {"/a/b", false},     {"/a/.zip", false},   {"/a.zip/b", false},
-      {"/a/b.", false},    {"b.tar.jar", false}, {"b.zip.txt", true},
+      {"a name holding a newline", "new\nline.txt", "new\\x0aline.txt"},
+      {"a name spelling out the escape of a newline", "new\\x0aline.txt", "new\\\\x0aline.txt"},
+      {"a right-to-left override", "invoice\xE2\x80\xAEtxt.exe", "invoice\\xe2\\x80\\xaetxt.exe"},
+      {"a left-to-right isolate", "a\xE2\x81\xA6-", "a\\xe2\\x81\\xa6-"},
+      {"the character after the isolates is shown", "a\xE2\x81\xAA-", "a\xE2\x81\xAA-"},
+      {"a C1 control in UTF-8", "a\xC2\x85", "a\\xc2\\x85"},
+      {"a raw byte of the same value", "a\x85", "a\\x85"},
+      {"a Windows path", "C:\\Temp\\x.txt", "C:\\\\Temp\\\\x.txt"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.Path);
-    EXPECT_EQ(EndingMisfits(zip, c.Path), c.Misfits);
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(TerminalSafe(c.Path), c.Shown);
+    EXPECT_EQ(decoded(c.Shown), c.Path);
+  }
+}
+
+TEST(Escape, JsonEscapesTheBidirectionalControls) {
+  std::string out;
+  AppendJsonString(out, "a\xE2\x80\xAE\xE2\x81\xA9\xE2\x80\xA9-");
+  EXPECT_EQ(out, "\"a\\u202e\\u2069\xE2\x80\xA9-\"");
+}
+
+TEST(Escape, Base64FollowsTheStandardAlphabetAndPadding) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {"\xFF\xFE\xFD", "//79"},
+      {std::string("\0\xFB", 2), "APs="},
+  };
+  for (const auto& [bytes, encoded] : cases) {
+    std::string out;
+    AppendBase64(out, bytes);
+    EXPECT_EQ(out, encoded) << bytes;
   }
 }
 
@@ -64,9 +112,48 @@ TEST(Report, JsonKeepsItsContract) {
   std::string out;
   AppendJson(out, report);
   EXPECT_EQ(out,
-            "{\"path\": \"/t/caf\xEF\xBF\xBD\", \"header\": [\"Line with \\u0001 and \xC3\xA9\"], "
+            "{\"path\": \"/t/caf\xEF\xBF\xBD\", \"path_base64\": \"L3QvY2Fm6Q==\", "
+            "\"header\": [\"Line with \\u0001 and \xC3\xA9\"], "
             "\"extension\": \"Unknown\", \"dump\": [\"00: 41\"], \"error\": \"Permission denied\", "
-            "\"id\": null, \"mime\": null, \"mismatch\": false}");
+            "\"id\": null, \"weak\": false, \"mime\": null, \"mismatch\": false}");
+}
+
+TEST(Report, JsonSaysWhetherTheVerdictIsWeakEvidence) {
+  const Format strong{"zip", "application/zip", "zip"};
+  const Format weak{"iff", "image/x-ilbm", "iff", Evidence::Weak};
+  for (const Format* format : {&strong, &weak}) {
+    SCOPED_TRACE(format->Id);
+    FileReport report;
+    report.HeaderFormat = format;
+    std::string out;
+    AppendJson(out, report);
+    const std::string expected = "\"id\": \"" + std::string(format->Id) +
+                                 "\", \"weak\": " + (format == &weak ? "true" : "false") +
+                                 ", \"mime\": ";
+    EXPECT_NE(out.find(expected), std::string::npos) << out;
+  }
+}
+
+// Only a path that is not UTF-8 gets its exact bytes as well, so two such
+// paths never read alike.
+TEST(Report, JsonGivesTheExactBytesOfAPathThatIsNotUtf8) {
+  struct Case {
+    std::string Path;
+    std::string Start;
+  };
+  const Case cases[] = {
+      {"bad\xFF", "{\"path\": \"bad\xEF\xBF\xBD\", \"path_base64\": \"YmFk/w==\", \"header\""},
+      {"bad\xFE", "{\"path\": \"bad\xEF\xBF\xBD\", \"path_base64\": \"YmFk/g==\", \"header\""},
+      {"caf\xC3\xA9", "{\"path\": \"caf\xC3\xA9\", \"header\""},
+      {"plain", "{\"path\": \"plain\", \"header\""},
+  };
+  for (const Case& c : cases) {
+    FileReport report;
+    report.Path = c.Path;
+    std::string out;
+    AppendJson(out, report);
+    EXPECT_EQ(out.substr(0, c.Start.size()), c.Start) << out;
+  }
 }
 
 TEST(Report, TheLineFormEscapesWhatAFileCouldSendToATerminal) {
@@ -122,7 +209,8 @@ class ScanTree : public ::testing::Test {
     char* buffer = nullptr;
     std::size_t size = 0;
     std::FILE* out = ::open_memstream(&buffer, &size);
-    Scan(source, scan, diagnostics, out);
+    Output output(out);
+    Scan(source, scan, diagnostics, output);
     std::fclose(out);
     std::string text(buffer, size);
     std::free(buffer);
@@ -149,6 +237,40 @@ TEST_F(ScanTree, AListFileGivesItsPathsInOrderNulSeparatedWithMinusZero) {
   EXPECT_EQ(Walk(settings), (std::vector<std::string>{"/c", "/a\n2", "/B"}));
 }
 
+// Bad entries are told and skipped, and the list goes on after them; an
+// entry longer than a path can be is not held whole.
+TEST_F(ScanTree, ABadListEntryIsSkippedAndTheListGoesOn) {
+  using namespace std::string_literals;
+  Write("/list",
+        root_ + "/c\n"s + root_ + "/a/2\0junk\n"s + std::string(200000, 'x') + "\n" + root_ + "/B");
+  PathSource::Settings settings;
+  settings.FilesFrom = root_ + "/list";
+  Diagnostics diagnostics;
+  PathSource source(std::move(settings), diagnostics);
+  std::vector<std::string> paths;
+  std::string path;
+  while (source.Next(path)) {
+    EXPECT_LT(path.capacity(), 8192u);
+    paths.push_back(path.substr(root_.size()));
+  }
+  EXPECT_EQ(paths, (std::vector<std::string>{"/c", "/B"}));
+  EXPECT_TRUE(diagnostics.AnyError);
+}
+
+TEST_F(ScanTree, APathOfTheLongestLengthIsStillGiven) {
+  const std::string longest = "/" + std::string(PATH_MAX - 2, 'y');
+  Write("/list", longest + "\n" + longest + "y\n");
+  PathSource::Settings settings;
+  settings.FilesFrom = root_ + "/list";
+  Diagnostics diagnostics;
+  PathSource source(std::move(settings), diagnostics);
+  std::string path;
+  ASSERT_TRUE(source.Next(path));
+  EXPECT_EQ(path, longest);
+  EXPECT_FALSE(source.Next(path));
+  EXPECT_TRUE(diagnostics.AnyError);
+}
+
 TEST_F(ScanTree, ManyWorkersPrintExactlyWhatOneWorkerPrints) {
   std::ofstream list(root_ + "/list");
   for (int i = 0; i < 1000; ++i) {
@@ -161,82 +283,6 @@ TEST_F(ScanTree, ManyWorkersPrintExactlyWhatOneWorkerPrints) {
   const std::string one = ScanToText(root_ + "/list", 1);
   EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 1010);
   EXPECT_EQ(ScanToText(root_ + "/list", 8), one);
-}
-
-}  // namespace
-}  // namespace tarvolin::cli
-
-namespace tarvolin::cli {
-namespace {
-
-using tarvolin::testing::Hex;
-using tarvolin::testing::Place;
-
-// Real headers under the names users give them: only a name that does not fit
-// the header's format is a mismatch, and guesses never are.
-TEST(Mismatch, OnlyANameThatDoesNotFitTheHeaderIsAMismatch) {
-  const std::string zip = Hex("50 4B 03 04 14 00 06 00");
-  const std::string pe =
-      Place({{0, Hex("4D 5A 90 00")}, {60, Hex("80 00")}, {128, Hex("50 45 00 00 64 86")}}, 256);
-  const std::string dos = Place({{0, Hex("4D 5A 90 00")}}, 128);
-  const std::string ole = Hex("D0 CF 11 E0 A1 B1 1A E1");
-  const std::string gif = "GIF89a" + Hex("01 00 01 00 80");
-  const std::string jpeg = Hex("FF D8 FF E0 00 10") + "JFIF" + Hex("00 01 02");
-  const std::string text = "one line\r\nanother\r\n";
-  const std::string notes = "Version 2.1 release notes\r\n";
-  const std::string invoice = "ACME Corporation, invoice 17\n";
-  const std::string cars = "BMW,320d,2019\nAudi,A4,2020\n";
-  const std::string formatText = "Format of the records\n";
-  const std::string mmm = "Mmm, pancakes\n";
-  const std::string licence = "Creative Commons Attribution 4.0\n";
-  const std::string table = "TABLE OF CONTENTS\n";
-  const std::string rare = "Rare birds of the coast\n";
-  const std::string page = "<html><body>hello</body></html>\n";
-  const std::string rtf = "{\\rtf1\\ansi hello}";
-  struct Case {
-    const char* Name;
-    const std::string& Content;
-    const char* Path;
-    bool Mismatch;
-  };
-  const Case cases[] = {
-      {"a zip archive named .zip", zip, "/d/a.zip", false},
-      {"a Word document is a zip archive", zip, "/d/report.DOCX", false},
-      {"a Java archive is a zip archive", zip, "/d/lib.jar", false},
-      {"an Android package is a zip archive", zip, "/d/app.apk", false},
-      {"an e-book is a zip archive", zip, "/d/book.epub", false},
-      {"a zip archive disguised as a picture", zip, "/d/holiday.jpg", true},
-      {"a program library named .dll", pe, "/d/lib.dll", false},
-      {"a driver named .sys", pe, "/d/disk.sys", false},
-      {"a Python extension named .pyd", pe, "/d/mod.pyd", false},
-      {"a program disguised as text", pe, "/d/readme.txt", true},
-      {"a DOS program named .com", dos, "/d/edit.com", false},
-      {"a DOS program disguised as a picture", dos, "/d/cat.gif", true},
-      {"an installer is a compound document", ole, "/d/setup.msi", false},
-      {"a slide show is a compound document", ole, "/d/talk.ppt", false},
-      {"a picture under its own ending", gif, "/d/x.gif", false},
-      {"a GIF named .png", gif, "/d/x.png", true},
-      {"a JPEG under its long ending", jpeg, "/d/x.jpeg", false},
-      {"a name without an ending never disagrees", zip, "/d/archive", false},
-      {"a text guess never makes a mismatch", text, "/d/data.bin", false},
-      {"Unknown never makes a mismatch", std::string(128, 'A'), "/d/x.exe", false},
-      // Plain text that happens to begin like a short or textual signature.
-      {"release notes beginning Version", notes, "/d/NOTES.txt", false},
-      {"an invoice beginning AC", invoice, "/d/invoice.txt", false},
-      {"a table beginning BM", cars, "/d/cars.csv", false},
-      {"a document beginning Format", formatText, "/d/format.md", false},
-      {"a note beginning Mm", mmm, "/d/yum.txt", false},
-      {"a licence beginning Creative Commons", licence, "/d/LICENSE.txt", false},
-      {"a text beginning TABLE", table, "/d/contents.txt", false},
-      {"a text beginning Rar", rare, "/d/notes.txt", false},
-      {"a template page beginning with its html tag", page, "/d/index.php", false},
-      {"rich text saved as .doc", rtf, "/d/letter.doc", false},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.Name);
-    const auto outcome = tarvolin::testing::Analyze(c.Content, c.Path);
-    EXPECT_EQ(NameMisfits(outcome.State.HeaderFormat, c.Path), c.Mismatch);
-  }
 }
 
 }  // namespace

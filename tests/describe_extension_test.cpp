@@ -3,8 +3,6 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/analysis_state.h"
-#include "analysis/analysis_view.h"
 #include "identify/extension/describe_extension.h"
 
 namespace tarvolin {
@@ -66,16 +64,11 @@ const Case Cases[] = {
      Unknown},
 };
 
-TEST(DescribeExtension, SetsLabel7FromTheEndingOfThePathOrTheBareName) {
+TEST(DescribeExtension, DescribesTheEndingOfThePathOrTheBareName) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(std::string(c.Name));
-    AnalysisState state;
-    state.FilePath = c.FilePath;
-    state.FileName = c.FileName;
-    RecordingView view;
-    view.Label7 = Unknown;
-    DescribeExtension(state, view);
-    EXPECT_EQ(view.Label7, c.Label7)
+    const std::string_view described = DescribeExtension(c.FilePath, c.FileName);
+    EXPECT_EQ(described.empty() ? Unknown : described, c.Label7)
         << "path \"" << c.FilePath << "\", name \"" << c.FileName << "\"";
   }
 }

@@ -25,7 +25,7 @@ std::string FormatIdList() {
       "names\n"
       "one format and is never reused for another. The \"Could be\" guesses and \"Unknown\" have\n"
       "no id. A weak signature (short, or plain text that ordinary text files can begin with too)\n"
-      "is reported like any other but never makes a mismatch.\n\n"
+      "is reported like any other, with `\"weak\": true`, but never makes a mismatch.\n\n"
       "This list is made from the chain's tables: `TARVOLIN_WRITE_FORMAT_IDS=1 ctest -R "
       "FormatIds`\n"
       "writes it anew.\n\n"
@@ -110,7 +110,7 @@ const Format Listed[] = {
     {"pictor", "", "pic"},
     {"pif", "", "pif"},
     {"hpgl", "application/vnd.hp-hpgl", "plt hpgl hgl"},
-    {"pma", "", "pma"},
+    {"pma", "", "pma", Evidence::Weak},
     {"png", "image/png", "png"},
     {"ppm", "image/x-portable-pixmap", "ppm", Evidence::Weak},
     {"psd", "image/vnd.adobe.photoshop", "psd"},
@@ -128,7 +128,7 @@ const Format Listed[] = {
     {"sylk", "text/spreadsheet", "slk sylk"},
     {"tga", "image/x-tga", "tga icb vda vst"},
     {"tiff", "image/tiff", "tif tiff cpt", Evidence::Weak},
-    {"ttf", "font/ttf", "ttf"},
+    {"ttf", "font/ttf", "ttf", Evidence::Weak},
     {"uc2", "", "uc2"},
     {"voc", "audio/x-voc", "voc", Evidence::Weak},
     {"wav", "audio/wav", "wav"},

@@ -266,15 +266,15 @@ TEST(IdentifyExecutable, AFailedReadKeepsTheLinesWrittenBeforeIt) {
     int FailFrom;
     std::vector<std::string> Lines;
   };
-  // Operation 0 is the sample, 1 the reload at 0, 2 the window at the new
-  // header, 3 the DOS branch's reload.
+  // On a file without a head, operation 0 is the open, 1 the sample, 2 the
+  // reload at 0, 3 the window at the new header, 4 the DOS branch's reload.
   const FailureCase cases[] = {
-      {"a failure reading the new header leaves no line", 2, {}},
-      {"a failure reloading a DOS program keeps its first line", 3, {DosLine}},
+      {"a failure reading the new header leaves no line", 3, {}},
+      {"a failure reloading a DOS program keeps its first line", 4, {DosLine}},
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    MemoryFileAccess files;
+    MemoryFileAccess files(0);
     files.Add(SamplePath, Mz({{50, "PKWARE"}}));
     files.FailFromOperation(c.FailFrom, "Permission denied");
     const auto outcome = Analyze(files, SamplePath);
@@ -284,13 +284,14 @@ TEST(IdentifyExecutable, AFailedReadKeepsTheLinesWrittenBeforeIt) {
 }
 
 TEST(IdentifyExecutable, NewHeadersAreReadOnceAndDosProgramsTwice) {
-  MemoryFileAccess files;
+  // Without a head, every read counts: the open, the sample, then the chain's.
+  MemoryFileAccess files(0);
   files.Add("new.exe", Pe("4C 01"));
   files.Add("dos.exe", Mz({}));
   Analyze(files, "new.exe");
-  EXPECT_EQ(files.Operations(), 3);
+  EXPECT_EQ(files.Operations(), 2 + 2);
   Analyze(files, "dos.exe");
-  EXPECT_EQ(files.Operations(), 3 + 4);
+  EXPECT_EQ(files.Operations(), 2 + 2 + 2 + 3);
 }
 
 }  // namespace

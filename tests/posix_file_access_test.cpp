@@ -1,8 +1,10 @@
 #include <fcntl.h>
+#include <grp.h>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -42,22 +44,46 @@ class PosixFiles : public ::testing::Test {
     return view;
   }
 
+  // Count bytes at Offset of the file open in Files.
+  std::string Read(std::uint64_t offset, std::size_t count) {
+    std::string bytes(count, 'a');
+    files_.ReadAt(offset, bytes);
+    return bytes;
+  }
+
   std::string dir_;
   PosixFileAccess files_;
 };
 
 TEST_F(PosixFiles, ReadsByAbsolutePositionAndPadsPastTheEndWithZeros) {
   const std::string path = Make("short", "ABCDEF");
-  EXPECT_EQ(files_.ReadBytes(path, 2, 6), std::string("CDEF\0\0", 6));
-  EXPECT_EQ(files_.ReadBytes(path, 100, 3), std::string(3, '\0'));
-  EXPECT_EQ(files_.ReadBytes(path, ~0ULL - 1, 4), std::string(4, '\0'));
-  EXPECT_EQ(files_.FileLength(path), 6U);
+  ASSERT_TRUE(files_.Open(path));
+  EXPECT_EQ(files_.Head(), "ABCDEF");
+  EXPECT_EQ(Read(2, 6), std::string("CDEF\0\0", 6));
+  EXPECT_EQ(Read(100, 3), std::string(3, '\0'));
+  EXPECT_EQ(Read(~0ULL - 1, 4), std::string(4, '\0'));
+  EXPECT_EQ(files_.FileLength(), 6U);
+}
+
+TEST_F(PosixFiles, StretchesBeyondTheHeadAreReadFromTheOpenFile) {
+  std::string content;
+  for (std::size_t i = 0; i < HeadLength + 300; ++i) content += static_cast<char>(i * 7);
+  const std::string path = Make("long", content);
+  ASSERT_TRUE(files_.Open(path));
+  EXPECT_EQ(files_.Head(), content.substr(0, HeadLength));
+  // The file goes from its name: what follows still comes from the open file.
+  fs::remove(path);
+  EXPECT_EQ(Read(HeadLength - 50, 100), content.substr(HeadLength - 50, 100));
+  EXPECT_EQ(Read(HeadLength + 250, 100), content.substr(HeadLength + 250) + std::string(50, '\0'));
+  EXPECT_EQ(files_.FileLength(), content.size());
 }
 
 TEST_F(PosixFiles, AFileThatReportsNoLengthIsStillReadForItsContent) {
   // Files under /proc report a length of 0 and make their content on reading.
-  EXPECT_EQ(files_.ReadBytes("/proc/self/status", 0, 5), "Name:");
-  EXPECT_EQ(files_.ReadBytes(Make("empty", ""), 0, 3), std::string(3, '\0'));
+  ASSERT_TRUE(files_.Open("/proc/self/status"));
+  EXPECT_EQ(Read(0, 5), "Name:");
+  ASSERT_TRUE(files_.Open(Make("empty", "")));
+  EXPECT_EQ(Read(0, 3), std::string(3, '\0'));
 }
 
 TEST_F(PosixFiles, OnlyAPathThatEndsInANonDirectoryNamesAFile) {
@@ -66,16 +92,71 @@ TEST_F(PosixFiles, OnlyAPathThatEndsInANonDirectoryNamesAFile) {
   fs::create_symlink(dir_ + "/nowhere", dir_ + "/dangling");
   fs::create_symlink(dir_ + "/loop", dir_ + "/loop");
   fs::create_directory(dir_ + "/sub");
+  fs::create_directory(dir_ + "/closed");
+  fs::permissions(dir_ + "/closed", fs::perms::none);
   fs::create_directory_symlink(dir_ + "/sub", dir_ + "/sublink");
-  EXPECT_TRUE(files_.NamesFile(file));
-  EXPECT_TRUE(files_.NamesFile(dir_ + "/link"));
-  for (const char* name : {"/dangling", "/loop", "/sub", "/sublink", "/missing"}) {
+  EXPECT_TRUE(files_.Open(file));
+  EXPECT_TRUE(files_.Open(dir_ + "/link"));
+  for (const char* name :
+       {"/dangling", "/loop", "/sub", "/sublink", "/closed", "/missing", "/file/below"}) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(files_.NamesFile(dir_ + name));
+    EXPECT_FALSE(files_.Open(dir_ + name));
     const RecordingView view = Analyze(dir_ + name);
     EXPECT_EQ(view.List1, std::vector<std::string>{"File doesn't exist"});
     EXPECT_TRUE(view.Failures.empty());
   }
+  fs::permissions(dir_ + "/closed", fs::perms::owner_all);
+}
+
+// A path that cannot be looked up is not a missing file: its failure is told
+// as the system describes it.
+TEST_F(PosixFiles, APathThatIsTooLongIsAFailureNotAMissingFile) {
+  const RecordingView view = Analyze(dir_ + "/" + std::string(300, 'n'));
+  EXPECT_EQ(view.Failures, std::vector<std::string>{"File name too long"});
+  EXPECT_TRUE(view.List1.empty());
+  EXPECT_EQ(view.Label7, "Unknown");
+}
+
+// Run in a child process without the privilege to pass a closed directory:
+// as root, the child takes the user nobody's identity first.
+TEST_F(PosixFiles, ADirectoryThatDeniesSearchIsAFailureNotAMissingFile) {
+  fs::create_directory(dir_ + "/locked");
+  const std::string path = Make("locked/inside.gif", "GIF89a");
+  fs::permissions(dir_ + "/locked", fs::perms::none);
+  int channel[2];
+  ASSERT_EQ(::pipe(channel), 0);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::close(channel[0]);
+    std::string told;
+    constexpr gid_t NobodyGroup = 65534;
+    constexpr uid_t Nobody = 65534;
+    if (::geteuid() == 0 &&
+        (::setgroups(0, nullptr) != 0 || ::setgid(NobodyGroup) != 0 || ::setuid(Nobody) != 0)) {
+      told = "!";
+    } else {
+      const RecordingView view = Analyze(path);
+      for (const std::string& failure : view.Failures) told += failure + ";";
+      told += "|";
+      for (const std::string& line : view.List1) told += line + ";";
+    }
+    const ssize_t written = ::write(channel[1], told.data(), told.size());
+    ::_exit(written == static_cast<ssize_t>(told.size()) ? 0 : 1);
+  }
+  ::close(channel[1]);
+  std::string told;
+  char buffer[256];
+  for (ssize_t got; (got = ::read(channel[0], buffer, sizeof(buffer))) > 0;) {
+    told.append(buffer, static_cast<std::size_t>(got));
+  }
+  ::close(channel[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  fs::permissions(dir_ + "/locked", fs::perms::owner_all);
+  if (told == "!") GTEST_SKIP() << "cannot take another user's identity to lose root's access";
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(told, "Permission denied;|");
 }
 
 TEST_F(PosixFiles, PipesSocketsAndDevicesFailAtOnceInsteadOfBlocking) {
@@ -128,20 +209,22 @@ TEST_F(PosixFiles, ANameThatIsNotUtf8IsOpenedByItsBytes) {
 TEST_F(PosixFiles, ASparseFileOfSeveralGibibytesIsSampledAtItsStart) {
   const std::string path = Make("sparse", "PK");
   ASSERT_EQ(::truncate(path.c_str(), 6LL << 30), 0);
-  EXPECT_EQ(files_.FileLength(path), 6ULL << 30);
+  ASSERT_TRUE(files_.Open(path));
+  EXPECT_EQ(files_.FileLength(), 6ULL << 30);
   const RecordingView view = Analyze(path);
   EXPECT_TRUE(view.Failures.empty());
   EXPECT_EQ(view.List2[0].substr(4, 8), "50 4B 00");
 }
 
-TEST_F(PosixFiles, AFileTruncatedAfterTheSampleReadsAsZeros) {
-  const std::string path = Make("shrinking", std::string(200, 'Z'));
-  EXPECT_EQ(files_.ReadBytes(path, 120, 4), "ZZZZ");
+TEST_F(PosixFiles, AFileTruncatedAfterItsOpenReadsAsZerosBeyondItsHead) {
+  const std::string path = Make("shrinking", std::string(HeadLength + 200, 'Z'));
+  ASSERT_TRUE(files_.Open(path));
   ASSERT_EQ(::truncate(path.c_str(), 0), 0);
-  EXPECT_EQ(files_.ReadBytes(path, 120, 4), std::string(4, '\0'));
+  // The head was read at the open and stands; the rest is gone.
+  EXPECT_EQ(Read(120, 4), "ZZZZ");
+  EXPECT_EQ(Read(HeadLength + 100, 4), std::string(4, '\0'));
   fs::remove(path);
-  EXPECT_THROW(files_.ReadBytes(path, 0, 4), AnalysisFailure);
-  EXPECT_THROW(files_.FileLength(path), AnalysisFailure);
+  EXPECT_FALSE(files_.Open(path));
 }
 
 TEST_F(PosixFiles, ReadingLeavesTheFileAsItWas) {

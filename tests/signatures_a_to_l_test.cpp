@@ -457,7 +457,9 @@ TEST(SignaturesAToL, TheSameFormatSharesAnIdAndDifferentFormatsNever) {
 }
 
 // Rows that need bytes beyond the sample's test read the file again, and the
-// window reloads leave the first 100 bytes in SampleText.
+// window reloads leave the first 100 bytes in SampleText. Counted on a file
+// without a head, so that every read is an operation of its own: the open,
+// the sample, then what the row reads.
 struct ReadCase {
   std::string Name;
   std::string Content;
@@ -467,17 +469,17 @@ struct ReadCase {
 
 TEST(SignaturesAToL, RowsReadTheFileAgainOnlyWhereTheyNeedTo) {
   const ReadCase cases[] = {
-      {"a PostScript file is read once", "%!PS-Adobe-3.0\n", 1, 128},
-      {"a binary EPS header reloads the window", BinaryEps("%!PS-Adobe-3.0\n"), 2, 100},
-      {"a bitmap reloads the window", "BM" + std::string(60, '\0'), 2, 100},
-      {"a GIF reopens the file for its screen descriptor", "GIF89a" + Hex("01 00 01 00 00"), 2,
+      {"a PostScript file is read once", "%!PS-Adobe-3.0\n", 2, 128},
+      {"a binary EPS header reloads the window", BinaryEps("%!PS-Adobe-3.0\n"), 3, 100},
+      {"a bitmap reloads the window", "BM" + std::string(60, '\0'), 3, 100},
+      {"a GIF reopens the file for its screen descriptor", "GIF89a" + Hex("01 00 01 00 00"), 3,
        128},
-      {"a JPEG reopens the file for its version", Hex("FF D8 FF E0 00 10"), 2, 128},
-      {"an LZH archive is read once", Lzh("-lh5-"), 1, 128},
+      {"a JPEG reopens the file for its version", Hex("FF D8 FF E0 00 10"), 3, 128},
+      {"an LZH archive is read once", Lzh("-lh5-"), 2, 128},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    MemoryFileAccess files;
+    MemoryFileAccess files(0);
     files.Add(SamplePath, c.Content);
     const auto outcome = Analyze(files, SamplePath);
     EXPECT_EQ(files.Operations(), c.Operations);
@@ -511,9 +513,9 @@ TEST(SignaturesAToL, AFailedSecondReadKeepsTheLinesWrittenBeforeIt) {
   };
   for (const FailureCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    MemoryFileAccess files;
+    MemoryFileAccess files(0);
     files.Add(SamplePath, c.Content);
-    files.FailFromOperation(1, "The file is locked");
+    files.FailFromOperation(2, "The file is locked");  // after the open and the sample
     const auto outcome = Analyze(files, SamplePath);
     EXPECT_EQ(outcome.View.List1, c.Lines);
     EXPECT_EQ(outcome.View.Failures, std::vector<std::string>{"The file is locked"});

@@ -457,9 +457,9 @@ TEST(SignaturesMToZ, PaintbrushReloadsTheWindowBeforeItsFirstLine) {
   }
   {
     SCOPED_TRACE("a failed reload leaves no line of the row");
-    MemoryFileAccess files;
+    MemoryFileAccess files(0);
     files.Add("/tmp/picture.pcx", content);
-    files.FailFromOperation(1, "The file is locked");  // 0 is the sample, 1 the reload
+    files.FailFromOperation(2, "The file is locked");  // 0 the open, 1 the sample, 2 the reload
     const testing::Outcome outcome = Analyze(files, "/tmp/picture.pcx");
     EXPECT_TRUE(outcome.View.List1.empty());
     EXPECT_EQ(outcome.View.Failures, std::vector<std::string>{"The file is locked"});
@@ -507,7 +507,7 @@ TEST(SignaturesMToZ, ProgramInformationPathIsLowerCasedInWindows1252) {
 TEST(SignaturesMToZ, ProgramInformationLengthFailureKeepsTheFirstLine) {
   MemoryFileAccess files;
   files.Add("/tmp/edit.pif", ProgramInformation("C:\\DOS\\EDIT.COM", 545));
-  files.FailFromOperation(1, "The file has gone");  // 0 is the sample, 1 the length query
+  files.FailFromOperation(1, "The file has gone");  // 0 is the open, 1 the length query
   const testing::Outcome outcome = Analyze(files, "/tmp/edit.pif");
   EXPECT_EQ(outcome.View.List1, std::vector<std::string>{"Shortcut to MS-DOS program (pif)"});
   EXPECT_EQ(outcome.View.Failures, std::vector<std::string>{"The file has gone"});

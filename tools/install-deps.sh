@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, and only those missing.
-# Usage: tools/install-deps.sh [run|test]
+# Usage: tools/install-deps.sh [run|test|package]
 set -euo pipefail
 
-packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core)
+# libmagic and the shared MIME database give the second opinion of --magic
+# and of the window's tooltips.
+packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core
+          libmagic-dev libmagic-mgc shared-mime-info)
 if [ "${1:-run}" = test ]; then
   # The sanitizer and fuzz builds use clang's runtime; the GUI check uses Xvfb.
   packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb xauth
-             imagemagick fonts-dejavu-core file)
+             imagemagick fonts-dejavu-core file groff-base)
+fi
+if [ "${1:-run}" = package ]; then
+  # CPack finds the libraries the programs need with dpkg-shlibdeps (and file);
+  # the package check validates the menu entry and opens the man page.
+  packages+=(dpkg-dev file desktop-file-utils man-db bash-completion)
 fi
 
 missing=()

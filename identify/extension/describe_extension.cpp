@@ -39,17 +39,15 @@ const ExtensionRow* RowForTail(std::string_view path, std::size_t length) {
 
 }  // namespace
 
-void DescribeExtension(const AnalysisState& state, AnalysisView& view) {
+std::string_view DescribeExtension(std::string_view path, std::string_view name) {
   for (std::size_t length = 2; length <= 4; ++length) {
-    if (const ExtensionRow* row = RowForTail(state.FilePath, length)) {
-      view.SetLabel7(row->Description);
-      return;
-    }
+    if (const ExtensionRow* row = RowForTail(path, length)) return row->Description;
   }
   // The name alone, as chosen in a file list: a path from the command line
-  // leaves FileName empty and is never described this way.
+  // leaves the name empty and is never described this way.
   const FileNameRow& named = DescribedFileName();
-  if (EqualIgnoringCase(state.FileName, named.Name)) view.SetLabel7(named.Description);
+  if (EqualIgnoringCase(name, named.Name)) return named.Description;
+  return {};
 }
 
 }  // namespace tarvolin

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "analysis/analysis_state.h"
-#include "analysis/analysis_view.h"
+#include <string_view>
 
 namespace tarvolin {
 
-// Sets Label7 to what the ending of State.FilePath usually stands for, or,
-// failing that, describes the bare name "file_id.diz"; otherwise leaves
-// Label7 alone. Reads nothing from disk and cannot fail.
-void DescribeExtension(const AnalysisState& state, AnalysisView& view);
+// What the ending of Path usually stands for, or, failing that, what the bare
+// name "file_id.diz" is; empty when neither is known, and Label7 keeps
+// "Unknown". Name is the name chosen in a file list, empty when the path came
+// whole from a command line. Reads nothing from disk and cannot fail.
+std::string_view DescribeExtension(std::string_view path, std::string_view name);
 
 }  // namespace tarvolin

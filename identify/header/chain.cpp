@@ -16,7 +16,7 @@ bool TextAt(std::string_view text, std::size_t offset, std::string_view literal)
   return true;
 }
 
-bool Holds(const Probe& probe, const AnalysisState& state) {
+bool Holds(const Probe& probe, const HeaderState& state) {
   if (probe.Kind == ProbeKind::Text) return TextAt(state.SampleText, probe.Offset, probe.Pattern);
   // Byte k of the sample is characters 3k and 3k+1 of HexText.
   const std::string_view hex = state.HexText;
@@ -25,7 +25,7 @@ bool Holds(const Probe& probe, const AnalysisState& state) {
   return hex.substr(start, probe.Pattern.size()) == probe.Pattern;
 }
 
-bool Holds(const Test& test, const AnalysisState& state) {
+bool Holds(const Test& test, const HeaderState& state) {
   if (test.Custom != nullptr) return test.Custom(state);
   const bool any = test.How == Test::Join::Any;
   for (std::size_t i = 0; i < test.Count; ++i) {
@@ -47,6 +47,6 @@ std::string_view CharactersAt(std::string_view text, std::size_t offset, std::si
   return text.substr(offset, count);
 }
 
-void AppendLine(AnalysisRun& run, std::string_view line) { run.View.AppendList1(line); }
+void AppendLine(HeaderContext& run, std::string_view line) { run.List1.AppendLine(line); }
 
 }  // namespace tarvolin::header

@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/analysis_run.h"
+#include "identify/header/context.h"
 #include "identify/header/format.h"
 
 namespace tarvolin::header {
@@ -46,7 +46,7 @@ constexpr Probe Text(std::size_t offset, std::string_view text) {
 
 // A test no probe can express (byte values compared as numbers, a search of
 // the whole sample).
-using Condition = bool (*)(const AnalysisState&);
+using Condition = bool (*)(const HeaderState&);
 
 // A row's test: probes that must all hold ("and") or of which one is enough
 // ("or"), or a condition. Written with && and ||, as a format reference would.
@@ -83,7 +83,7 @@ constexpr Test operator||(Probe left, Probe right) { return Test(left) || right;
 
 // What a row does beyond its fixed lines: reads more of the file, computes
 // lines from header fields. Runs after the fixed lines are appended.
-using Decoder = void (*)(AnalysisRun&);
+using Decoder = void (*)(HeaderContext&);
 
 struct Row {
   // When the row holds.
@@ -107,8 +107,8 @@ constexpr std::array<Row, (Sizes + ...)> Join(const Row (&... runs)[Sizes]) {
   return rows;
 }
 
-bool Holds(const Probe& probe, const AnalysisState& state);
-bool Holds(const Test& test, const AnalysisState& state);
+bool Holds(const Probe& probe, const HeaderState& state);
+bool Holds(const Test& test, const HeaderState& state);
 
 // Helpers for decoders. Offsets are 0-based into the given text; a position
 // past its end reads as byte 00.
@@ -119,7 +119,7 @@ unsigned WordAt(std::string_view text, std::size_t offset);
 std::string_view CharactersAt(std::string_view text, std::size_t offset, std::size_t count);
 // Case-blind (A to Z) comparison of the text at Offset with Literal.
 bool TextAt(std::string_view text, std::size_t offset, std::string_view literal);
-void AppendLine(AnalysisRun& run, std::string_view line);
+void AppendLine(HeaderContext& run, std::string_view line);
 
 // The three stretches of the chain, in the order they are tried.
 std::span<const Row> SignaturesAToL();

@@ -12,7 +12,7 @@ namespace {
 // sample. HexText gives every byte three characters, so only positions that
 // are multiples of three start a byte; matching there alone never pairs the
 // second digit of one byte with the first digit of the next.
-bool SampleHolds(const AnalysisState& state, std::string_view hex) {
+bool SampleHolds(const HeaderState& state, std::string_view hex) {
   const std::string_view text = state.HexText;
   for (std::size_t start = 0; start + hex.size() <= text.size(); start += 3) {
     if (text.compare(start, hex.size(), hex) == 0) return true;
@@ -20,22 +20,22 @@ bool SampleHolds(const AnalysisState& state, std::string_view hex) {
   return false;
 }
 
-bool HoldsCrLf(const AnalysisState& state) { return SampleHolds(state, "0D 0A"); }
-bool HoldsLineFeed(const AnalysisState& state) { return SampleHolds(state, "0A"); }
-bool HoldsCarriageReturn(const AnalysisState& state) { return SampleHolds(state, "0D"); }
+bool HoldsCrLf(const HeaderState& state) { return SampleHolds(state, "0D 0A"); }
+bool HoldsLineFeed(const HeaderState& state) { return SampleHolds(state, "0A"); }
+bool HoldsCarriageReturn(const HeaderState& state) { return SampleHolds(state, "0D"); }
 
 // Plain text seldom uses the upper half of the character set: a byte from 81
 // up among the first 100 makes the file binary (80 itself does not count).
 // Every earlier row that reloads the window ends the chain, so SampleText
 // still holds the sample here.
-bool HoldsHighByte(const AnalysisState& state) {
+bool HoldsHighByte(const HeaderState& state) {
   for (std::size_t offset = 0; offset < 100; ++offset) {
     if (ByteAt(state.SampleText, offset) > 128) return true;
   }
   return false;
 }
 
-bool Always(const AnalysisState&) { return true; }
+bool Always(const HeaderState&) { return true; }
 
 // ---------------------------------------------------------------------------
 // Content guesses: no signature matched, so guess from the first byte, then

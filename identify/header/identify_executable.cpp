@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, 6> TargetPlatforms{
     "Target platform= BOSS (Borland Operating System Services)",  // 05
 };
 
-void DescribeNewExecutable(AnalysisRun& run) {
+void DescribeNewExecutable(HeaderContext& run) {
   const std::string_view header = run.State.SampleText;
   run.State.HeaderFormat = &NewExecutable;
   AppendLine(run, "Windows or OS/2 (NE header)");
@@ -53,7 +53,7 @@ void DescribeNewExecutable(AnalysisRun& run) {
 
 constexpr Format LinearExecutable{"le", "application/x-dosexec", "vxd 386 exe"};
 
-void DescribeLinearExecutable(AnalysisRun& run) {
+void DescribeLinearExecutable(HeaderContext& run) {
   run.State.HeaderFormat = &LinearExecutable;
   AppendLine(run, "Windows or OS/2 (LE header)");
   AppendLine(run, "(vxd)");
@@ -77,7 +77,7 @@ constexpr std::array<Machine, 3> Machines{{
     {0x014E, "80586"},
 }};
 
-void DescribePortableExecutable(AnalysisRun& run) {
+void DescribePortableExecutable(HeaderContext& run) {
   run.State.HeaderFormat = &PortableExecutable;
   AppendLine(run, "Windows 32 bit (PE header)");
   const unsigned word = WordAt(run.State.SampleText, 4);
@@ -123,8 +123,8 @@ constexpr std::array<Archiver, 4> Archivers{{
     {28, "UC2", "Archiver: UC2", 0, {}, &Uc2Archive},
 }};
 
-void DescribeDosProgram(AnalysisRun& run) {
-  AnalysisState& state = run.State;
+void DescribeDosProgram(HeaderContext& run) {
+  HeaderState& state = run.State;
   state.HeaderFormat = &DosProgram;
   AppendLine(run, "Dos (MZ header)");
   state.WindowOffset = 0;
@@ -164,8 +164,8 @@ void DescribeDosProgram(AnalysisRun& run) {
 
 }  // namespace
 
-void IdentifyExecutable(AnalysisRun& run) {
-  AnalysisState& state = run.State;
+void IdentifyExecutable(HeaderContext& run) {
+  HeaderState& state = run.State;
   state.WindowOffset = WordAt(state.SampleText, NewHeaderOffsetField);
   ReadWindow(run);
   // The new header's signature, in either case; anything else is a plain

@@ -2,7 +2,7 @@
 
 #include <span>
 
-#include "analysis/analysis_run.h"
+#include "identify/header/context.h"
 #include "identify/header/format.h"
 
 namespace tarvolin {
@@ -12,8 +12,8 @@ namespace tarvolin {
 // 0; appends every line about the executable and sets State.HeaderFormat.
 // Leaves SampleText holding the last window it read (the new header, or the
 // first 100 bytes again for a plain DOS program) and WindowOffset where that
-// window starts. Read failures are thrown to AnalyzeFile.
-void IdentifyExecutable(AnalysisRun& run);
+// window starts. Read failures pass to the caller.
+void IdentifyExecutable(HeaderContext& run);
 
 // Every verdict the executable analysis can give.
 std::span<const Format* const> ExecutableFormats();

@@ -10,7 +10,7 @@ namespace tarvolin {
 namespace {
 
 // Appends the row's fixed lines, then lets its decoder add the computed ones.
-void Apply(const header::Row& row, AnalysisRun& run) {
+void Apply(const header::Row& row, HeaderContext& run) {
   run.State.HeaderFormat = row.Is.Id.empty() ? nullptr : &row.Is;
   for (std::string_view line : row.Lines) {
     if (!line.empty()) header::AppendLine(run, line);
@@ -20,7 +20,7 @@ void Apply(const header::Row& row, AnalysisRun& run) {
 
 }  // namespace
 
-void IdentifyHeader(AnalysisRun& run) {
+void IdentifyHeader(HeaderContext& run) {
   run.State.WindowOffset = 0;
   run.State.HeaderFormat = nullptr;
   for (auto stretch :

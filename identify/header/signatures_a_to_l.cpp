@@ -4,8 +4,8 @@
 #include <iterator>
 #include <string>
 
-#include "analysis/analysis_run.h"
 #include "identify/header/chain.h"
+#include "identify/header/context.h"
 #include "identify/header/identify_executable.h"
 #include "identify/header/numbers.h"
 
@@ -17,7 +17,7 @@ namespace {
 
 // A PostScript file's first line names its conformance level at 11 and, for
 // encapsulated PostScript, the EPSF version at 20: "%!PS-Adobe-3.0 EPSF-3.0".
-void PostScriptVersions(AnalysisRun& run) {
+void PostScriptVersions(HeaderContext& run) {
   const std::string_view sample = run.State.SampleText;
   AppendLine(run, "Adobe v." + std::string(CharactersAt(sample, 11, 3)));
   if (TextAt(sample, 15, "EPSF")) {
@@ -27,7 +27,7 @@ void PostScriptVersions(AnalysisRun& run) {
 
 // The binary EPS header is 30 bytes long; the PostScript first line follows
 // it, so its versions stand 30 bytes further on.
-void BinaryPostScriptVersions(AnalysisRun& run) {
+void BinaryPostScriptVersions(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
@@ -66,7 +66,7 @@ constexpr Row AiToBga[] = {
 
 // BITMAPFILEHEADER, then BITMAPINFOHEADER: width at 18 and height at 22 (four
 // bytes each, the low two read), bits per pixel at 28, compression at 30.
-void BitmapDetails(AnalysisRun& run) {
+void BitmapDetails(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
@@ -158,7 +158,7 @@ constexpr Row BmpToDxf[] = {
 
 // A DOS header, whatever follows it: the executable analysis reads the new
 // header and writes every line. "ZM" is an old spelling of the signature.
-void Executable(AnalysisRun& run) {
+void Executable(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   IdentifyExecutable(run);
@@ -196,10 +196,10 @@ constexpr Row ExeToGem[] = {
 // The logical screen descriptor follows the six-byte signature: width at 6,
 // height at 8, and flags at 10 whose three low bits give the size of the
 // global colour table, 2 to the power 1 + n entries.
-void GifDetails(AnalysisRun& run) {
+void GifDetails(HeaderContext& run) {
   if (Holds(Bytes(3, "38 37 61"), run.State)) AppendLine(run, "Version= 87a");
   if (Holds(Bytes(3, "38 39 61"), run.State)) AppendLine(run, "Version= 89a");
-  const std::string screen = run.Files.ReadBytes(run.State.FilePath, 6, 5);
+  const std::string_view screen = run.Reader.ReadBytes(6, 5);
   AppendLine(
       run, "Size= " + std::to_string(WordAt(screen, 0)) + "*" + std::to_string(WordAt(screen, 2)));
   AppendLine(run, "Colors= " + PowerOfTwoText(1 + (ByteAt(screen, 4) & 7U)));
@@ -246,8 +246,8 @@ constexpr Row GifToImg[] = {
 
 // The JFIF segment's version, major at 11 and minor at 12, each shown as a
 // plain decimal number.
-void JpegVersion(AnalysisRun& run) {
-  const std::string version = run.Files.ReadBytes(run.State.FilePath, 11, 2);
+void JpegVersion(HeaderContext& run) {
+  const std::string_view version = run.Reader.ReadBytes(11, 2);
   AppendLine(run, "Version= " + std::to_string(ByteAt(version, 0)) + "." +
                       std::to_string(ByteAt(version, 1)));
 }
@@ -265,7 +265,7 @@ constexpr Row JpgToLnk[] = {
 
 // The first member header carries its method tag ("-lh5-") at 2; the
 // character after "-lh" or "-lz" names the method.
-void LzhMethod(AnalysisRun& run) {
+void LzhMethod(HeaderContext& run) {
   switch (ByteAt(run.State.SampleText, 5)) {
     case '0':
       AppendLine(run, "No compression");

@@ -5,8 +5,8 @@
 #include <iterator>
 #include <string>
 
-#include "analysis/charset.h"
 #include "identify/header/chain.h"
+#include "identify/header/lower_case.h"
 
 namespace tarvolin::header {
 
@@ -29,7 +29,7 @@ constexpr Format Pgm{"pgm", "image/x-portable-graymap", "pgm", Evidence::Weak};
 constexpr Format Pictor{"pictor", "", "pic"};
 constexpr Format ProgramInformation{"pif", "", "pif"};
 constexpr Format Hpgl{"hpgl", "application/vnd.hp-hpgl", "plt hpgl hgl"};
-constexpr Format Pma{"pma", "", "pma"};
+constexpr Format Pma{"pma", "", "pma", Evidence::Weak};
 constexpr Format Png{"png", "image/png", "png"};
 constexpr Format Ppm{"ppm", "image/x-portable-pixmap", "ppm", Evidence::Weak};
 constexpr Format Photoshop{"psd", "image/vnd.adobe.photoshop", "psd"};
@@ -47,7 +47,7 @@ constexpr Format ScitexCt{"scitex-ct", "", "sct ct"};
 constexpr Format Sylk{"sylk", "text/spreadsheet", "slk sylk"};
 constexpr Format Tga{"tga", "image/x-tga", "tga icb vda vst"};
 constexpr Format Tiff{"tiff", "image/tiff", "tif tiff cpt", Evidence::Weak};
-constexpr Format TrueType{"ttf", "font/ttf", "ttf"};
+constexpr Format TrueType{"ttf", "font/ttf", "ttf", Evidence::Weak};
 constexpr Format Uc2{"uc2", "", "uc2"};
 constexpr Format Voc{"voc", "audio/x-voc", "voc", Evidence::Weak};
 constexpr Format Wav{"wav", "audio/wav", "wav"};
@@ -101,7 +101,7 @@ constexpr Row FromMacPaint[] = {
 // pixel, then the picture's bounds Xmin, Ymin, Xmax, Ymax as words at 4 to 11,
 // both ends included. The row reloads the start of the file before its first
 // line; the fields all lie within the first 100 bytes.
-void DecodePcx(AnalysisRun& run) {
+void DecodePcx(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
@@ -133,8 +133,8 @@ constexpr Row FromPcx[] = {
 // blanks (hence the two blanks at 30), and the program's path starts at 36.
 // Windows 3.1 writes 545 bytes; Windows 95 appends its own sections, which
 // make 967 or 995.
-void DecodeProgramInformation(AnalysisRun& run) {
-  const std::uint64_t length = run.Files.FileLength(run.State.FilePath);
+void DecodeProgramInformation(HeaderContext& run) {
+  const std::uint64_t length = run.Reader.FileLength();
   if (length == 545) AppendLine(run, "Windows 3.1");
   if (length == 967 || length == 995) AppendLine(run, "Windows 95");
   const std::string_view sample = run.State.SampleText;
@@ -175,7 +175,7 @@ constexpr Row FromProgramInformation[] = {
 };
 
 // The digit after "{\rtf" is the format's major version.
-void DecodeRtf(AnalysisRun& run) {
+void DecodeRtf(HeaderContext& run) {
   AppendLine(run, "Version= " + std::string(CharactersAt(run.State.SampleText, 5, 1)) + ".00");
 }
 
@@ -231,7 +231,7 @@ constexpr Row FromRtf[] = {
 };
 
 // The same beginning-of-file record; the version at 4 tells the editions.
-void DecodeQuattroPro(AnalysisRun& run) {
+void DecodeQuattroPro(HeaderContext& run) {
   switch (ByteAt(run.State.SampleText, 4)) {
     case 0x01:
       AppendLine(run, "Quattro Pro/Win spreadsheet (wb1)");
@@ -264,7 +264,7 @@ constexpr Row FromQuattroPro[] = {
 // After the prefix: the document's offset (4 bytes), the product at 8 and the
 // file type at 9, the major and minor version at 10 and 11 (both 0 only in
 // 5.0 files), and at 12 and 13 the key of a password-protected file.
-void DecodeWordPerfect(AnalysisRun& run) {
+void DecodeWordPerfect(HeaderContext& run) {
   const std::string_view sample = run.State.SampleText;
   switch (ByteAt(sample, 9)) {
     case 0x0A:
@@ -295,7 +295,7 @@ constexpr Row FromWordPerfect[] = {
 };
 
 // Write 3.0 files begin 31 BE; 3.1 marks files that embed OLE objects with 32.
-void DecodeWrite(AnalysisRun& run) {
+void DecodeWrite(HeaderContext& run) {
   if (ByteAt(run.State.SampleText, 0) == 0x32) AppendLine(run, "Contains OLE objects");
 }
 
@@ -316,7 +316,7 @@ constexpr Row FromWrite[] = {
 
 // The local header of the first member: after the signature, the version
 // needed to extract it, in tenths (10 for 1.0, 20 for 2.0).
-void DecodeZip(AnalysisRun& run) {
+void DecodeZip(HeaderContext& run) {
   const unsigned needed = ByteAt(run.State.SampleText, 4);
   if (needed == 10) AppendLine(run, "Version needed= 1.xx");
   if (needed == 20) AppendLine(run, "Version needed= 2.xx");

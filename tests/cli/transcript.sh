@@ -76,6 +76,8 @@ pipeline() {
   run --json files/holiday.jpg files/missing.gif
   run -j1 -r files
   run --mismatch -r files
+  run --mismatch files/missing.gif files/holiday.jpg
+  run --json files/name-*
   run --json --long files/picture.gif
   run files/locked.gif
   run --json files/locked.gif

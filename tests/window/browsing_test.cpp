@@ -6,6 +6,7 @@
 
 #include "app/browsing.h"
 #include "app/command_line.h"
+#include "app/display.h"
 #include "app/file_pattern.h"
 #include "app/mounts.h"
 #include "scratch_directory.h"
@@ -130,6 +131,39 @@ TEST(ReadDirectory, AMissingDirectoryFailsWithTheSystemsDescription) {
     FAIL() << "no failure";
   } catch (const BrowseFailure& failure) {
     EXPECT_STREQ(failure.what(), std::strerror(ENOENT));
+  }
+}
+
+struct DisplayCase {
+  const char* Name;
+  const char* Display;
+  const char* WaylandDisplay;
+  const char* QpaPlatform;
+  bool Missing;
+};
+
+TEST(MissingDisplayMessage, TellsWhenTheWindowHasNowhereToAppear) {
+  const DisplayCase cases[] = {
+      {"nothing set at all", nullptr, nullptr, nullptr, true},
+      {"empty variables are unset", "", "", "", true},
+      {"an X display", ":0", nullptr, nullptr, false},
+      {"a Wayland display", nullptr, "wayland-0", nullptr, false},
+      {"xcb needs a display", nullptr, nullptr, "xcb", true},
+      {"wayland-egl needs a display", nullptr, nullptr, "wayland-egl", true},
+      {"options after the platform's name", nullptr, nullptr, "xcb:nomitshm", true},
+      {"a list of platforms that all need one", nullptr, nullptr, "wayland;xcb", true},
+      {"offscreen needs none", nullptr, nullptr, "offscreen", false},
+      {"vnc serves its own display", nullptr, nullptr, "vnc:size=800x600", false},
+      {"one platform in the list needs none", nullptr, nullptr, "xcb;offscreen", false},
+  };
+  for (const DisplayCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const auto message = MissingDisplayMessage(c.Display, c.WaylandDisplay, c.QpaPlatform);
+    EXPECT_EQ(message.has_value(), c.Missing);
+    if (message) {
+      EXPECT_EQ(message->find('\n'), std::string::npos) << "one line";
+      EXPECT_NE(message->find("xvfb-run"), std::string::npos);
+    }
   }
 }
 

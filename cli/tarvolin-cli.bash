@@ -1,0 +1,39 @@
+# bash completion for tarvolin-cli                         -*- shell-script -*-
+
+_comp_tarvolin_cli()
+{
+    local cur prev words cword
+    _init_completion -s || return
+
+    case $prev in
+        -h | --help | --version)
+            return
+            ;;
+        -f | --files-from)
+            # A list of paths, or - for standard input.
+            _filedir
+            [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
+            return
+            ;;
+        -j | --jobs)
+            COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 1)")" -- "$cur"))
+            return
+            ;;
+    esac
+
+    $split && return
+
+    if [[ $cur == -* ]]; then
+        local options="-h --help --version --json -l --long -r --recursive
+            -f --files-from -0 --null -j --jobs --mismatch"
+        COMPREPLY=($(compgen -W "$options" -- "$cur"))
+        [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
+        return
+    fi
+
+    # Files to analyse, and directories for -r.
+    _filedir
+} &&
+    complete -F _comp_tarvolin_cli tarvolin-cli
+
+# ex: filetype=sh

@@ -1,0 +1,19 @@
+# The Debian package: tarvolin_<version>_<arch>.deb, built by `make package`
+# (cpack --preset deb). The libraries it needs are found by dpkg-shlibdeps.
+set(CPACK_PACKAGE_NAME tarvolin)
+set(CPACK_PACKAGE_VENDOR "Tarvolin")
+set(CPACK_PACKAGE_CONTACT "Tarvolin <feedback@tarvolin.example.org>")
+set(CPACK_PACKAGE_HOMEPAGE_URL "https://tarvolin.example.org/")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "tells what a file really is")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tarvolin reads the first 128 bytes of a file and shows, side by side, what the file is\n"
+    "according to its header bytes, what its name's ending usually stands for, and a hex\n"
+    "dump of those bytes. It is a one-window desktop program with a command-line\n"
+    "front-end, tarvolin-cli, for scripts and batch scans.")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_STRIP_FILES ON)
+include(CPack)

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+// Declared by <magic.h>; kept out of this header so that users of the wrapper
+// do not see the library's C interface.
+struct magic_set;
+
+namespace tarvolin::magic {
+
+// The system's file-type library could not be opened or its database loaded.
+class MagicFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// libmagic's verdict on some bytes: what `file -b` and `file -b --mime-type`
+// would print for a file that holds just them.
+struct MagicVerdict {
+  std::string Description;
+  std::string Mime;
+};
+
+// One handle on libmagic with the system's compiled database loaded. A handle
+// is not safe to share between threads: each worker keeps its own.
+class MagicLibrary {
+ public:
+  // Loads the default database (the one `file` uses). Throws MagicFailure.
+  MagicLibrary();
+  ~MagicLibrary();
+  MagicLibrary(const MagicLibrary&) = delete;
+  MagicLibrary& operator=(const MagicLibrary&) = delete;
+
+  // The verdict on Bytes, the start of a file exactly as long as it was read
+  // (never padded). Empty when the library gives no answer.
+  std::optional<MagicVerdict> Describe(std::string_view bytes);
+
+ private:
+  magic_set* cookie_;
+};
+
+// How much of a file's start libmagic is given. Its verdicts on the first
+// 64 KiB agree with what it says of the whole file on nearly every file; the
+// rest of the file only adds details (a gzip member's size from its last bytes).
+inline constexpr std::size_t MagicHeadLength = 64 * 1024;
+
+// libmagic's answer for bytes it does not recognise.
+inline constexpr std::string_view UnknownDescription = "data";
+
+}  // namespace tarvolin::magic

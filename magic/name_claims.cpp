@@ -1,0 +1,52 @@
+#include "magic/name_claims.h"
+
+#include <array>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tarvolin::magic {
+
+namespace {
+
+// Types libmagic names otherwise than the shared MIME database does.
+constexpr std::array<std::pair<std::string_view, std::string_view>, 4> DatabaseNames{{
+    {"text/x-script.python", "text/x-python"},
+    {"application/x-bytecode.python", "application/x-python-bytecode"},
+    {"text/x-c++", "text/x-c++src"},
+    // The container of TrueType and OpenType fonts, which the database calls
+    // by the first of them.
+    {"font/sfnt", "font/ttf"},
+}};
+
+std::string_view DatabaseName(std::string_view libmagicType) {
+  for (const auto& [theirs, ours] : DatabaseNames) {
+    if (libmagicType == theirs) return ours;
+  }
+  return libmagicType;
+}
+
+// libmagic's answers that say nothing about what the content is.
+bool SaysNothing(std::string_view type) {
+  return type.empty() || type == "application/octet-stream" || type == "application/x-empty" ||
+         type == "inode/x-empty";
+}
+
+}  // namespace
+
+bool ContentMisfitsName(const MimeDatabase& database, std::string_view contentType,
+                        std::string_view fileName) {
+  if (SaysNothing(contentType)) return false;
+  const std::string_view content = DatabaseName(contentType);
+  if (!database.Knows(content)) return false;
+  const std::vector<std::string> claims = database.TypesOfName(fileName);
+  if (claims.empty()) return false;
+  const bool contentIsText = database.IsKindOf(content, "text/plain");
+  for (const std::string& claimed : claims) {
+    if (database.Related(content, claimed)) return false;
+    if (contentIsText && database.IsKindOf(claimed, "text/plain")) return false;
+  }
+  return true;
+}
+
+}  // namespace tarvolin::magic

@@ -1,0 +1,310 @@
+// tarvolin-cli run as a program, with its standard descriptors set up the
+// ways a shell or a careless caller leaves them.
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Finished {
+  int Status = -1;  // the exit status, or -1 when a signal ended the program
+  std::string Out;
+  std::string Err;
+};
+
+[[noreturn]] void Exec(const std::vector<std::string>& arguments) {
+  std::vector<char*> argv{const_cast<char*>(TARVOLIN_CLI)};
+  for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+  argv.push_back(nullptr);
+  ::execv(TARVOLIN_CLI, argv.data());
+  ::_exit(127);
+}
+
+// Reads both descriptors to their ends, whichever has something first.
+void Drain(int out, int err, Finished& finished) {
+  pollfd watched[2] = {{out, POLLIN, 0}, {err, POLLIN, 0}};
+  std::string* texts[2] = {&finished.Out, &finished.Err};
+  int open = 2;
+  while (open > 0 && ::poll(watched, 2, -1) > 0) {
+    for (int k = 0; k < 2; ++k) {
+      if (watched[k].fd < 0 || watched[k].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = ::read(watched[k].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        texts[k]->append(buffer, static_cast<std::size_t>(got));
+      } else {
+        watched[k].fd = -1;
+        --open;
+      }
+    }
+  }
+}
+
+int Reap(pid_t child) {
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Runs the program with standard input on /dev/null and its output and
+// errors captured; Prepare runs in the child just before the program starts,
+// to set its descriptors up otherwise.
+Finished RunCli(const std::vector<std::string>& arguments,
+                const std::function<void()>& prepare = {}) {
+  int out[2];
+  int err[2];
+  if (::pipe2(out, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return {};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::dup2(::open("/dev/null", O_RDONLY), 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    if (prepare) prepare();
+    Exec(arguments);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  Finished finished;
+  Drain(out[0], err[0], finished);
+  ::close(out[0]);
+  ::close(err[0]);
+  finished.Status = Reap(child);
+  return finished;
+}
+
+std::size_t Count(const std::string& text, const std::string& part) {
+  std::size_t count = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+class CliProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tarvolin-cli-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = root_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  // A directory of Count small text files, named p0.txt onwards.
+  std::vector<std::string> Files(int count) {
+    std::vector<std::string> paths;
+    for (int i = 0; i < count; ++i)
+      paths.push_back(Write("p" + std::to_string(i) + ".txt", "text " + std::to_string(i) + "\n"));
+    return paths;
+  }
+
+  std::string root_;
+};
+
+// Where the output cannot go, the run says so once (unless the reader just
+// left) and fails, whatever it was printing.
+TEST_F(CliProcess, AFailedWriteFailsTheRun) {
+  Files(300);
+  struct Output {
+    const char* Name;
+    std::function<void()> Prepare;
+    const char* Told;  // on standard error; empty when nothing is told
+  };
+  const Output outputs[] = {
+      {"a full device", [] { ::dup2(::open("/dev/full", O_WRONLY), 1); },
+       "tarvolin-cli: cannot write the output: No space left on device\n"},
+      {"a closed standard output", [] { ::close(1); },
+       "tarvolin-cli: cannot write the output: Bad file descriptor\n"},
+      {"a pipe nobody reads, with SIGPIPE ignored",
+       [] {
+         int ends[2];
+         if (::pipe(ends) != 0) ::_exit(126);
+         ::close(ends[0]);
+         ::dup2(ends[1], 1);
+         ::signal(SIGPIPE, SIG_IGN);
+       },
+       ""},
+  };
+  const std::vector<std::vector<std::string>> commands = {{"--json", root_ + "/p1.txt"},
+                                                          {"-r", root_},
+                                                          {"-j1", "-r", root_},
+                                                          {"--help"},
+                                                          {"--version"}};
+  for (const Output& output : outputs) {
+    for (const auto& command : commands) {
+      SCOPED_TRACE(std::string(output.Name) + ", " + command.front());
+      const Finished finished = RunCli(command, output.Prepare);
+      EXPECT_EQ(finished.Status, 1);
+      EXPECT_EQ(finished.Err, output.Told);
+    }
+  }
+}
+
+TEST_F(CliProcess, NothingToWriteIsNoFailure) {
+  const std::string text = Write("notes.txt", "plain text\n");
+  const Finished finished = RunCli({"--mismatch", text}, [] { ::close(1); });
+  EXPECT_EQ(finished.Status, 0);
+  EXPECT_EQ(finished.Err, "");
+}
+
+// A list that cannot be read is told by its name and fails the run; the
+// paths named before it are still analysed.
+TEST_F(CliProcess, AListThatCannotBeReadFailsTheRun) {
+  const std::string text = Write("notes.txt", "plain text\n");
+  const std::string directory = root_;
+  struct Case {
+    const char* Name;
+    std::string List;
+    std::function<void()> Prepare;
+    std::string Told;
+  };
+  const Case cases[] = {
+      {"a directory as the list",
+       directory,
+       {},
+       "tarvolin-cli: cannot read " + directory + ": Is a directory\n"},
+      {"standard input a directory", "-",
+       [directory] { ::dup2(::open(directory.c_str(), O_RDONLY), 0); },
+       "tarvolin-cli: cannot read standard input: Is a directory\n"},
+      {"standard input closed", "-", [] { ::close(0); },
+       "tarvolin-cli: cannot read standard input: Bad file descriptor\n"},
+      {"a list that is not there",
+       root_ + "/absent",
+       {},
+       "tarvolin-cli: cannot read " + root_ + "/absent: No such file or directory\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const Finished finished = RunCli({text, "-f", c.List}, c.Prepare);
+    EXPECT_EQ(finished.Status, 1);
+    EXPECT_EQ(finished.Err, c.Told);
+    EXPECT_EQ(finished.Out, text +
+                                ": Could be Unix text; (e.g. txt, asc, doc) | OEM (Dos) or ANSI "
+                                "(Windows) TeXT. Or DisplayWrite\n");
+  }
+}
+
+// With standard input closed, a file opened by a worker would take
+// descriptor 0 and be read as the list; only named paths may be analysed.
+TEST_F(CliProcess, AClosedStandardInputNeverBecomesAWorkersFile) {
+  const std::vector<std::string> named = Files(640);
+  // Each named file holds paths that nobody named.
+  for (const std::string& path : named) std::ofstream(path) << root_ << "/unnamed\n";
+  std::vector<std::string> arguments{"-j16"};
+  arguments.insert(arguments.end(), named.begin(), named.end());
+  arguments.insert(arguments.end(), {"-f", "-"});
+  for (int round = 0; round < 5; ++round) {
+    const Finished finished = RunCli(arguments, [] { ::close(0); });
+    EXPECT_EQ(finished.Status, 1);
+    EXPECT_EQ(Count(finished.Out, "unnamed"), 0u);
+    EXPECT_EQ(Count(finished.Out, "\n"), named.size());
+    EXPECT_EQ(finished.Err, "tarvolin-cli: cannot read standard input: Bad file descriptor\n");
+  }
+}
+
+// Failures are told on standard error by path even when their records are
+// filtered out.
+TEST_F(CliProcess, MismatchStillTellsEveryFailure) {
+  const std::string missing = root_ + "/missing\\x0a.txt";
+  const std::string pipe = root_ + "/pipe";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+  const std::string disguised = Write("holiday.jpg", std::string("PK\x03\x04\x14\x00", 6));
+  const Finished finished = RunCli({"--mismatch", missing, pipe, disguised});
+  EXPECT_EQ(finished.Status, 1);
+  EXPECT_EQ(finished.Err, "tarvolin-cli: " + root_ + "/missing\\\\x0a.txt: File doesn't exist\n" +
+                              "tarvolin-cli: " + pipe + ": Not a regular file (named pipe)\n");
+  EXPECT_EQ(Count(finished.Out, "\n"), 1u);
+  EXPECT_EQ(finished.Out.rfind(disguised + ": ZIP archive", 0), 0u);
+}
+
+// A bad entry of a newline-separated list is told and skipped, and the
+// entries around it are analysed; one far beyond the system's limit on a
+// path is not held whole.
+TEST_F(CliProcess, ABadListEntryIsToldAndSkipped) {
+  const std::string text = Write("notes.txt", "plain text\n");
+  const std::string list = Write(
+      "list", text + std::string("\0junk\n", 6) + std::string(5000, 'x') + "\n" + text + "\n");
+  const Finished finished = RunCli({"-f", list});
+  EXPECT_EQ(finished.Status, 1);
+  EXPECT_EQ(finished.Err, "tarvolin-cli: " + list + ": skipped a path holding a NUL byte: " + text +
+                              "\\x00junk\n" + "tarvolin-cli: " + list +
+                              ": skipped a path longer than 4095 bytes\n");
+  EXPECT_EQ(Count(finished.Out, text + ": "), 1u);
+}
+
+TEST_F(CliProcess, AJobCountIsADecimalNumber) {
+  const std::string text = Write("notes.txt", "plain text\n");
+  for (const char* jobs : {"0x10", " 8", "8 ", "+8", "0", "1025", ""}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_EQ(RunCli({"-j", jobs, text}).Status, 2);
+  }
+  EXPECT_EQ(RunCli({"-j", "8", text}).Status, 0);
+  EXPECT_EQ(RunCli({"-j", "010", text}).Status, 0);
+}
+
+// Standard output and error on one terminal, as in an interactive shell: the
+// progress line is erased before records are written, so none starts in it.
+// The list comes slowly, so that the scan lasts long enough to show progress.
+TEST_F(CliProcess, RecordsNeverStartOnTheProgressLine) {
+  const std::vector<std::string> files = Files(64);
+  int list[2];
+  ASSERT_EQ(::pipe2(list, O_CLOEXEC), 0);
+  termios raw{};
+  ::cfmakeraw(&raw);
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, &raw, nullptr);
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::dup2(list[0], 0);
+    Exec({"-j1", "-f", "-"});
+  }
+  ::close(list[0]);
+  std::string shown;
+  std::thread reader([&] {
+    char buffer[4096];
+    ssize_t got = 0;
+    while ((got = ::read(terminal, buffer, sizeof buffer)) > 0)
+      shown.append(buffer, static_cast<std::size_t>(got));
+  });
+  std::string paths;
+  for (const std::string& file : files) paths += file + "\n";
+  for (int batch = 0; batch < 4; ++batch) {
+    ASSERT_EQ(::write(list[1], paths.data(), paths.size()), static_cast<ssize_t>(paths.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(batch == 0 ? 1100 : 300));
+  }
+  ::close(list[1]);
+  const int status = Reap(child);
+  reader.join();
+  ::close(terminal);
+  EXPECT_EQ(status, 0);
+  ASSERT_GT(Count(shown, " files/s"), 0u) << "no progress was shown";
+  // Whatever follows a drawn progress line is the erasing of it.
+  for (std::size_t at = shown.find(" files/s"); at != std::string::npos;
+       at = shown.find(" files/s", at + 1)) {
+    const std::string after = shown.substr(at + 8, 4);
+    EXPECT_TRUE(after.empty() || after == "\r\033[K") << shown.substr(at, 80);
+  }
+  EXPECT_EQ(Count(shown, ".txt: "), 4 * files.size());
+}
+
+}  // namespace

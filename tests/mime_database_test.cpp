@@ -1,0 +1,178 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "magic/mime_database.h"
+#include "magic/name_claims.h"
+#include "support/fixtures.h"
+
+namespace tarvolin::magic {
+namespace {
+
+using testing::TestName;
+using Types = std::vector<std::string>;
+
+// A few lines in the database's own formats, enough for every rule.
+MimeDatabase SmallDatabase() {
+  MimeDatabase database;
+  database.AddGlobs(
+      "# weight:type:pattern[:flags]\n"
+      "50:application/gzip:*.gz\n"
+      "50:application/x-compressed-tar:*.tar.gz\n"
+      "50:text/x-csrc:*.c:cs\n"
+      "50:text/x-c++src:*.C:cs\n"
+      "50:text/x-c++src:*.cpp\n"
+      "50:text/x-python:*.py\n"
+      "50:application/json:*.json\n"
+      "50:image/jpeg:*.jpg\n"
+      "50:image/png:*.png\n"
+      "50:application/pdf:*.pdf\n"
+      "50:application/x-sharedlib:*.so\n"
+      "60:application/x-sharedlib:*.so.[0-9]*\n"
+      "50:text/x-makefile:makefile\n"
+      "10:text/x-makefile:makefile.*\n"
+      "50:video/mp2t:*.ts\n"
+      "50:text/vnd.trolltech.linguist:*.ts\n"
+      "40:text/x-readme:readme*\n"
+      "50:application/x-dropped:*.gone\n");
+  database.AddAliases("application/x-gzip application/gzip\ntext/x-c text/x-csrc\n");
+  database.AddSubclasses(
+      "application/x-compressed-tar application/gzip\n"
+      "text/x-c++src text/x-csrc\n"
+      "text/x-csrc text/plain\n"
+      "application/json application/javascript\n"
+      "application/javascript application/ecmascript\n"
+      "application/ecmascript text/plain\n"
+      "text/x-python application/x-executable\n");
+  database.AddTypes("image/gif\ntext/html\napplication/x-executable\n");
+  // A more important directory drops a type's globs.
+  database.AddGlobs("0:application/x-dropped:__NOGLOBS__\n");
+  return database;
+}
+
+struct NameCase {
+  std::string_view Name;
+  std::string_view FileName;
+  Types Claims;
+};
+
+const NameCase NameCases[] = {
+    {"an ending claims its type", "photo.jpg", {"image/jpeg"}},
+    {"an ending matches without regard to case", "PHOTO.JPG", {"image/jpeg"}},
+    {"the longest ending wins over a shorter one", "src.tar.gz", {"application/x-compressed-tar"}},
+    {"a case-sensitive ending wants its case", "main.C", {"text/x-c++src"}},
+    {"the other case of it is another type", "main.c", {"text/x-csrc"}},
+    {"a literal name wins over every ending", "Makefile", {"text/x-makefile"}},
+    {"a pattern with a wildcard in the middle matches", "libc.so.6", {"application/x-sharedlib"}},
+    {"a pattern after a literal of lower weight", "makefile.am", {"text/x-makefile"}},
+    {"a pattern that leads with a literal", "README.md", {"text/x-readme"}},
+    {"two types of one ending are both claimed",
+     "clip.ts",
+     {"video/mp2t", "text/vnd.trolltech.linguist"}},
+    {"a name without a known ending claims nothing", "notes.xyz", {}},
+    {"a name without an ending claims nothing", "copyright", {}},
+    {"an ending whose globs were dropped claims nothing", "old.gone", {}},
+};
+
+TEST(MimeDatabaseTest, NamesClaimTheTypesOfTheirBestGlob) {
+  const MimeDatabase database = SmallDatabase();
+  for (const NameCase& c : NameCases) {
+    SCOPED_TRACE(TestName(std::string(c.Name)));
+    EXPECT_EQ(database.TypesOfName(c.FileName), c.Claims);
+  }
+}
+
+struct RelationCase {
+  std::string_view Name;
+  std::string_view Type;
+  std::string_view Ancestor;
+  bool KindOf;
+};
+
+const RelationCase RelationCases[] = {
+    {"a type is a kind of itself", "image/png", "image/png", true},
+    {"an alias is a kind of its type", "application/x-gzip", "application/gzip", true},
+    {"types compare without regard to case", "Image/PNG", "image/png", true},
+    {"a subclass is a kind of its parent", "application/x-compressed-tar", "application/gzip",
+     true},
+    {"a parent is not a kind of its subclass", "application/gzip", "application/x-compressed-tar",
+     false},
+    {"the relation is followed through several steps", "application/json", "text/plain", true},
+    {"an alias leads into the relation", "text/x-c", "text/plain", true},
+    {"every text type is a kind of plain text", "text/html", "text/plain", true},
+    {"every type is a kind of a byte stream", "image/png", "application/octet-stream", true},
+    {"plain text is not a kind of an image", "text/plain", "image/png", false},
+    {"unrelated images are not kinds of each other", "image/png", "image/jpeg", false},
+};
+
+TEST(MimeDatabaseTest, KindsFollowAliasesSubclassesAndTheImplicitParents) {
+  const MimeDatabase database = SmallDatabase();
+  for (const RelationCase& c : RelationCases) {
+    SCOPED_TRACE(TestName(std::string(c.Name)));
+    EXPECT_EQ(database.IsKindOf(c.Type, c.Ancestor), c.KindOf);
+  }
+}
+
+TEST(MimeDatabaseTest, KnowsTypesFromEveryFile) {
+  const MimeDatabase database = SmallDatabase();
+  EXPECT_TRUE(database.Knows("image/png"));               // globs2
+  EXPECT_TRUE(database.Knows("application/x-gzip"));      // an alias
+  EXPECT_TRUE(database.Knows("application/ecmascript"));  // subclasses
+  EXPECT_TRUE(database.Knows("image/gif"));               // types
+  EXPECT_FALSE(database.Knows("image/x-unheard-of"));
+}
+
+TEST(MimeDatabaseTest, ACycleInTheSubclassesEnds) {
+  MimeDatabase database;
+  database.AddSubclasses("application/x-a application/x-b\napplication/x-b application/x-a\n");
+  EXPECT_FALSE(database.IsKindOf("application/x-a", "image/png"));
+  EXPECT_TRUE(database.IsKindOf("application/x-a", "application/x-b"));
+}
+
+TEST(MimeDatabaseTest, MalformedLinesAreSkipped) {
+  MimeDatabase database;
+  database.AddGlobs("x:image/png:*.png\n50:image/png\n50::*.png\n-3:image/png:*.png\n\n");
+  database.AddAliases("lonely\n a b\nx y z\n");
+  EXPECT_TRUE(database.TypesOfName("a.png").empty());
+  EXPECT_EQ(database.Canonical("x"), "x");
+}
+
+struct MisfitCase {
+  std::string_view Name;
+  std::string_view ContentType;
+  std::string_view FileName;
+  bool Misfits;
+};
+
+const MisfitCase MisfitCases[] = {
+    {"content of the claimed type fits", "image/png", "a.png", false},
+    {"content of a kind of the claimed type fits", "application/x-compressed-tar", "a.gz", false},
+    {"content of which the claimed type is a kind fits", "application/gzip", "a.tar.gz", false},
+    {"an alias of the claimed type fits", "application/x-gzip", "a.gz", false},
+    {"libmagic's name of a type fits the database's", "text/x-script.python", "a.py", false},
+    {"text of one kind fits a name claiming another", "text/html", "a.json", false},
+    {"a program fits a script's name, scripts being programs", "application/x-executable", "a.py",
+     false},
+    {"content fitting one of two claims fits", "text/plain", "a.ts", false},
+    {"a name that claims nothing never misfits", "image/png", "copyright", false},
+    {"unknown data never misfits", "application/octet-stream", "a.png", false},
+    {"no bytes at all never misfit", "application/x-empty", "a.py", false},
+    {"a type the database does not know never misfits", "image/x-unheard-of", "a.png", false},
+    {"an image under another image's name misfits", "image/png", "a.pdf", true},
+    {"text under an image's name misfits", "text/plain", "a.jpg", true},
+    {"an image under a text name misfits", "image/png", "a.json", true},
+    {"a compressed archive under an image's name misfits", "application/gzip", "a.png", true},
+};
+
+TEST(NameClaimsTest, ContentMisfitsANameWhenUnrelatedToAllItClaims) {
+  const MimeDatabase database = SmallDatabase();
+  for (const MisfitCase& c : MisfitCases) {
+    SCOPED_TRACE(TestName(std::string(c.Name)));
+    EXPECT_EQ(ContentMisfitsName(database, c.ContentType, c.FileName), c.Misfits);
+  }
+}
+
+}  // namespace
+}  // namespace tarvolin::magic
