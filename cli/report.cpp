@@ -1,6 +1,5 @@
 #include "cli/report.h"
 
-#include "analysis/charset.h"
 #include "analysis/dump.h"
 #include "cli/escape.h"
 #include "identify/header/mismatch.h"
@@ -8,28 +7,6 @@
 namespace tarvolin::cli {
 
 namespace {
-
-std::string Shown(std::string_view windows1252) {
-  std::string shown;
-  AppendTerminalWindows1252(shown, windows1252);
-  return shown;
-}
-
-// A dump row for a terminal: every character keeps one cell, and the ones a
-// terminal would act on (the stand-in for control bytes among them) show as
-// a middle dot, so the columns stay under the ruler.
-std::string ShownDumpRow(std::string_view row) {
-  std::string out;
-  for (char c : row) {
-    const char32_t cp = Windows1252[static_cast<unsigned char>(c)];
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-      out += "\xC2\xB7";
-    } else {
-      out += DecodeWindows1252(std::string_view(&c, 1));
-    }
-  }
-  return out;
-}
 
 void AppendJsonArray(std::string& out, const std::vector<std::string>& lines) {
   out += '[';
@@ -73,7 +50,8 @@ FileReport Analyzer::Analyze(const std::string& path) {
 
 void AppendJson(std::string& out, const FileReport& report) {
   out += "{\"path\": ";
-  AppendJsonString(out, ValidUtf8(report.Path));
+  // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
+  AppendJsonString(out, report.Path);
   // A path that is not UTF-8 lost bytes above; its exact bytes follow.
   if (!IsValidUtf8(report.Path)) {
     out += ", \"path_base64\": \"";
@@ -88,7 +66,7 @@ void AppendJson(std::string& out, const FileReport& report) {
   AppendJsonArray(out, report.Dump);
   out += ", \"error\": ";
   if (report.Error) {
-    AppendJsonString(out, ValidUtf8(*report.Error));
+    AppendJsonString(out, *report.Error);
   } else {
     out += "null";
   }
@@ -104,35 +82,35 @@ void AppendJson(std::string& out, const FileReport& report) {
 }
 
 void AppendLine(std::string& out, const FileReport& report) {
-  out += TerminalSafe(report.Path);
+  AppendTerminalSafe(out, report.Path);
   out += ": ";
   for (std::size_t i = 0; i < report.Header.size(); ++i) {
     if (i > 0) out += "; ";
-    out += Shown(report.Header[i]);
+    AppendTerminalWindows1252(out, report.Header[i]);
   }
   if (report.Error) {
     if (!report.Header.empty()) out += "; ";
     out += "error: ";
-    out += TerminalSafe(*report.Error);
+    AppendTerminalSafe(out, *report.Error);
   }
   out += " | ";
-  out += Shown(report.Extension);
+  AppendTerminalWindows1252(out, report.Extension);
 }
 
 void AppendLong(std::string& out, const FileReport& report) {
-  out += TerminalSafe(report.Path);
+  AppendTerminalSafe(out, report.Path);
   out += "\n  Header(s):\n";
   for (const std::string& line : report.Header) {
     out += "    ";
-    out += Shown(line);
+    AppendTerminalWindows1252(out, line);
     out += '\n';
   }
   out += "  Extension:\n    ";
-  out += Shown(report.Extension);
+  AppendTerminalWindows1252(out, report.Extension);
   out += '\n';
   if (report.Error) {
     out += "  Error:\n    ";
-    out += TerminalSafe(*report.Error);
+    AppendTerminalSafe(out, *report.Error);
     out += '\n';
   }
   if (!report.Dump.empty()) {
@@ -141,7 +119,8 @@ void AppendLong(std::string& out, const FileReport& report) {
     out += '\n';
     for (const std::string& row : report.Dump) {
       out += "  ";
-      out += ShownDumpRow(row);
+      // Every character keeps one cell, so the columns stay under the ruler.
+      AppendTerminalCells(out, row);
       out += '\n';
     }
   }
