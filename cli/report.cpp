@@ -27,13 +27,15 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
 
 }  // namespace
 
-FileReport Analyzer::Analyze(const std::string& path) {
-  state_.FilePath = path;
+FileReport Analyzer::Analyze(const std::string& path) { return AnalyzeWith(state_, files_, path); }
+
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
+  state.FilePath = path;
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
-  state_.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
   RecordingView view;
-  AnalysisRun run{state_, view, files_};
+  AnalysisRun run{state, view, files};
   const AnalysisEnd end = AnalyzeFile(run);
 
   FileReport report;
@@ -42,7 +44,7 @@ FileReport Analyzer::Analyze(const std::string& path) {
   report.Extension = std::move(view.Label7);
   report.Dump = std::move(view.List2);
   if (end == AnalysisEnd::Failed) report.Error = view.Failures.front();
-  report.HeaderFormat = state_.HeaderFormat;
+  report.HeaderFormat = state.HeaderFormat;
   report.Missing = end == AnalysisEnd::Missing;
   report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
   return report;

@@ -24,6 +24,10 @@ struct FileReport {
   bool Mismatch = false;
 };
 
+// One analysis of Path through Files, as the window would run it had the file
+// been chosen in a file list. State is reused from run to run.
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
+
 // Runs analyses of real files, one after the other; one per worker.
 class Analyzer {
  public:
