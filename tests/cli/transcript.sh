@@ -31,12 +31,15 @@ printf 'plain' > "files/name-$(printf '\x1B[7m-\xE9').txt"
 : > files/empty
 printf '{\\rtf1\\ansi hello}' > files/sub/letter.rtf
 mkfifo files/pipe
-printf 'GIF89a' > files/locked.gif
-chmod 000 files/locked.gif
-printf 'plain' > 'files/two
+# Apart from files/, so that the scans of it stay as they are.
+mkdir more lists
+printf 'GIF89a' > more/locked.gif
+chmod 000 more/locked.gif
+printf 'plain' > 'more/two
 lines.txt'
-mkdir lists
-printf 'files/picture.gif\n\nfiles/missing.gif\nfiles/locked.gif\n' > lists/paths.txt
+printf 'files/picture.gif\n\nfiles/missing.gif\nmore/locked.gif\n' > lists/paths.txt
+ln -s picture.gif files/link-to-picture.gif
+ln -s .. files/sub/up
 
 run() {
   printf '$ tarvolin-cli'
@@ -66,6 +69,20 @@ pipeline() {
   printf '[exit %d]\n\n' "$status"
 }
 
+# Like run, with FILE on standard input.
+run_piped() {
+  local file=$1
+  shift
+  printf '$ cat %q | tarvolin-cli' "$file"
+  printf ' %q' "$@"
+  printf '\n'
+  set +e
+  "${cli[@]}" "$@" < "$file" 2>&1
+  local status=$?
+  set -e
+  printf '[exit %d]\n\n' "$status"
+}
+
 {
   run files/picture.gif files/notes.txt files/empty
   run files/missing.gif
@@ -79,14 +96,34 @@ pipeline() {
   run --mismatch files/missing.gif files/holiday.jpg
   run --json files/name-*
   run --json --long files/picture.gif
-  run files/locked.gif
-  run --json files/locked.gif
+  run more/locked.gif
+  run --json more/locked.gif
   run -f lists/paths.txt
   run -f lists/missing.txt
   pipeline "printf 'files/notes.txt\\n' | tarvolin-cli -f - files/empty"
   # The records of -0 end in NUL, shown by cat -v as ^@.
-  pipeline "printf 'files/picture.gif\\0files/two\\nlines.txt\\0' | tarvolin-cli -0 -f - | cat -v"
+  pipeline "printf 'files/picture.gif\\0more/two\\nlines.txt\\0' | tarvolin-cli -0 -f - | cat -v"
   run
+  run -b files/picture.gif files/missing.gif
+  run --mime-type files/picture.gif files/notes.txt files/escape.bin files/pipe
+  run -b --mime-type files/holiday.jpg files/tool.txt files/empty
+  run --csv files/picture.gif files/notes.txt files/pipe files/missing.gif
+  run --json --no-dump files/picture.gif files/missing.gif
+  run --long --no-dump files/picture.gif
+  run --summary -r files
+  run --summary files/picture.gif files/missing.gif
+  run --json --no-dump --summary files/picture.gif files/archive.zip
+  run_piped files/picture.gif -
+  run_piped files/holiday.jpg --json --no-dump files/archive.zip -
+  run_piped files/tool.txt -b --mime-type -
+  run -f - -
+  run -L -r files
+  run files/link-to-picture.gif
+  run --mismatch files/holiday.jpg files/picture.gif
+  run --mismatch files/holiday.jpg files/missing.gif
+  run --csv --json files/picture.gif
+  run -b --long files/picture.gif
+  run --csv --summary files/picture.gif
 } > "$work/actual"
 
 case "$mode" in
