@@ -10,7 +10,7 @@ namespace tarvolin::cli {
 
 namespace {
 
-void AppendJsonArray(std::string& out, const std::vector<std::string>& lines) {
+void AppendJsonArray(std::string& out, const Lines& lines) {
   out += '[';
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += ", ";
@@ -27,38 +27,60 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
   }
 }
 
+// The outputs of a run, written straight into the report.
+class ReportView final : public AnalysisView {
+ public:
+  explicit ReportView(FileReport& report) : report_(report) {}
+
+  void ClearList1() override { report_.Header.clear(); }
+  void AppendList1(std::string_view line) override { report_.Header.push_back(line); }
+  void SetLabel7(std::string_view text) override { report_.Extension.assign(text); }
+  void ClearList2() override { report_.Dump.clear(); }
+  void AppendList2(std::string_view row) override { report_.Dump.push_back(row); }
+  void ShowBusyPointer() override {}
+  void ShowDefaultPointer() override {}
+  void ShowFailure(std::string_view description) override { report_.Error = description; }
+
+ private:
+  FileReport& report_;
+};
+
+// One run over Files into Report, which keeps its storage from run to run.
+void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& path,
+                 FileReport& report) {
+  state.FilePath.assign(path);
+  // As if the file had been chosen in a file list: the name after the last "/".
+  const std::size_t slash = path.rfind('/');
+  state.FileName.assign(path, slash == std::string::npos ? 0 : slash + 1);
+  report.Path.assign(path);
+  report.Error.reset();
+  ReportView view(report);
+  AnalysisRun run{state, view, files};
+  const AnalysisEnd end = AnalyzeFile(run);
+  report.HeaderFormat = state.HeaderFormat;
+  report.Missing = end == AnalysisEnd::Missing;
+  report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
+}
+
 }  // namespace
 
-FileReport Analyzer::Analyze(const std::string& path) {
+const FileReport& Analyzer::Analyze(const std::string& path) {
   if (standardInput_ == nullptr || path != StandardInputPath) {
-    return AnalyzeWith(state_, files_, path);
+    AnalyzeInto(state_, files_, path, report_);
+    return report_;
   }
   // A pipe cannot be read twice or at an offset, so its start, as held in
   // memory, stands for the file.
   MemoryFileAccess data;
   data.Add(path, standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
-  return AnalyzeWith(state_, data, path);
+  AnalyzeInto(state_, data, path, report_);
+  return report_;
 }
 
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
-  state.FilePath = path;
-  // As if the file had been chosen in a file list: the name after the last "/".
-  const std::size_t slash = path.rfind('/');
-  state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-  RecordingView view;
-  AnalysisRun run{state, view, files};
-  const AnalysisEnd end = AnalyzeFile(run);
-
   FileReport report;
-  report.Path = path;
-  report.Header = std::move(view.List1);
-  report.Extension = std::move(view.Label7);
-  report.Dump = std::move(view.List2);
-  if (end == AnalysisEnd::Failed) report.Error = view.Failures.front();
-  report.HeaderFormat = state.HeaderFormat;
-  report.Missing = end == AnalysisEnd::Missing;
-  report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
+  AnalyzeInto(state, files, path, report);
   return report;
 }
 
