@@ -75,14 +75,27 @@ struct StandardInput;
 class Analyzer {
  public:
   explicit Analyzer(const StandardInput* standardInput = nullptr) : standardInput_(standardInput) {}
+  Analyzer(const Analyzer&) = delete;
+  Analyzer& operator=(const Analyzer&) = delete;
+  ~Analyzer();
+
   // The report on Path, valid until the next call.
   const FileReport& Analyze(const std::string& path);
+
+  // Opens the directory Prefix names (its path and its slash) and looks up
+  // the paths analysed next that begin with it from there, until another
+  // one is held: their opens then walk only their last component. Speed
+  // alone depends on it, so a directory that cannot be opened is not held.
+  void HoldDirectory(std::string_view prefix);
+  std::string_view HeldDirectory() const { return held_; }
 
  private:
   AnalysisState state_;
   PosixFileAccess files_;
   const StandardInput* standardInput_;
   FileReport report_;
+  int directory_ = -1;
+  std::string held_;
 };
 
 // What a record shows beyond its form.
