@@ -13,6 +13,7 @@
 #include "cli/scan.h"
 #include "cli/standard_input.h"
 #include "cli/standard_streams.h"
+#include "version.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ int main(int argc, char** argv) {
   Output output(stdout);
 
   CLI::App app(Description, "tarvolin-cli");
-  app.set_version_flag("--version", "tarvolin-cli 1.3");
+  app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_VERSION);
   app.footer(Footer);
   PathSource::Settings paths;
   ScanSettings scan;
