@@ -55,6 +55,7 @@ std::size_t ReadFrom(int fd, std::uint64_t offset, std::span<char> into, std::ui
 
 bool PosixFileAccess::Open(const std::string& path) {
   Close();
+  headSize_ = 0;
   // O_NONBLOCK keeps a named pipe from blocking the open; what was opened is
   // checked at once, and only regular files and block devices are read.
   fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
@@ -114,7 +115,6 @@ std::uint64_t PosixFileAccess::FileLength() {
 void PosixFileAccess::Close() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  headSize_ = 0;
 }
 
 }  // namespace tarvolin

@@ -11,6 +11,8 @@
 #include "cli/path_source.h"
 #include "cli/scan.h"
 #include "cli/standard_streams.h"
+#include "magic/magic_library.h"
+#include "magic/mime_database.h"
 
 namespace {
 
@@ -60,6 +62,9 @@ int main(int argc, char** argv) {
       ->check(CLI::Range(1U, 1024U));
   app.add_flag("--mismatch", scan.MismatchOnly,
                "Print only files whose header says they are something their ending does not fit");
+  bool magic = false;
+  app.add_flag("--magic", magic,
+               "Also ask libmagic what each file is, and judge names by the shared MIME database");
   try {
     app.parse(argc, argv);
     if (json && longForm) throw CLI::ValidationError("--json and --long cannot be combined");
@@ -86,6 +91,19 @@ int main(int argc, char** argv) {
   scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1;
 
   Diagnostics diagnostics;
+  tarvolin::magic::MimeDatabase names;
+  if (magic) {
+    try {
+      // Each worker loads its own handle; this first one tells at once, and
+      // once, when the library or its database is missing.
+      tarvolin::magic::MagicLibrary probe;
+    } catch (const tarvolin::magic::MagicFailure& failure) {
+      diagnostics.Error(failure.what());
+      return 1;
+    }
+    names = tarvolin::magic::MimeDatabase::Load(tarvolin::magic::MimeDatabase::DataDirectories());
+    scan.Magic = &names;
+  }
   PathSource source(std::move(paths), diagnostics);
   const ScanTotals totals = Scan(source, scan, diagnostics, output);
   return totals.Unanalysed == 0 && !diagnostics.AnyError && !output.Failed() ? 0 : 1;

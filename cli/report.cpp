@@ -4,6 +4,7 @@
 #include "analysis/dump.h"
 #include "cli/escape.h"
 #include "identify/header/mismatch.h"
+#include "magic/name_claims.h"
 
 namespace tarvolin::cli {
 
@@ -50,6 +51,35 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
 
 }  // namespace
 
+Analyzer::Analyzer(const magic::MimeDatabase* names)
+    : files_(names != nullptr ? magic::MagicHeadLength : HeadLength), names_(names) {
+  if (names_ == nullptr) return;
+  try {
+    magic_ = std::make_unique<magic::MagicLibrary>();
+  } catch (const std::exception& failure) {
+    // Told for each file of this worker, rather than taking the scan down.
+    magicFailure_ = failure.what();
+  }
+}
+
+void Analyzer::AskMagic(FileReport& report) {
+  report.MagicAsked = true;
+  if (report.Missing || report.Error) return;
+  if (!magic_) {
+    report.Error = magicFailure_;
+    return;
+  }
+  // The head the run read stays after the run, as long as the file was.
+  report.Magic = magic_->Describe(files_.Head());
+  if (report.Mismatch) {
+    report.MismatchBasis = FileReport::Basis::Header;
+  } else if (report.Magic &&
+             magic::ContentMisfitsName(*names_, report.Magic->Mime, state_.FileName)) {
+    report.Mismatch = true;
+    report.MismatchBasis = FileReport::Basis::Magic;
+  }
+}
+
 FileReport Analyzer::Analyze(const std::string& path) {
   state_.FilePath = path;
   // As if the file had been chosen in a file list: the name after the last "/".
@@ -68,6 +98,7 @@ FileReport Analyzer::Analyze(const std::string& path) {
   report.HeaderFormat = state_.HeaderFormat;
   report.Missing = end == AnalysisEnd::Missing;
   report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
+  if (names_ != nullptr) AskMagic(report);
   return report;
 }
 
@@ -100,6 +131,30 @@ void AppendJson(std::string& out, const FileReport& report) {
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
   out += ", \"mismatch\": ";
   out += report.Mismatch ? "true" : "false";
+  if (report.MagicAsked) {
+    out += ", \"basis\": ";
+    switch (report.MismatchBasis) {
+      case FileReport::Basis::None:
+        out += "null";
+        break;
+      case FileReport::Basis::Header:
+        out += "\"header\"";
+        break;
+      case FileReport::Basis::Magic:
+        out += "\"magic\"";
+        break;
+    }
+    out += ", \"magic\": ";
+    if (report.Magic) {
+      out += "{\"description\": ";
+      AppendJsonString(out, ValidUtf8(report.Magic->Description));
+      out += ", \"mime\": ";
+      AppendJsonOrNull(out, ValidUtf8(report.Magic->Mime));
+      out += '}';
+    } else {
+      out += "null";
+    }
+  }
   out += '}';
 }
 
@@ -117,6 +172,10 @@ void AppendLine(std::string& out, const FileReport& report) {
   }
   out += " | ";
   out += Shown(report.Extension);
+  if (report.MagicAsked) {
+    out += " | ";
+    out += report.Magic ? TerminalSafe(report.Magic->Description) : "-";
+  }
 }
 
 void AppendLong(std::string& out, const FileReport& report) {
@@ -130,6 +189,16 @@ void AppendLong(std::string& out, const FileReport& report) {
   out += "  Extension:\n    ";
   out += Shown(report.Extension);
   out += '\n';
+  if (report.MagicAsked) {
+    out += "  Magic:\n    ";
+    out += report.Magic ? TerminalSafe(report.Magic->Description) : "-";
+    out += '\n';
+    if (report.Magic && !report.Magic->Mime.empty()) {
+      out += "    ";
+      out += TerminalSafe(report.Magic->Mime);
+      out += '\n';
+    }
+  }
   if (report.Error) {
     out += "  Error:\n    ";
     out += TerminalSafe(*report.Error);

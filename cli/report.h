@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,8 @@
 
 #include "analysis/analysis_run.h"
 #include "identify/header/format.h"
+#include "magic/magic_library.h"
+#include "magic/mime_database.h"
 
 namespace tarvolin::cli {
 
@@ -20,18 +23,36 @@ struct FileReport {
   const Format* HeaderFormat = nullptr;
   // The path named no file ("File doesn't exist"), as opposed to a failure.
   bool Missing = false;
-  // The header verdict says the file is something its ending does not fit.
+  // The header verdict says the file is something its ending does not fit,
+  // or (with --magic) libmagic's type is unrelated to what the name claims.
   bool Mismatch = false;
+
+  // With --magic only: libmagic was asked, what it said (nothing when the
+  // library gave no answer or the file was not analysed), and which verdict
+  // made the mismatch, the header's first.
+  enum class Basis { None, Header, Magic };
+  bool MagicAsked = false;
+  std::optional<magic::MagicVerdict> Magic;
+  Basis MismatchBasis = Basis::None;
 };
 
-// Runs analyses of real files, one after the other; one per worker.
+// Runs analyses of real files, one after the other; one per worker. Given a
+// MIME database (--magic), it also asks libmagic about each file's start, read
+// in the run's one read, and judges the name by the database too.
 class Analyzer {
  public:
+  explicit Analyzer(const magic::MimeDatabase* names = nullptr);
   FileReport Analyze(const std::string& path);
 
  private:
+  void AskMagic(FileReport& report);
+
   AnalysisState state_;
   PosixFileAccess files_;
+  const magic::MimeDatabase* names_;
+  std::unique_ptr<magic::MagicLibrary> magic_;
+  // Why this worker has no libmagic, when loading it failed.
+  std::string magicFailure_;
 };
 
 // One JSON object on one line, without the line end.

@@ -167,7 +167,7 @@ bool Fill(PathSource& source, Batch& batch) {
 }
 
 void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printer) {
-  Analyzer analyzer;
+  Analyzer analyzer(settings.Magic);
   Batch batch;
   while (Fill(source, batch)) {
     Render(settings, analyzer, batch);
@@ -188,7 +188,7 @@ void ScanInParallel(PathSource& source, const ScanSettings& settings, Printer& p
   std::vector<std::jthread> workers;
   for (unsigned i = 0; i < settings.Jobs; ++i) {
     workers.emplace_back([&] {
-      Analyzer analyzer;
+      Analyzer analyzer(settings.Magic);
       while (true) {
         Batch* batch = nullptr;
         {

@@ -4,6 +4,7 @@
 
 #include "cli/output.h"
 #include "cli/path_source.h"
+#include "magic/mime_database.h"
 
 namespace tarvolin::cli {
 
@@ -17,6 +18,9 @@ struct ScanSettings {
   bool Progress = false;  // a progress line on standard error
   // Standard output is the terminal the progress line is drawn on.
   bool ProgressSharesTerminal = false;
+  // With --magic: libmagic's verdict too, and the names judged by this
+  // database. Null: libmagic is neither loaded nor called.
+  const magic::MimeDatabase* Magic = nullptr;
 };
 
 struct ScanTotals {

@@ -25,6 +25,10 @@ printf 'plain' > "files/name-$(printf '\x1B[7m-\xE9').txt"
 : > files/empty
 printf '{\\rtf1\\ansi hello}' > files/sub/letter.rtf
 mkfifo files/pipe
+# Disguises only libmagic sees through: an xz archive and a gzip file.
+mkdir disguised
+printf '\xFD7zXZ\x00\x00\x04\xE6\xD6\xB4\x46\x02\x00\x21\x01\x16\x00\x00\x00' > disguised/photo.png
+printf '\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\x4B\x4C\x4A\x06\x00' > disguised/song.mp3
 
 run() {
   printf '$ tarvolin-cli'
@@ -50,6 +54,10 @@ run() {
   run --mismatch files/missing.gif files/holiday.jpg
   run --json files/name-*
   run --json --long files/picture.gif
+  run --magic files/picture.gif files/notes.txt files/empty files/missing.gif files/pipe
+  run --magic --mismatch -j1 -r files
+  run --magic --mismatch disguised/photo.png disguised/song.mp3 files/notes.txt
+  run --magic --json disguised/photo.png
   run
 } > "$work/actual"
 
