@@ -4,16 +4,17 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/mount_table.h"
+
 namespace tarvolin {
 
 // The drive list of Linux: the roots of the mounted file systems a user works
 // in, "/" first, then the others in NameLess order, each once. Kernel and
 // other pseudo file systems (proc, sysfs, cgroup, ...) and mounts under
-// /proc, /sys, /dev, /run (except /run/media) and /snap are left out. Mounts
-// is the text of /proc/self/mounts.
-std::vector<std::string> ParseMounts(std::string_view mounts);
+// /proc, /sys, /dev, /run (except /run/media) and /snap are left out.
+std::vector<std::string> DriveRoots(const std::vector<Mount>& mounts);
 
-// ParseMounts over this process's mount table, keeping only mount points that
+// DriveRoots of this process's mount table, keeping only mount points that
 // are directories (a container binds single files too). Just "/" when the
 // table cannot be read.
 std::vector<std::string> MountedRoots();

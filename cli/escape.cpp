@@ -68,12 +68,39 @@ void AppendEscapedByte(std::string& out, const char* prefix, unsigned value) {
   out += HexDigits[value & 0xF];
 }
 
+// Bytes that stand for themselves inside a JSON string: printable ASCII but
+// the quote and the backslash. Runs of them are copied whole.
+constexpr std::array<bool, 256> PlainInJson = [] {
+  std::array<bool, 256> plain{};
+  for (unsigned b = 0x20; b < 0x7F; ++b) plain[b] = b != '"' && b != '\\';
+  return plain;
+}();
+
+// Bytes that a terminal shows as they are and TerminalSafe keeps: printable
+// ASCII but the backslash, which is the escape of the line form.
+constexpr std::array<bool, 256> PlainOnTerminal = [] {
+  std::array<bool, 256> plain{};
+  for (unsigned b = 0x20; b < 0x7F; ++b) plain[b] = b != '\\';
+  return plain;
+}();
+
+// The length of the run of plain bytes at Text[i].
+std::size_t PlainRun(std::string_view text, std::size_t i, const std::array<bool, 256>& plain) {
+  std::size_t end = i;
+  while (end < text.size() && plain[static_cast<unsigned char>(text[end])]) ++end;
+  return end - i;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
   std::size_t i = 0;
   while (i < utf8.size()) {
+    const std::size_t plain = PlainRun(utf8, i, PlainInJson);
+    out.append(utf8, i, plain);
+    i += plain;
+    if (i == utf8.size()) break;
     const std::size_t start = i;
     const char32_t cp = NextCodePoint(utf8, i);
     if (cp == '"') {
@@ -112,7 +139,11 @@ std::string ValidUtf8(std::string_view bytes) {
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    if (NextCodePoint(bytes, i) == Invalid) return false;
+    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+      ++i;
+    } else if (NextCodePoint(bytes, i) == Invalid) {
+      return false;
+    }
   }
   return true;
 }
@@ -136,11 +167,13 @@ void AppendBase64(std::string& out, std::string_view bytes) {
   out += '=';
 }
 
-std::string TerminalSafe(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
+void AppendTerminalSafe(std::string& out, std::string_view text) {
   std::size_t i = 0;
   while (i < text.size()) {
+    const std::size_t plain = PlainRun(text, i, PlainOnTerminal);
+    out.append(text, i, plain);
+    i += plain;
+    if (i == text.size()) break;
     const std::size_t start = i;
     const char32_t cp = NextCodePoint(text, i);
     if (cp == '\\') {
@@ -153,6 +186,12 @@ std::string TerminalSafe(std::string_view text) {
       out.append(text, start, i - start);
     }
   }
+}
+
+std::string TerminalSafe(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendTerminalSafe(out, text);
   return out;
 }
 
@@ -179,14 +218,22 @@ ByteTable MakeByteTable(Convert convert) {
   return table;
 }
 
-// Copies whole eight-character entries into room made beforehand and moves on
-// by each entry's size, then trims what was not used.
-void AppendThroughTable(std::string& out, std::string_view bytes, const ByteTable& table) {
+// Copies runs of plain bytes whole; every other byte becomes its entry,
+// copied as a whole eight-character block into room made beforehand, the
+// end then moving on by the entry's size.
+void AppendThroughTable(std::string& out, std::string_view bytes, const ByteTable& table,
+                        const std::array<bool, 256>& plain) {
   const std::size_t start = out.size();
   out.resize(start + bytes.size() * sizeof(Fragment::Text));
   char* next = out.data() + start;
-  for (char c : bytes) {
-    const Fragment& fragment = table[static_cast<unsigned char>(c)];
+  std::size_t i = 0;
+  while (i < bytes.size()) {
+    const std::size_t run = PlainRun(bytes, i, plain);
+    std::memcpy(next, bytes.data() + i, run);
+    next += run;
+    i += run;
+    if (i == bytes.size()) break;
+    const Fragment& fragment = table[static_cast<unsigned char>(bytes[i++])];
     std::memcpy(next, fragment.Text.data(), sizeof(Fragment::Text));
     next += fragment.Size;
   }
@@ -202,7 +249,7 @@ void AppendJsonWindows1252(std::string& out, std::string_view bytes) {
     return quoted.substr(1, quoted.size() - 2);
   });
   out += '"';
-  AppendThroughTable(out, bytes, table);
+  AppendThroughTable(out, bytes, table, PlainInJson);
   out += '"';
 }
 
@@ -217,7 +264,18 @@ void AppendTerminalWindows1252(std::string& out, std::string_view bytes) {
     AppendEscapedByte(escaped, "\\x", static_cast<unsigned>(cp));
     return escaped;
   });
-  AppendThroughTable(out, bytes, table);
+  AppendThroughTable(out, bytes, table, PlainOnTerminal);
+}
+
+void AppendTerminalCells(std::string& out, std::string_view bytes) {
+  static const ByteTable table = MakeByteTable([](std::string_view utf8) {
+    std::size_t end = 0;
+    const char32_t cp = NextCodePoint(utf8, end);
+    // The character column is no record to decode, so a backslash is a
+    // backslash there.
+    return IsControl(cp) ? std::string("\xC2\xB7") : std::string(utf8);
+  });
+  AppendThroughTable(out, bytes, table, PlainOnTerminal);
 }
 
 }  // namespace tarvolin::cli

@@ -23,6 +23,7 @@ void AppendBase64(std::string& out, std::string_view bytes);
 // (U+202A to U+202E, U+2066 to U+2069) and bytes that are not valid UTF-8
 // become \xNN, one for each of their bytes, and a backslash becomes \\.
 std::string TerminalSafe(std::string_view text);
+void AppendTerminalSafe(std::string& out, std::string_view text);
 
 // Windows-1252 text as a JSON string literal, quotes included: the same as
 // AppendJsonString of its UTF-8 decoding, at one table look-up a byte.
@@ -32,5 +33,9 @@ void AppendJsonWindows1252(std::string& out, std::string_view bytes);
 // its UTF-8 decoding would, at one table look-up a byte, except that a
 // control shows as the byte it came from.
 void AppendTerminalWindows1252(std::string& out, std::string_view bytes);
+
+// Windows-1252 text for a column of a terminal: every character keeps one
+// cell, and the ones a terminal would act on show as a middle dot.
+void AppendTerminalCells(std::string& out, std::string_view bytes);
 
 }  // namespace tarvolin::cli

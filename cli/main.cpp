@@ -52,6 +52,8 @@ int main(int argc, char** argv) {
   app.add_flag("-l,--long", longForm, "Both verdicts as blocks, and the dump under its ruler");
   app.add_flag("-r,--recursive", paths.Recursive,
                "Scan every regular file beneath a directory, depth first, by name");
+  app.add_flag("-x,--one-file-system", paths.OneFileSystem,
+               "Scan only the file system of each directory given to -r");
   app.add_option("-f,--files-from", filesFrom,
                  "Read the paths from FILE, one a line (- for standard input)")
       ->type_name("FILE");

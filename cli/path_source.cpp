@@ -41,7 +41,7 @@ bool PathSource::Next(std::string& path) {
     // Only a scan needs to know whether a given path is a directory; the
     // analysis makes its own existence check.
     if (settings_.Recursive && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      Enter(path);
+      if (MayScan(path, info)) Enter(path);
       continue;
     }
     return true;
@@ -113,6 +113,28 @@ bool PathSource::NextListed(std::string& path) {
   }
 }
 
+// A given directory is scanned unless it is on a pseudo file system: those
+// are left alone even when named, since a scan would read every file there.
+bool PathSource::MayScan(const std::string& directory, const struct stat& info) {
+  if (!pseudo_) pseudo_ = PseudoFileSystems::Mounted();
+  if (const std::string* type = pseudo_->TypeOn(info.st_dev)) {
+    diagnostics_.Error(directory + " is on a pseudo file system (" + *type +
+                       "), which a scan does not read; name its files to analyse them");
+    return false;
+  }
+  scannedDevice_ = info.st_dev;
+  return true;
+}
+
+// Beneath a given directory, a scan does not go into a pseudo file system,
+// nor into any other file system with --one-file-system.
+bool PathSource::MayDescend(const std::string& directory) {
+  struct stat info {};
+  if (::lstat(directory.c_str(), &info) != 0) return true;  // Enter tells why it cannot
+  if (pseudo_->TypeOn(info.st_dev) != nullptr) return false;
+  return !settings_.OneFileSystem || info.st_dev == scannedDevice_;
+}
+
 void PathSource::Enter(const std::string& directory) {
   DIR* stream = ::opendir(directory.c_str());
   if (stream == nullptr) {
@@ -155,7 +177,7 @@ bool PathSource::NextInTree(std::string& path) {
     kind = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
   }
   if (kind == DT_DIR) {
-    Enter(path);  // may invalidate Top
+    if (MayDescend(path)) Enter(path);  // may invalidate Top
     return false;
   }
   return kind == DT_REG;

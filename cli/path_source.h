@@ -1,11 +1,15 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "cli/pseudo_file_systems.h"
 
 namespace tarvolin::cli {
 
@@ -31,6 +35,8 @@ class PathSource {
     std::optional<std::string> FilesFrom;  // "-" is standard input
     char ListDelimiter = '\n';
     bool Recursive = false;
+    // A scan stays on the file system of each directory it was given.
+    bool OneFileSystem = false;
   };
 
   PathSource(Settings settings, Diagnostics& diagnostics);
@@ -52,6 +58,8 @@ class PathSource {
   bool NextListed(std::string& path);
   std::string ListName() const;
   bool NextInTree(std::string& path);
+  bool MayScan(const std::string& directory, const struct stat& info);
+  bool MayDescend(const std::string& directory);
   void Enter(const std::string& directory);
 
   Settings settings_;
@@ -61,6 +69,8 @@ class PathSource {
   bool listOpened_ = false;
   bool listEnded_ = false;
   std::vector<Directory> tree_;
+  std::optional<PseudoFileSystems> pseudo_;  // read when the first directory is scanned
+  dev_t scannedDevice_ = 0;                  // of the given directory being scanned
 };
 
 }  // namespace tarvolin::cli

@@ -1,6 +1,5 @@
 #include "cli/report.h"
 
-#include "analysis/charset.h"
 #include "analysis/dump.h"
 #include "cli/escape.h"
 #include "identify/header/mismatch.h"
@@ -9,28 +8,6 @@
 namespace tarvolin::cli {
 
 namespace {
-
-std::string Shown(std::string_view windows1252) {
-  std::string shown;
-  AppendTerminalWindows1252(shown, windows1252);
-  return shown;
-}
-
-// A dump row for a terminal: every character keeps one cell, and the ones a
-// terminal would act on (the stand-in for control bytes among them) show as
-// a middle dot, so the columns stay under the ruler.
-std::string ShownDumpRow(std::string_view row) {
-  std::string out;
-  for (char c : row) {
-    const char32_t cp = Windows1252[static_cast<unsigned char>(c)];
-    if (cp < 0x20 || (cp >= 0x7F && cp <= 0x9F)) {
-      out += "\xC2\xB7";
-    } else {
-      out += DecodeWindows1252(std::string_view(&c, 1));
-    }
-  }
-  return out;
-}
 
 void AppendJsonArray(std::string& out, const std::vector<std::string>& lines) {
   out += '[';
@@ -81,12 +58,18 @@ void Analyzer::AskMagic(FileReport& report) {
 }
 
 FileReport Analyzer::Analyze(const std::string& path) {
-  state_.FilePath = path;
+  FileReport report = AnalyzeWith(state_, files_, path);
+  if (names_ != nullptr) AskMagic(report);
+  return report;
+}
+
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
+  state.FilePath = path;
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
-  state_.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
+  state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
   RecordingView view;
-  AnalysisRun run{state_, view, files_};
+  AnalysisRun run{state, view, files};
   const AnalysisEnd end = AnalyzeFile(run);
 
   FileReport report;
@@ -95,16 +78,16 @@ FileReport Analyzer::Analyze(const std::string& path) {
   report.Extension = std::move(view.Label7);
   report.Dump = std::move(view.List2);
   if (end == AnalysisEnd::Failed) report.Error = view.Failures.front();
-  report.HeaderFormat = state_.HeaderFormat;
+  report.HeaderFormat = state.HeaderFormat;
   report.Missing = end == AnalysisEnd::Missing;
   report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
-  if (names_ != nullptr) AskMagic(report);
   return report;
 }
 
 void AppendJson(std::string& out, const FileReport& report) {
   out += "{\"path\": ";
-  AppendJsonString(out, ValidUtf8(report.Path));
+  // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
+  AppendJsonString(out, report.Path);
   // A path that is not UTF-8 lost bytes above; its exact bytes follow.
   if (!IsValidUtf8(report.Path)) {
     out += ", \"path_base64\": \"";
@@ -119,7 +102,7 @@ void AppendJson(std::string& out, const FileReport& report) {
   AppendJsonArray(out, report.Dump);
   out += ", \"error\": ";
   if (report.Error) {
-    AppendJsonString(out, ValidUtf8(*report.Error));
+    AppendJsonString(out, *report.Error);
   } else {
     out += "null";
   }
@@ -159,49 +142,56 @@ void AppendJson(std::string& out, const FileReport& report) {
 }
 
 void AppendLine(std::string& out, const FileReport& report) {
-  out += TerminalSafe(report.Path);
+  AppendTerminalSafe(out, report.Path);
   out += ": ";
   for (std::size_t i = 0; i < report.Header.size(); ++i) {
     if (i > 0) out += "; ";
-    out += Shown(report.Header[i]);
+    AppendTerminalWindows1252(out, report.Header[i]);
   }
   if (report.Error) {
     if (!report.Header.empty()) out += "; ";
     out += "error: ";
-    out += TerminalSafe(*report.Error);
+    AppendTerminalSafe(out, *report.Error);
   }
   out += " | ";
-  out += Shown(report.Extension);
+  AppendTerminalWindows1252(out, report.Extension);
   if (report.MagicAsked) {
     out += " | ";
-    out += report.Magic ? TerminalSafe(report.Magic->Description) : "-";
+    if (report.Magic) {
+      AppendTerminalSafe(out, report.Magic->Description);
+    } else {
+      out += '-';
+    }
   }
 }
 
 void AppendLong(std::string& out, const FileReport& report) {
-  out += TerminalSafe(report.Path);
+  AppendTerminalSafe(out, report.Path);
   out += "\n  Header(s):\n";
   for (const std::string& line : report.Header) {
     out += "    ";
-    out += Shown(line);
+    AppendTerminalWindows1252(out, line);
     out += '\n';
   }
   out += "  Extension:\n    ";
-  out += Shown(report.Extension);
+  AppendTerminalWindows1252(out, report.Extension);
   out += '\n';
   if (report.MagicAsked) {
     out += "  Magic:\n    ";
-    out += report.Magic ? TerminalSafe(report.Magic->Description) : "-";
-    out += '\n';
-    if (report.Magic && !report.Magic->Mime.empty()) {
-      out += "    ";
-      out += TerminalSafe(report.Magic->Mime);
-      out += '\n';
+    if (report.Magic) {
+      AppendTerminalSafe(out, report.Magic->Description);
+      if (!report.Magic->Mime.empty()) {
+        out += "\n    ";
+        AppendTerminalSafe(out, report.Magic->Mime);
+      }
+    } else {
+      out += '-';
     }
+    out += '\n';
   }
   if (report.Error) {
     out += "  Error:\n    ";
-    out += TerminalSafe(*report.Error);
+    AppendTerminalSafe(out, *report.Error);
     out += '\n';
   }
   if (!report.Dump.empty()) {
@@ -210,7 +200,8 @@ void AppendLong(std::string& out, const FileReport& report) {
     out += '\n';
     for (const std::string& row : report.Dump) {
       out += "  ";
-      out += ShownDumpRow(row);
+      // Every character keeps one cell, so the columns stay under the ruler.
+      AppendTerminalCells(out, row);
       out += '\n';
     }
   }

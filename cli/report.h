@@ -36,6 +36,10 @@ struct FileReport {
   Basis MismatchBasis = Basis::None;
 };
 
+// One analysis of Path through Files, as the window would run it had the file
+// been chosen in a file list. State is reused from run to run.
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
+
 // Runs analyses of real files, one after the other; one per worker. Given a
 // MIME database (--magic), it also asks libmagic about each file's start, read
 // in the run's one read, and judges the name by the database too.

@@ -3,16 +3,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <deque>
-#include <memory>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "cli/batch.h"
 #include "cli/report.h"
+#include "cli/worker_thread.h"
 
 namespace tarvolin::cli {
 
@@ -20,26 +23,17 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// A line for standard error, told just before the record that starts at At
-// in its batch's output, so that on a terminal it stands next to it.
-struct Notice {
-  std::size_t At = 0;
-  std::string Message;
-};
+// Batches in flight at once, whatever the number of workers: this, not -j,
+// bounds what a scan holds (see Batch for what one batch may hold). With
+// fewer batches than workers some would never have work, so no more workers
+// than this are started.
+constexpr std::size_t BatchesInFlight = 128;
 
-// Paths handed to a worker together, and what it made of them.
-struct Batch {
-  std::vector<std::string> Paths;
-  std::string Output;
-  std::size_t Unanalysed = 0;
-  std::vector<Notice> Notices;
-  bool Done = false;
-};
-
-constexpr std::size_t BatchSize = 64;
-
-void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch) {
-  for (const std::string& path : batch.Paths) {
+// Analyses every path of Batch and writes the reports it prints. Path is
+// the worker's own buffer for one path at a time.
+void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std::string& path) {
+  for (std::size_t k = 0; k < batch.Size(); ++k) {
+    path.assign(batch.Path(k));
     const FileReport report = analyzer.Analyze(path);
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
@@ -71,7 +65,6 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch) {
         break;
     }
   }
-  batch.Done = true;
 }
 
 // The progress line on standard error. When standard output is the same
@@ -147,7 +140,7 @@ class Printer {
       diagnostics_.Hint(notice.Message);
     }
     if (!progress_.WriteRecords(output_, records.substr(written))) return false;
-    totals_.Files += batch.Paths.size();
+    totals_.Files += batch.Size();
     totals_.Unanalysed += batch.Unanalysed;
     progress_.Update(totals_.Files);
     return true;
@@ -160,89 +153,126 @@ class Printer {
   ScanTotals& totals_;
 };
 
-bool Fill(PathSource& source, Batch& batch) {
-  std::string path;
-  while (batch.Paths.size() < BatchSize && source.Next(path)) batch.Paths.push_back(path);
-  return !batch.Paths.empty();
+// Takes paths from Source until Batch is full; false when there were none.
+bool Fill(PathSource& source, Batch& batch, std::string& path) {
+  while (!batch.Full() && source.Next(path)) batch.Add(path);
+  return !batch.Empty();
 }
 
 void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printer) {
   Analyzer analyzer(settings.Magic);
   Batch batch;
-  while (Fill(source, batch)) {
-    Render(settings, analyzer, batch);
+  std::string path;
+  while (Fill(source, batch, path)) {
+    Render(settings, analyzer, batch, path);
     if (!printer.Print(batch)) return;
-    batch = Batch{};
+    batch.Clear();
   }
 }
 
-// Workers take batches from a queue; the printer waits for the oldest batch,
-// so output keeps the order of the paths.
-void ScanInParallel(PathSource& source, const ScanSettings& settings, Printer& printer) {
-  std::mutex mutex;
-  std::condition_variable workAvailable;
-  std::condition_variable batchDone;
-  std::deque<Batch*> queue;
-  bool finished = false;
+// The main thread fills a ring of batches in the order of the paths and
+// prints them in that order; workers take the filled ones as they come and
+// render them. A batch is refilled only once it has been printed, so at most
+// the ring is in flight.
+class WorkerPool {
+ public:
+  WorkerPool(const ScanSettings& settings, Printer& printer)
+      : settings_(settings),
+        printer_(printer),
+        ring_(BatchesInFlight),
+        workerLimit_(std::min<std::size_t>(std::max(settings.Jobs, 1U), BatchesInFlight)) {}
+  WorkerPool(const WorkerPool&) = delete;
+  WorkerPool& operator=(const WorkerPool&) = delete;
+  ~WorkerPool() { Finish(); }
 
-  std::vector<std::jthread> workers;
-  for (unsigned i = 0; i < settings.Jobs; ++i) {
-    workers.emplace_back([&] {
-      Analyzer analyzer(settings.Magic);
-      while (true) {
-        Batch* batch = nullptr;
-        {
-          std::unique_lock lock(mutex);
-          workAvailable.wait(lock, [&] { return finished || !queue.empty(); });
-          if (queue.empty()) return;
-          batch = queue.front();
-          queue.pop_front();
-        }
-        Batch result;
-        result.Paths = std::move(batch->Paths);
-        Render(settings, analyzer, result);
-        {
-          std::lock_guard lock(mutex);
-          *batch = std::move(result);
-        }
-        batchDone.notify_all();
-      }
-    });
+  // False when the output failed; the scan stopped there.
+  bool Run(PathSource& source) {
+    std::string path;
+    for (std::uint64_t next = 0;; ++next) {
+      Slot& slot = ring_[next % ring_.size()];
+      // The slot's last batch is printed before the slot is refilled.
+      if (next >= ring_.size() && !PrintThrough(next - ring_.size() + 1)) return false;
+      slot.Batch.Clear();
+      if (!Fill(source, slot.Batch, path)) break;
+      Publish(slot);
+    }
+    return PrintThrough(published_);
   }
 
-  const std::size_t inFlightLimit = 4 * static_cast<std::size_t>(settings.Jobs);
-  std::deque<std::unique_ptr<Batch>> inFlight;
-  auto printOldest = [&] {
-    std::unique_ptr<Batch> oldest = std::move(inFlight.front());
-    inFlight.pop_front();
-    {
-      std::unique_lock lock(mutex);
-      batchDone.wait(lock, [&] { return oldest->Done; });
-    }
-    return printer.Print(*oldest);
+ private:
+  struct Slot {
+    cli::Batch Batch;
+    std::atomic<bool> Rendered = false;
   };
 
-  bool printing = true;
-  while (printing) {
-    auto batch = std::make_unique<Batch>();
-    if (!Fill(source, *batch)) break;
+  void Publish(Slot& slot) {
+    slot.Rendered.store(false, std::memory_order_relaxed);
     {
-      std::lock_guard lock(mutex);
-      queue.push_back(batch.get());
+      std::lock_guard lock(mutex_);
+      ++published_;
     }
-    workAvailable.notify_one();
-    inFlight.push_back(std::move(batch));
-    if (inFlight.size() >= inFlightLimit) printing = printOldest();
+    workAvailable_.notify_one();
+    // A worker more while there are batches for it, so a short scan starts
+    // only the workers it can use.
+    if (workers_.size() < workerLimit_ && workers_.size() < published_) {
+      workers_.emplace_back([this] { Work(); });
+    }
   }
-  while (printing && !inFlight.empty()) printing = printOldest();
-  {
-    std::lock_guard lock(mutex);
-    finished = true;
-    queue.clear();  // when the output failed: what no worker has taken is dropped
+
+  // Prints, in order, every batch before the one numbered End; false when
+  // the output failed.
+  bool PrintThrough(std::uint64_t end) {
+    for (; printed_ < end; ++printed_) {
+      Slot& slot = ring_[printed_ % ring_.size()];
+      slot.Rendered.wait(false, std::memory_order_acquire);
+      if (!printer_.Print(slot.Batch)) return false;
+    }
+    return true;
   }
-  workAvailable.notify_all();
-  workers.clear();  // joined before the batches they may still be filling go
-}
+
+  void Work() {
+    PrepareWorkerThread();
+    Analyzer analyzer(settings_.Magic);
+    std::string path;
+    while (Slot* slot = Take()) {
+      Render(settings_, analyzer, slot->Batch, path);
+      slot->Rendered.store(true, std::memory_order_release);
+      slot->Rendered.notify_one();
+    }
+  }
+
+  // The oldest batch no worker has taken, or null once the scan is over.
+  Slot* Take() {
+    std::unique_lock lock(mutex_);
+    workAvailable_.wait(lock, [&] { return finished_ || taken_ < published_; });
+    if (taken_ == published_) return nullptr;
+    return &ring_[taken_++ % ring_.size()];
+  }
+
+  // Ends the workers once they are through with what they took; what none
+  // has taken (when the output failed) is dropped.
+  void Finish() {
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+      taken_ = published_;
+    }
+    workAvailable_.notify_all();
+    workers_.clear();  // joins them
+  }
+
+  const ScanSettings& settings_;
+  Printer& printer_;
+  std::vector<Slot> ring_;
+  const std::size_t workerLimit_;
+  std::uint64_t printed_ = 0;  // of the main thread only
+  std::mutex mutex_;
+  std::condition_variable workAvailable_;
+  std::uint64_t published_ = 0;  // written under mutex_, by the main thread
+  std::uint64_t taken_ = 0;      // under mutex_
+  bool finished_ = false;        // under mutex_
+  std::vector<std::jthread> workers_;
+};
 
 }  // namespace
 
@@ -255,7 +285,7 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   if (settings.Jobs <= 1) {
     ScanAlone(source, settings, printer);
   } else {
-    ScanInParallel(source, settings, printer);
+    WorkerPool(settings, printer).Run(source);
   }
   diagnostics.BeforeMessage = nullptr;
   progress.Erase();

@@ -25,7 +25,7 @@ _comp_tarvolin_cli()
 
     if [[ $cur == -* ]]; then
         local options="-h --help --version --json -l --long -r --recursive
-            -f --files-from -0 --null -j --jobs --mismatch --magic"
+            -x --one-file-system -f --files-from -0 --null -j --jobs --mismatch --magic"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

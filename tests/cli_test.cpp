@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -271,18 +273,67 @@ TEST_F(ScanTree, APathOfTheLongestLengthIsStillGiven) {
   EXPECT_TRUE(diagnostics.AnyError);
 }
 
+// More paths than the batches a scan keeps in flight, so that every batch is
+// refilled many times over, and more workers than it ever starts.
 TEST_F(ScanTree, ManyWorkersPrintExactlyWhatOneWorkerPrints) {
-  std::ofstream list(root_ + "/list");
+  auto name = [](int i) { return "/f" + std::to_string(i) + (i % 3 == 0 ? ".zip" : ".txt"); };
   for (int i = 0; i < 1000; ++i) {
-    const std::string name = "/f" + std::to_string(i) + (i % 3 == 0 ? ".zip" : ".txt");
-    Write(name, i % 2 == 0 ? std::string("PK\x03\x04\x14", 5) : "plain text\r\n");
-    list << root_ << name << '\n';
-    if (i % 100 == 0) list << root_ << "/missing" << i << '\n';
+    Write(name(i), i % 2 == 0 ? std::string("PK\x03\x04\x14", 5) : "plain text\r\n");
+  }
+  std::ofstream list(root_ + "/list");
+  for (int pass = 0; pass < 12; ++pass) {
+    for (int i = 0; i < 1000; ++i) {
+      list << root_ << name((i * 7 + pass) % 1000) << '\n';
+      if (i % 100 == 0) list << root_ << "/missing" << i << '\n';
+    }
   }
   list.close();
   const std::string one = ScanToText(root_ + "/list", 1);
-  EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 1010);
+  EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 12 * 1010);
   EXPECT_EQ(ScanToText(root_ + "/list", 8), one);
+  EXPECT_EQ(ScanToText(root_ + "/list", 1024), one);
+}
+
+// The largest resident size, in KiB, of a child process that scans the list
+// File with Jobs workers into /dev/null.
+long PeakKilobytesOfScan(const std::string& file, unsigned jobs) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    PathSource::Settings settings;
+    settings.FilesFrom = file;
+    Diagnostics diagnostics;
+    PathSource source(std::move(settings), diagnostics);
+    ScanSettings scan;
+    scan.Form = OutputForm::Json;
+    scan.Jobs = jobs;
+    std::FILE* out = std::fopen("/dev/null", "we");
+    // Each missing path is told on standard error as well.
+    if (out == nullptr || ::dup2(::fileno(out), STDERR_FILENO) < 0) ::_exit(2);
+    Output output(out);
+    Scan(source, scan, diagnostics, output);
+    ::_exit(std::fclose(out) == 0 ? 0 : 2);
+  }
+  int status = -1;
+  struct rusage usage {};
+  EXPECT_EQ(::wait4(child, &status, 0, &usage), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  return usage.ru_maxrss;
+}
+
+// What a scan holds in flight was once four batches a worker: at -j1024 a
+// scan of this list held every report at once, over 100 MB.
+TEST_F(ScanTree, WhatIsInFlightDoesNotGrowWithTheNumberOfWorkers) {
+  // Long paths of files that do not exist: a report as large as a path makes
+  // it, for almost no work.
+  std::string directories = "/tarvolin-missing";
+  for (int i = 0; i < 10; ++i) directories += "/" + std::string(199, 'a');
+  {
+    std::ofstream list(root_ + "/list");
+    for (int i = 0; i < 20000; ++i) list << directories << i << '\n';
+  }
+  const long few = PeakKilobytesOfScan(root_ + "/list", 2);
+  const long many = PeakKilobytesOfScan(root_ + "/list", 1024);
+  EXPECT_LT(many - few, 32 * 1024) << few << " KiB with 2 workers, " << many << " with 1024";
 }
 
 }  // namespace

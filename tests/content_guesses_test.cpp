@@ -7,6 +7,7 @@
 
 #include "analysis/dump.h"
 #include "identify/header/chain.h"
+#include "identify/header/compiled_chain.h"
 #include "tests/support/fixtures.h"
 
 namespace tarvolin {
@@ -91,7 +92,7 @@ TEST(ContentGuesses, FilesOfZeroBytesAreUnknown) {
 
 // The first row that holds on a file's sample, over the whole chain.
 const header::Row* FirstHolding(const std::string& content) {
-  AnalysisState state;
+  HeaderState state;
   state.SampleText = content.substr(0, 128);
   state.SampleText.resize(128, '\0');
   state.HexText = HexTextOf(state.SampleText);
@@ -133,6 +134,72 @@ TEST(ContentGuesses, EveryFileEndsInExactlyOneRow) {
       ASSERT_GE(outcome.View.List1.size(), fixed.size());
       EXPECT_TRUE(std::equal(fixed.begin(), fixed.end(), outcome.View.List1.begin()));
     }
+  }
+}
+
+// Samples made from the rows' own probes, so that each row's test holds on
+// some of them: every probe written into fillers of zeros, blanks and random
+// bytes, alone and together with the others of its row, text probes in both
+// cases and with one letter's case flipped.
+std::vector<std::string> SamplesFromTheRows() {
+  std::vector<std::string> samples;
+  std::mt19937 random(20261224);
+  std::uniform_int_distribution<int> byte(0, 255);
+  const auto patternBytes = [](const header::Probe& probe, bool lower) {
+    std::string bytes =
+        probe.Kind == header::ProbeKind::Bytes ? Hex(probe.Pattern) : std::string(probe.Pattern);
+    if (probe.Kind == header::ProbeKind::Text) {
+      for (char& c : bytes) {
+        if (lower && c >= 'A' && c <= 'Z')
+          c = static_cast<char>(c - 'A' + 'a');
+        else if (!lower && c >= 'a' && c <= 'z')
+          c = static_cast<char>(c - 'a' + 'A');
+      }
+    }
+    return bytes;
+  };
+  for (auto stretch :
+       {header::SignaturesAToL(), header::SignaturesMToZ(), header::ContentGuesses()}) {
+    for (const header::Row& row : stretch) {
+      for (int filler = 0; filler < 3; ++filler) {
+        for (bool lower : {false, true}) {
+          std::string all(128, filler == 1 ? ' ' : '\0');
+          if (filler == 2) {
+            for (char& c : all) c = static_cast<char>(byte(random));
+          }
+          for (std::size_t i = 0; i < row.When.Count; ++i) {
+            const header::Probe& probe = row.When.Probes[i];
+            const std::string bytes = patternBytes(probe, lower);
+            std::string alone = all;
+            alone.replace(probe.Offset, bytes.size(), bytes);
+            samples.push_back(alone.substr(0, 128));
+            // The same with its last byte changed: now it must not hold.
+            alone[probe.Offset + bytes.size() - 1] ^= 0x01;
+            samples.push_back(alone.substr(0, 128));
+            all.replace(probe.Offset, bytes.size(), bytes);
+          }
+          samples.push_back(all.substr(0, 128));
+        }
+      }
+    }
+  }
+  return samples;
+}
+
+// The chain runs compiled from its tables: on every sample it must choose the
+// row that trying the tables in order chooses.
+TEST(CompiledChain, ChoosesTheRowTheTablesChooseInOrder) {
+  std::vector<std::string> samples = SamplesFromTheRows();
+  for (int value = 0; value < 256; ++value) samples.emplace_back(128, static_cast<char>(value));
+  ASSERT_GT(samples.size(), 1000U);
+  for (const std::string& sample : samples) {
+    SCOPED_TRACE("a sample beginning " + HexTextOf(sample.substr(0, 12)));
+    HeaderState state;
+    state.SampleText = sample;
+    state.HexText = HexTextOf(sample);
+    const header::Row* expected = FirstHolding(sample);
+    ASSERT_NE(expected, nullptr);
+    EXPECT_EQ(&header::CompiledChain::Get().FirstHolding(state), expected);
   }
 }
 

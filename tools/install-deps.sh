@@ -11,6 +11,8 @@ if [ "${1:-run}" = test ]; then
   # The sanitizer and fuzz builds use clang's runtime; the GUI check uses Xvfb.
   packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb xauth
              imagemagick fonts-dejavu-core file groff-base)
+  # The Python module, its tests and the Dask example.
+  packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
 fi
 if [ "${1:-run}" = package ]; then
   # CPack finds the libraries the programs need with dpkg-shlibdeps (and file);

@@ -35,7 +35,14 @@ struct Probe {
 };
 
 // bytes "4D 5A" at Offset: upper-case hex pairs separated by single spaces.
+// A table row with any other pattern, which could never match the hex text,
+// fails to compile.
 constexpr Probe Bytes(std::size_t offset, std::string_view hex) {
+  const auto digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
+  for (std::size_t i = 0; i < hex.size(); ++i) {
+    if (i % 3 == 2 ? hex[i] != ' ' : !digit(hex[i])) throw "a byte pattern is upper-case hex pairs";
+  }
+  if (hex.size() % 3 != 2) throw "a byte pattern is upper-case hex pairs";
   return {ProbeKind::Bytes, offset, hex};
 }
 

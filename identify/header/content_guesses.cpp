@@ -8,26 +8,19 @@ namespace tarvolin::header {
 
 namespace {
 
-// Whether the bytes written as Hex ("0D 0A") stand anywhere in the 128-byte
-// sample. HexText gives every byte three characters, so only positions that
-// are multiples of three start a byte; matching there alone never pairs the
-// second digit of one byte with the first digit of the next.
-bool SampleHolds(const HeaderState& state, std::string_view hex) {
-  const std::string_view text = state.HexText;
-  for (std::size_t start = 0; start + hex.size() <= text.size(); start += 3) {
-    if (text.compare(start, hex.size(), hex) == 0) return true;
-  }
-  return false;
+// Whether the bytes stand anywhere in the 128-byte sample (the bytes HexText
+// shows). Every earlier row that reloads the window ends the chain, so
+// SampleText still holds the sample here.
+bool SampleHolds(const HeaderState& state, std::string_view bytes) {
+  return state.SampleText.find(bytes) != std::string::npos;
 }
 
-bool HoldsCrLf(const HeaderState& state) { return SampleHolds(state, "0D 0A"); }
-bool HoldsLineFeed(const HeaderState& state) { return SampleHolds(state, "0A"); }
-bool HoldsCarriageReturn(const HeaderState& state) { return SampleHolds(state, "0D"); }
+bool HoldsCrLf(const HeaderState& state) { return SampleHolds(state, "\r\n"); }
+bool HoldsLineFeed(const HeaderState& state) { return SampleHolds(state, "\n"); }
+bool HoldsCarriageReturn(const HeaderState& state) { return SampleHolds(state, "\r"); }
 
 // Plain text seldom uses the upper half of the character set: a byte from 81
 // up among the first 100 makes the file binary (80 itself does not count).
-// Every earlier row that reloads the window ends the chain, so SampleText
-// still holds the sample here.
 bool HoldsHighByte(const HeaderState& state) {
   for (std::size_t offset = 0; offset < 100; ++offset) {
     if (ByteAt(state.SampleText, offset) > 128) return true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "identify/header/chain.h"
+#include "identify/header/compiled_chain.h"
 #include "identify/header/identify_executable.h"
 
 namespace tarvolin {
@@ -23,17 +24,9 @@ void Apply(const header::Row& row, HeaderContext& run) {
 void IdentifyHeader(HeaderContext& run) {
   run.State.WindowOffset = 0;
   run.State.HeaderFormat = nullptr;
-  for (auto stretch :
-       {header::SignaturesAToL(), header::SignaturesMToZ(), header::ContentGuesses()}) {
-    for (const header::Row& row : stretch) {
-      // Every test decides on the 128-byte sample: a row that reloads the
-      // window does so only after its own test held, and then ends the chain.
-      if (header::Holds(row.When, run.State)) {
-        Apply(row, run);
-        return;
-      }
-    }
-  }
+  // Every test decides on the 128-byte sample: a row that reloads the window
+  // does so only after its own test held, and then ends the chain.
+  Apply(header::CompiledChain::Get().FirstHolding(run.State), run);
 }
 
 std::vector<const Format*> KnownFormats() {

@@ -63,26 +63,25 @@ TEST(Paths, ChainRunsFromTheRootDown) {
 }
 
 TEST(Mounts, DrivesAreTheRootsAUserWorksIn) {
-  const char* table =
-      "overlay / overlay rw,relatime 0 0\n"
-      "proc /proc proc rw,nosuid 0 0\n"
-      "sysfs /sys sysfs ro 0 0\n"
-      "tmpfs /dev/shm tmpfs rw 0 0\n"
-      "tmpfs /run/user/1000 tmpfs rw 0 0\n"
-      "/dev/sda3 /home ext4 rw 0 0\n"
-      "/dev/sdb1 /media/usb\\040stick vfat rw 0 0\n"
-      "/dev/sr0 /run/media/ann/DISC iso9660 ro 0 0\n"
-      "/dev/sda1 /boot/efi vfat rw 0 0\n"
-      "/dev/sda3 /home ext4 rw 0 0\n"
-      "binfmt_misc /proc/sys/fs/binfmt_misc binfmt_misc rw 0 0\n"
-      "cgroup2 /cgroup cgroup2 rw 0 0\n";
-  EXPECT_EQ(ParseMounts(table),
+  const std::vector<Mount> table{{"/", "overlay"},
+                                 {"/proc", "proc"},
+                                 {"/sys", "sysfs"},
+                                 {"/dev/shm", "tmpfs"},
+                                 {"/run/user/1000", "tmpfs"},
+                                 {"/home", "ext4"},
+                                 {"/media/usb stick", "vfat"},
+                                 {"/run/media/ann/DISC", "iso9660"},
+                                 {"/boot/efi", "vfat"},
+                                 {"/home", "ext4"},
+                                 {"/proc/sys/fs/binfmt_misc", "binfmt_misc"},
+                                 {"/cgroup", "cgroup2"}};
+  EXPECT_EQ(DriveRoots(table),
             (std::vector<std::string>{"/", "/boot/efi", "/home", "/media/usb stick",
                                       "/run/media/ann/DISC"}));
 }
 
 TEST(Mounts, TheRootComesFirstEvenWhenTheTableLacksIt) {
-  EXPECT_EQ(ParseMounts(""), (std::vector<std::string>{"/"}));
+  EXPECT_EQ(DriveRoots({}), (std::vector<std::string>{"/"}));
   EXPECT_EQ(MountedRoots().front(), "/");
 }
 

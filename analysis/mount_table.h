@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvolin {
+
+// One line of the mount table: where a file system is mounted, and its type.
+struct Mount {
+  std::string Directory;
+  std::string Type;
+};
+
+// The mounts Table lists, in its order, read with the C library's getmntent
+// (which also undoes the table's octal escapes, "\040" for a blank). This
+// process's own table by default; empty when the table cannot be read.
+std::vector<Mount> ReadMountTable(const char* table = "/proc/self/mounts");
+
+// Kernel and other pseudo file systems. Their files are made up when read,
+// and reading some of them changes the system (each read of /proc/kmsg takes
+// messages out of the kernel's log), so neither the drive list nor a
+// recursive scan goes into them.
+bool IsPseudoFileSystem(std::string_view type);
+
+}  // namespace tarvolin

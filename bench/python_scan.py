@@ -1,0 +1,121 @@
+#!/usr/bin/python3
+"""Times the Python module against tarvolin-cli on one list of files, warm
+from the page cache: tarvolin.scan on one core beside `tarvolin-cli --json
+-j1`, and examples/dask_scan.py on a local cluster of 4 worker processes
+beside `tarvolin-cli --json -j4`. Ratios are of times in the same run.
+
+    bench/python_scan.py [-n FILES] [-b BUILD_DIR] [-r REPEATS]
+
+BUILD_DIR is a build with the module and the benchmarks (default build/ci:
+cmake --preset ci && cmake --build --preset ci). Run it with Debian's
+/usr/bin/python3, which has python3-distributed.
+"""
+
+import argparse
+import os
+import pathlib
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = pathlib.Path(__file__).resolve().parent.parent
+
+
+def best_of(repeats, action):
+    best = None
+    for _ in range(repeats):
+        start = time.perf_counter()
+        action()
+        elapsed = time.perf_counter() - start
+        best = elapsed if best is None else min(best, elapsed)
+    return best
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("-n", "--files", type=int, default=20000)
+    parser.add_argument("-b", "--build", default=str(ROOT / "build" / "ci"))
+    parser.add_argument("-r", "--repeats", type=int, default=5)
+    arguments = parser.parse_args()
+
+    build = pathlib.Path(arguments.build).resolve()
+    sys.path[:0] = [str(build / "python"), str(ROOT / "examples")]
+    import tarvolin
+    import dask_scan
+    from distributed import Client, LocalCluster
+
+    cli = build / "cli" / "tarvolin-cli"
+    with tempfile.TemporaryDirectory() as work:
+        tree = os.path.join(work, "tree")
+        subprocess.run([build / "bench" / "make_bench_tree", tree, str(arguments.files)],
+                       check=True)
+        paths = dask_scan.list_files(tree, [])
+        list0 = os.path.join(work, "list0")
+        with open(list0, "wb") as file:
+            file.write(b"".join(p + b"\0" for p in paths))
+        # Warm the page cache, and check that both give the same records.
+        cli_lines = subprocess.run([cli, "--json", "-j1", "-0", "-f", list0], check=True,
+                                   stdout=subprocess.PIPE).stdout.decode().splitlines()
+        assert cli_lines == [r.to_json() for r in tarvolin.scan(paths, jobs=1)]
+
+        def run_cli(jobs):
+            return lambda: subprocess.run([cli, "--json", "-j", str(jobs), "-0", "-f", list0],
+                                          check=True, stdout=subprocess.DEVNULL)
+
+        def python_scan(write):
+            def action():
+                with open(os.devnull, "w", encoding="utf-8") as out:
+                    for report in tarvolin.scan(paths, jobs=1):
+                        if write:
+                            out.write(report.to_json())
+                            out.write("\n")
+            return action
+
+        repeats = arguments.repeats
+        t_cli1 = best_of(repeats, run_cli(1))
+        t_py_write = best_of(repeats, python_scan(True))
+        t_py_iterate = best_of(repeats, python_scan(False))
+        t_cli4 = best_of(repeats, run_cli(4))
+
+        start = time.perf_counter()
+        cluster = LocalCluster(n_workers=4, threads_per_worker=1, processes=True,
+                               dashboard_address=None)
+        client = Client(cluster)
+        t_start = time.perf_counter() - start
+        output = os.path.join(work, "out")
+        os.mkdir(output)
+        size = max(1, len(paths) // 16)
+
+        def dask_run():
+            files = dask_scan.list_files(tree, [])
+            tasks = [client.submit(dask_scan.scan_partition, part, output, index, 1, pure=False)
+                     for index, part in enumerate(dask_scan.partitions(files, size))]
+            client.gather(tasks)
+
+        t_dask = best_of(repeats, dask_run)
+        client.close()
+        cluster.close()
+
+    n = len(paths)
+    print(f"Scan of {n} files, warm cache, {os.cpu_count()} cores, "
+          f"{time.strftime('%Y-%m-%d', time.gmtime())}")
+
+    def line(name, seconds):
+        print(f"  {name:44} {seconds:8.3f} s {n / seconds:10.0f} files/s")
+
+    line("tarvolin-cli --json -j1", t_cli1)
+    line("tarvolin.scan(jobs=1), writing to_json()", t_py_write)
+    line("tarvolin.scan(jobs=1), iterating only", t_py_iterate)
+    line("tarvolin-cli --json -j4", t_cli4)
+    line("dask_scan.py, 4 local workers (16 tasks)", t_dask)
+    print(f"  (starting the local cluster took {t_start:.2f} s, not counted above)")
+    print("Ratios of times:")
+    ratio = t_py_write / t_cli1
+    print(f"  scan(jobs=1) writing / cli -j1       {ratio:6.2f}  "
+          f"(target at most 1.5: {'holds' if ratio <= 1.5 else 'MISSED'})")
+    print(f"  dask on 4 workers / cli -j4          {t_dask / t_cli4:6.2f}")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,116 @@
+#include "identify/header/compiled_chain.h"
+
+#include <stdexcept>
+
+namespace tarvolin::header {
+
+namespace {
+
+unsigned char UpperAscii(unsigned char c) {
+  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+}
+
+unsigned HexDigit(char c) {
+  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
+  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  // The hex text has upper-case digits only, so no other pattern could match.
+  throw std::logic_error("a byte pattern holds upper-case hex pairs only");
+}
+
+}  // namespace
+
+const CompiledChain& CompiledChain::Get() {
+  static const CompiledChain chain;
+  return chain;
+}
+
+CompiledChain::RawProbe CompiledChain::Compile(const Probe& probe) {
+  RawProbe raw;
+  raw.Offset = probe.Offset;
+  const std::string_view pattern = probe.Pattern;
+  if (probe.Kind == ProbeKind::Text) {
+    raw.FoldCase = true;
+    raw.Length = pattern.size();
+    if (raw.Length > RawProbe::MaxLength) throw std::logic_error("a text pattern is too long");
+    for (std::size_t i = 0; i < pattern.size(); ++i) {
+      raw.Bytes[i] = UpperAscii(static_cast<unsigned char>(pattern[i]));
+    }
+    return raw;
+  }
+  // "4D 5A": pairs of digits, single spaces between, 3n - 1 characters.
+  if ((pattern.size() + 1) % 3 != 0) throw std::logic_error("a byte pattern is malformed");
+  raw.Length = (pattern.size() + 1) / 3;
+  if (raw.Length > RawProbe::MaxLength) throw std::logic_error("a byte pattern is too long");
+  for (std::size_t i = 0; i < raw.Length; ++i) {
+    if (i > 0 && pattern[3 * i - 1] != ' ') throw std::logic_error("a byte pattern is malformed");
+    raw.Bytes[i] =
+        static_cast<unsigned char>(16 * HexDigit(pattern[3 * i]) + HexDigit(pattern[3 * i + 1]));
+  }
+  return raw;
+}
+
+CompiledChain::CompiledChain() {
+  for (auto stretch : {SignaturesAToL(), SignaturesMToZ(), ContentGuesses()}) {
+    for (const Row& row : stretch) {
+      RawRow raw;
+      raw.Source = &row;
+      raw.Custom = row.When.Custom;
+      raw.Count = row.When.Count;
+      raw.Any = row.When.How == Test::Join::Any;
+      for (std::size_t i = 0; i < row.When.Count; ++i) raw.Probes[i] = Compile(row.When.Probes[i]);
+      rows_.push_back(raw);
+    }
+  }
+  for (unsigned first = 0; first < byFirstByte_.size(); ++first) {
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+      if (MayHold(rows_[i], static_cast<unsigned char>(first))) {
+        byFirstByte_[first].push_back(static_cast<std::uint16_t>(i));
+      }
+    }
+  }
+}
+
+bool CompiledChain::MayHold(const RawRow& row, unsigned char first) {
+  if (row.Custom != nullptr || row.Count == 0) return true;
+  // A probe at offset 0 says what the first byte must be; any other probe
+  // says nothing of it.
+  const auto allows = [&](const RawProbe& probe) {
+    if (probe.Offset != 0 || probe.Length == 0) return true;
+    return (probe.FoldCase ? UpperAscii(first) : first) == probe.Bytes[0];
+  };
+  for (std::size_t i = 0; i < row.Count; ++i) {
+    if (allows(row.Probes[i]) == row.Any) return row.Any;
+  }
+  return !row.Any;
+}
+
+bool CompiledChain::Holds(const RawProbe& probe, std::string_view sample) {
+  // A probe whose range reaches past the end of the sample does not hold.
+  if (probe.Offset > sample.size() || probe.Length > sample.size() - probe.Offset) return false;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(sample.data()) + probe.Offset;
+  for (std::size_t i = 0; i < probe.Length; ++i) {
+    const unsigned char b = probe.FoldCase ? UpperAscii(bytes[i]) : bytes[i];
+    if (b != probe.Bytes[i]) return false;
+  }
+  return true;
+}
+
+bool CompiledChain::Holds(const RawRow& row, const HeaderState& state) {
+  if (row.Custom != nullptr) return row.Custom(state);
+  for (std::size_t i = 0; i < row.Count; ++i) {
+    if (Holds(row.Probes[i], state.SampleText) == row.Any) return row.Any;
+  }
+  return !row.Any && row.Count > 0;
+}
+
+const Row& CompiledChain::FirstHolding(const HeaderState& state) const {
+  const std::string_view sample = state.SampleText;
+  const unsigned char first = sample.empty() ? 0 : static_cast<unsigned char>(sample.front());
+  for (std::uint16_t i : byFirstByte_[first]) {
+    if (Holds(rows_[i], state)) return *rows_[i].Source;
+  }
+  // The last content guess always holds.
+  throw std::logic_error("no row of the header chain held");
+}
+
+}  // namespace tarvolin::header

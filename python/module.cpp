@@ -1,0 +1,108 @@
+// tarvolin: the analysis of the window and of tarvolin-cli, for Python.
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+#include <thread>
+
+#include "analysis/file_access.h"
+#include "python/paths.h"
+#include "python/report.h"
+#include "python/scan_iterator.h"
+
+namespace py = pybind11;
+
+namespace tarvolin::python {
+
+namespace {
+
+Report Analyze(const py::object& path) {
+  PathArgument argument = ToPathArgument(path);
+  AnalysedFile analysed;
+  {
+    py::gil_scoped_release release;
+    cli::Analyzer analyzer;
+    analysed = AnalyseFile(analyzer, argument.Bytes);
+  }
+  return Report{std::move(argument.Path), std::move(analysed)};
+}
+
+std::string BytesOf(py::handle data) {
+  if (PyUnicode_Check(data.ptr())) throw py::type_error("data must be bytes-like, not str");
+  Py_buffer view;
+  if (PyObject_GetBuffer(data.ptr(), &view, PyBUF_CONTIG_RO) != 0) throw py::error_already_set();
+  std::string bytes(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len));
+  PyBuffer_Release(&view);
+  return bytes;
+}
+
+Report AnalyzeBytes(const py::object& data, const py::object& name) {
+  std::string content = BytesOf(data);
+  PathArgument argument = ToPathArgument(name);
+  AnalysedFile analysed;
+  {
+    py::gil_scoped_release release;
+    MemoryFileAccess files;
+    files.Add(argument.Bytes, std::move(content));
+    analysed = AnalyseWith(files, argument.Bytes);
+  }
+  return Report{std::move(argument.Path), std::move(analysed)};
+}
+
+bool IsSinglePath(py::handle paths) {
+  return PyUnicode_Check(paths.ptr()) || PyBytes_Check(paths.ptr()) ||
+         py::hasattr(paths, "__fspath__");
+}
+
+std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jobs) {
+  if (IsSinglePath(paths)) {
+    throw py::type_error("paths must be an iterable of paths; for one path, use analyze()");
+  }
+  unsigned workers = std::max(1U, std::thread::hardware_concurrency());
+  if (!jobs.is_none()) {
+    if (!PyLong_Check(jobs.ptr())) throw py::type_error("jobs must be an int or None");
+    int overflow = 0;
+    const long long asked = PyLong_AsLongLongAndOverflow(jobs.ptr(), &overflow);
+    if (overflow != 0 || asked < 1 || asked > 1024) {
+      throw py::value_error("jobs must be between 1 and 1024");
+    }
+    workers = static_cast<unsigned>(asked);
+  }
+  py::iterator iterator = py::iter(paths);  // TypeError when not iterable
+  return std::make_unique<ScanIterator>(std::move(iterator), workers);
+}
+
+}  // namespace
+
+}  // namespace tarvolin::python
+
+PYBIND11_MODULE(_tarvolin, module) {
+  using namespace tarvolin::python;
+  module.doc() = "The analysis of Tarvolin's window and tarvolin-cli, for Python.";
+  module.attr("__version__") = TARVOLIN_VERSION;
+  DefineReport(module);
+  DefineScan(module);
+
+  module.def("analyze", &Analyze, py::arg("path"),
+             R"(Analyses the file at path (str, bytes or os.PathLike) and returns its Report.
+
+Bytes are passed to the system exactly, so names that are not UTF-8 work;
+a str is encoded as os.fsencode does. A path that names no file gives a
+Report whose header is ["File doesn't exist"]; a file that cannot be read
+gives a Report with error set. Raises TypeError for any other type of path,
+ValueError for a path with a NUL byte.)");
+  module.def("analyze_bytes", &AnalyzeBytes, py::arg("data"), py::arg("name") = "",
+             R"(Runs the same analysis over data (bytes-like) as if it were a file's content.
+
+name (str, bytes or os.PathLike) is the file's name: its ending gives the
+extension verdict and the mismatch, and it is the Report's path. Nothing is
+read from disk.)");
+  module.def("scan", &Scan, py::arg("paths"), py::arg("jobs") = py::none(),
+             R"(Analyses every path of an iterable, in jobs worker threads (default: one per
+core), and returns an iterator of their Reports in the order of the paths.
+
+The workers run without the interpreter's lock. Paths are taken from the
+iterable as the reports are consumed, a few batches ahead, so a generator
+over a huge tree is never held whole. A path of the wrong type raises
+TypeError once the reports before it have been returned.)");
+}

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <string>
+
+namespace tarvolin::python {
+
+// A path argument as Python's own file functions take it: str, bytes or an
+// os.PathLike. Path is what os.fspath gives (str or bytes), kept for the
+// report; Bytes is the name the kernel sees: bytes exactly, str encoded as
+// os.fsencode does (so a name read from os.listdir that is not UTF-8 names
+// the same file again).
+struct PathArgument {
+  pybind11::object Path;
+  std::string Bytes;
+};
+
+// Raises TypeError for any other type and ValueError for an embedded NUL,
+// which would otherwise cut the name short and open another file.
+PathArgument ToPathArgument(pybind11::handle path);
+
+}  // namespace tarvolin::python

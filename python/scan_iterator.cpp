@@ -1,0 +1,169 @@
+#include "python/scan_iterator.h"
+
+#include <exception>
+
+#include "cli/worker_thread.h"
+#include "python/paths.h"
+
+namespace py = pybind11;
+
+namespace tarvolin::python {
+
+namespace {
+
+// As the command line's scan: enough paths per hand-over that the lock is
+// taken rarely, few enough that the first report comes soon.
+constexpr std::size_t BatchSize = 64;
+constexpr std::size_t BatchesPerWorker = 4;
+
+}  // namespace
+
+ScanIterator::ScanIterator(py::iterator paths, unsigned jobs)
+    : paths_(std::move(paths)), jobs_(jobs) {
+  if (jobs_ > 1) StartWorkers();
+}
+
+ScanIterator::~ScanIterator() {
+  // Workers never take the interpreter's lock, so waiting for them holding
+  // it would be safe, but it would stall every other Python thread.
+  py::gil_scoped_release release;
+  StopWorkers();
+}
+
+void ScanIterator::StartWorkers() {
+  workers_.reserve(jobs_);
+  for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+}
+
+void ScanIterator::StopWorkers() {
+  {
+    std::lock_guard lock(mutex_);
+    stopping_ = true;
+    queue_.clear();
+  }
+  workAvailable_.notify_all();
+  for (std::thread& worker : workers_) worker.join();
+  workers_.clear();
+}
+
+void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
+  try {
+    batch.Results.reserve(batch.Paths.size());
+    for (const std::string& path : batch.Paths) {
+      batch.Results.push_back(AnalyseFile(analyzer, path));
+    }
+  } catch (const std::exception& error) {
+    // Out of memory, say: told to the caller, not a terminated interpreter.
+    batch.Failure = error.what();
+  }
+}
+
+void ScanIterator::Work() {
+  cli::PrepareWorkerThread();  // the CLI's workers' own descriptor table and credentials
+  cli::Analyzer analyzer;
+  while (true) {
+    Batch* batch = nullptr;
+    {
+      std::unique_lock lock(mutex_);
+      workAvailable_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
+      if (stopping_) return;
+      batch = queue_.front();
+      queue_.pop_front();
+    }
+    Render(analyzer, *batch);
+    {
+      std::lock_guard lock(mutex_);
+      batch->Done = true;
+    }
+    batchDone_.notify_all();
+  }
+}
+
+bool ScanIterator::Fill(Batch& batch) {
+  while (batch.Paths.size() < BatchSize) {
+    py::object item = py::reinterpret_steal<py::object>(PyIter_Next(paths_.ptr()));
+    if (!item) {
+      // The end, or an error of the iterable itself (PyErr_Occurred).
+      if (PyErr_Occurred() != nullptr) pendingError_.emplace();
+      pathsEnded_ = true;
+      break;
+    }
+    try {
+      PathArgument path = ToPathArgument(item);
+      batch.Paths.push_back(std::move(path.Bytes));
+      batch.Given.push_back(std::move(path.Path));
+    } catch (py::error_already_set& error) {
+      pendingError_.emplace(std::move(error));
+      pathsEnded_ = true;
+      break;
+    } catch (const py::builtin_exception& error) {
+      // ValueError for an embedded NUL, as a C++ exception: made a Python
+      // one, to be raised in its turn.
+      error.set_error();
+      pendingError_.emplace();
+      pathsEnded_ = true;
+      break;
+    }
+  }
+  return !batch.Paths.empty();
+}
+
+void ScanIterator::TopUp() {
+  const std::size_t limit = jobs_ > 1 ? BatchesPerWorker * jobs_ : 1;
+  while (!pathsEnded_ && inFlight_.size() < limit) {
+    auto batch = std::make_unique<Batch>();
+    if (!Fill(*batch)) break;
+    if (jobs_ > 1) {
+      {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(batch.get());
+      }
+      workAvailable_.notify_one();
+    } else {
+      py::gil_scoped_release release;
+      Render(alone_, *batch);
+      batch->Done = true;
+    }
+    inFlight_.push_back(std::move(batch));
+  }
+}
+
+Report ScanIterator::Next() {
+  TopUp();
+  if (inFlight_.empty()) {
+    if (pendingError_) {
+      py::error_already_set error = std::move(*pendingError_);
+      pendingError_.reset();
+      throw error;
+    }
+    throw py::stop_iteration();
+  }
+  Batch& front = *inFlight_.front();
+  {
+    py::gil_scoped_release release;
+    std::unique_lock lock(mutex_);
+    batchDone_.wait(lock, [&] { return front.Done; });
+  }
+  if (!front.Failure.empty()) {
+    const std::string failure = front.Failure;
+    inFlight_.pop_front();
+    nextResult_ = 0;
+    throw std::runtime_error(failure);
+  }
+  Report report{std::move(front.Given[nextResult_]), std::move(front.Results[nextResult_])};
+  if (++nextResult_ == front.Results.size()) {
+    inFlight_.pop_front();
+    nextResult_ = 0;
+  }
+  return report;
+}
+
+void DefineScan(py::module_& module) {
+  py::class_<ScanIterator> iterator(module, "ScanIterator",
+                                    "The reports of tarvolin.scan, in the order of its paths.");
+  iterator.attr("__module__") = "tarvolin";
+  iterator.def("__iter__", [](py::object self) { return self; })
+      .def("__next__", &ScanIterator::Next);
+}
+
+}  // namespace tarvolin::python

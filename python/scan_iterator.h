@@ -1,0 +1,71 @@
+#pragma once
+
+#include <pybind11/pybind11.h>
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "python/report.h"
+
+namespace tarvolin::python {
+
+// The iterator tarvolin.scan returns. Paths are taken from the caller's
+// iterable in batches, with the interpreter's lock held; workers analyse the
+// batches without it; reports come back in the order of the paths. At most a
+// few batches per worker are ahead of the caller, so a scan of a huge
+// generator holds little.
+class ScanIterator {
+ public:
+  ScanIterator(pybind11::iterator paths, unsigned jobs);
+  ~ScanIterator();
+  ScanIterator(const ScanIterator&) = delete;
+  ScanIterator& operator=(const ScanIterator&) = delete;
+
+  // The next report; raises StopIteration at the end. A path of the wrong
+  // type, or an error of the iterable itself, is raised once the reports of
+  // the paths before it have been returned.
+  Report Next();
+
+ private:
+  struct Batch {
+    std::vector<std::string> Paths;
+    std::vector<AnalysedFile> Results;
+    std::string Failure;  // what escaped a worker, should anything
+    bool Done = false;
+    // The path objects, touched only with the interpreter's lock.
+    std::vector<pybind11::object> Given;
+  };
+
+  void TopUp();
+  bool Fill(Batch& batch);
+  void StartWorkers();
+  void StopWorkers();
+  void Work();
+  static void Render(cli::Analyzer& analyzer, Batch& batch);
+
+  pybind11::iterator paths_;
+  bool pathsEnded_ = false;
+  std::optional<pybind11::error_already_set> pendingError_;
+  const unsigned jobs_;
+  cli::Analyzer alone_;  // with one job, batches are analysed on the caller's thread
+
+  std::deque<std::unique_ptr<Batch>> inFlight_;
+  std::size_t nextResult_ = 0;  // in inFlight_.front()
+
+  std::mutex mutex_;
+  std::condition_variable workAvailable_;
+  std::condition_variable batchDone_;
+  std::deque<Batch*> queue_;
+  bool stopping_ = false;
+  std::vector<std::thread> workers_;
+};
+
+void DefineScan(pybind11::module_& module);
+
+}  // namespace tarvolin::python

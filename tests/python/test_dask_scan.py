@@ -1,0 +1,58 @@
+"""examples/dask_scan.py on a local cluster of four worker processes gives
+the records of `tarvolin-cli --json -r` for a tree of 20,000 files."""
+
+import json
+import os
+import pathlib
+import subprocess
+import sys
+
+from conftest import SAMPLE_FILES, cli_json_lines
+
+EXAMPLE = pathlib.Path(os.environ["TARVOLIN_SOURCE_DIR"]) / "examples" / "dask_scan.py"
+sys.path.insert(0, str(EXAMPLE.parent))
+import dask_scan  # noqa: E402
+
+
+def make_tree(root, files):
+    """FILES files of the sample kinds in directories of 1000, and the
+    entries a listing can get wrong: links to a file, to a directory and to
+    nothing, names that are not UTF-8, a named pipe."""
+    contents = list(SAMPLE_FILES.items())
+    for n in range(files):
+        directory = os.path.join(root, b"d%02d" % (n // 1000))
+        if n % 1000 == 0:
+            os.mkdir(directory)
+        name, content = contents[n % len(contents)]
+        with open(os.path.join(directory, b"%05d-" % n + name), "wb") as file:
+            file.write(content)
+    os.symlink(b"d00", os.path.join(root, b"link-to-dir"))
+    os.symlink(b"d00/00001-holiday.jpg", os.path.join(root, b"link-to-file.jpg"))
+    os.symlink(b"nowhere", os.path.join(root, b"dangling"))
+    os.mkfifo(os.path.join(root, b"d00", b"pipe"))
+
+
+def test_the_listing_is_the_clis(tmp_path):
+    root = os.fsencode(tmp_path)
+    make_tree(root, 2500)
+    records = cli_json_lines("-r", os.fsdecode(root))
+    listed = dask_scan.list_files(root, [])
+    assert [p.decode("utf-8", "replace") for p in listed] == [json.loads(r)["path"] for r in records]
+
+
+def test_a_scan_on_four_workers_has_the_clis_records(tmp_path):
+    root = os.path.join(os.fsencode(tmp_path), b"tree")
+    output = tmp_path / "out"
+    os.mkdir(root)
+    make_tree(root, 20_000)
+
+    run = subprocess.run([sys.executable, str(EXAMPLE), root, str(output), "--workers", "4",
+                          "--partition-size", "1000"], timeout=90, stderr=subprocess.PIPE)
+    assert run.returncode == 0, run.stderr.decode()
+    # The files and the link to one; the named pipe is no regular file.
+    assert b"20001 files in 21 parts, 0 not analysed" in run.stderr
+
+    parts = sorted(output.iterdir())
+    assert len(parts) == 21 and all(p.suffix == ".jsonl" for p in parts)
+    lines = [line for part in parts for line in part.read_text(encoding="utf-8").splitlines()]
+    assert sorted(lines) == sorted(cli_json_lines("-r", os.fsdecode(root)))

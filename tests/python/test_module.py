@@ -1,0 +1,276 @@
+"""The module against the command line it shares its analysis with, and its
+handling of what Python code can hand it."""
+
+import base64
+import gc
+import json
+import os
+import pathlib
+import threading
+
+import pytest
+
+import tarvolin
+from conftest import SAMPLE_FILES, cli_json_lines
+
+
+def sample_paths(root):
+    """Every kind of path a scan meets: files, a missing path, a directory,
+    a named pipe (a failure) and a file that exists whatever the machine."""
+    paths = [os.path.join(root, name) for name in sorted(SAMPLE_FILES)]
+    paths += [os.path.join(root, b"missing.gif"), os.path.join(root, b"sub"),
+              os.path.join(root, b"pipe"), b"/etc/hostname"]
+    return paths
+
+
+# --- the records are the CLI's ----------------------------------------------
+
+def test_to_json_and_to_dict_are_the_cli_records(sample_tree):
+    paths = sample_paths(sample_tree)
+    expected = cli_json_lines(*[os.fsdecode(p) for p in paths])
+    assert len(expected) == len(paths)
+    for path, line in zip(paths, expected):
+        report = tarvolin.analyze(path)
+        assert report.to_json() == line, path
+        assert report.to_dict() == json.loads(line), path
+
+
+def test_etc_hostname_is_the_cli_record():
+    [line] = cli_json_lines("/etc/hostname")
+    assert tarvolin.analyze("/etc/hostname").to_dict() == json.loads(line)
+
+
+@pytest.mark.parametrize("jobs", [1, 3])
+def test_scan_gives_the_cli_records_in_order(sample_tree, jobs):
+    paths = sample_paths(sample_tree) * 50  # several batches, so order is at stake
+    expected = cli_json_lines("-j", str(jobs), *[os.fsdecode(p) for p in paths])
+    assert [r.to_json() for r in tarvolin.scan(paths, jobs=jobs)] == expected
+
+
+def test_attributes_say_what_the_record_says(sample_tree):
+    for path in sample_paths(sample_tree):
+        report = tarvolin.analyze(path)
+        record = report.to_dict()
+        for key in ("header", "extension", "dump", "error", "id", "weak", "mime", "mismatch"):
+            assert getattr(report, key) == record[key], (path, key)
+
+
+def test_a_zip_named_jpg_is_a_mismatch_with_its_id(sample_tree):
+    report = tarvolin.analyze(os.path.join(sample_tree, b"holiday.jpg"))
+    assert report.header[0] == "ZIP archive (zip)"
+    assert (report.id, report.mime, report.mismatch) == ("zip", "application/zip", True)
+    assert report.extension.startswith("JPEG")
+    assert len(report.dump) == 8 and report.dump[0].startswith("00: 50 4B 03 04")
+
+
+# --- what is not a readable file --------------------------------------------
+
+@pytest.mark.parametrize("name", [b"missing.gif", b"sub"], ids=["a missing path", "a directory"])
+def test_a_path_naming_no_file_says_so(sample_tree, name):
+    report = tarvolin.analyze(os.path.join(sample_tree, name))
+    assert report.header == ["File doesn't exist"]
+    assert (report.dump, report.error, report.extension) == ([], None, "Unknown")
+
+
+def test_a_named_pipe_is_a_failure_not_a_hang(sample_tree):
+    report = tarvolin.analyze(os.path.join(sample_tree, b"pipe"))
+    assert report.error == "Not a regular file (named pipe)"
+
+
+# --- paths --------------------------------------------------------------------
+
+class BytesPathLike:
+    def __init__(self, path):
+        self.path = path
+
+    def __fspath__(self):
+        return self.path
+
+
+def test_every_kind_of_path_names_the_same_file(sample_tree):
+    raw = os.path.join(sample_tree, b"caf\xe9-latin1.txt")  # not UTF-8
+    listed = [n for n in os.listdir(os.fsdecode(sample_tree)) if n.startswith("caf")][0]
+    kinds = {
+        "bytes, exactly": raw,
+        "str from os.listdir": os.path.join(os.fsdecode(sample_tree), listed),
+        "pathlib.Path": pathlib.Path(os.fsdecode(raw)),
+        "os.PathLike giving bytes": BytesPathLike(raw),
+    }
+    dumps = set()
+    for kind, path in kinds.items():
+        report = tarvolin.analyze(path)
+        assert report.error is None and len(report.dump) == 8, kind
+        assert report.path == os.fspath(path), kind
+        dumps.add(tuple(report.dump))
+    assert len(dumps) == 1
+    # The record's path is text, the byte that is not UTF-8 shown as U+FFFD,
+    # and its exact bytes beside it.
+    record = tarvolin.analyze(raw).to_dict()
+    assert record["path"].endswith("caf\ufffd-latin1.txt")
+    assert base64.b64decode(record["path_base64"]) == raw
+
+
+@pytest.mark.parametrize("path", [3, None, 1.5, ["/etc/hostname"], bytearray(b"/etc/hostname")],
+                         ids=["int", "None", "float", "list", "bytearray"])
+def test_a_path_of_another_type_is_a_type_error(path):
+    with pytest.raises(TypeError):
+        tarvolin.analyze(path)
+    with pytest.raises(TypeError):
+        next(tarvolin.scan([path]))
+
+
+@pytest.mark.parametrize("path", ["/etc/hostname\0.txt", b"/etc/hostname\0"],
+                         ids=["str", "bytes"])
+def test_a_nul_in_a_path_is_refused_not_cut_short(path):
+    with pytest.raises(ValueError):
+        tarvolin.analyze(path)
+    with pytest.raises(ValueError):
+        list(tarvolin.scan([path]))
+
+
+# --- scan ---------------------------------------------------------------------
+
+def test_a_bad_path_is_raised_after_the_reports_before_it(sample_tree):
+    good = os.path.join(sample_tree, b"notes.txt")
+    expected = tarvolin.analyze(good).to_json()
+    reports = tarvolin.scan([good] * 100 + [42, good], jobs=2)
+    for _ in range(100):
+        assert next(reports).to_json() == expected
+    with pytest.raises(TypeError):
+        next(reports)
+    with pytest.raises(StopIteration):
+        next(reports)
+
+
+def test_an_error_of_the_iterable_comes_through(sample_tree):
+    def paths():
+        yield os.path.join(sample_tree, b"notes.txt")
+        raise KeyError("from the generator")
+
+    reports = tarvolin.scan(paths())
+    assert next(reports).error is None
+    with pytest.raises(KeyError):
+        next(reports)
+
+
+def test_scan_takes_paths_as_it_goes():
+    taken = 0
+
+    def paths():
+        nonlocal taken
+        while True:
+            taken += 1
+            yield "/etc/hostname"
+
+    reports = tarvolin.scan(paths(), jobs=2)
+    for _ in range(10):
+        next(reports)
+    assert taken < 10_000  # a few batches ahead, not the endless whole
+
+
+def test_a_scan_left_half_way_stops_its_workers(sample_tree):
+    paths = sample_paths(sample_tree) * 1000
+    for _ in range(20):
+        reports = tarvolin.scan(paths, jobs=4)
+        next(reports)
+        del reports
+        gc.collect()
+
+
+def test_scans_in_several_python_threads_agree(sample_tree):
+    paths = sample_paths(sample_tree) * 20
+    expected = [r.to_json() for r in tarvolin.scan(paths, jobs=1)]
+    results = [None] * 4
+
+    def run(slot):
+        results[slot] = [r.to_json() for r in tarvolin.scan(paths, jobs=2)]
+
+    threads = [threading.Thread(target=run, args=(slot,)) for slot in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert results == [expected] * 4
+
+
+@pytest.mark.parametrize("paths, jobs, error", [
+    ("/etc/hostname", None, TypeError),
+    (b"/etc/hostname", None, TypeError),
+    (pathlib.Path("/etc/hostname"), None, TypeError),
+    (42, None, TypeError),
+    (["/etc/hostname"], 0, ValueError),
+    (["/etc/hostname"], -1, ValueError),
+    (["/etc/hostname"], "2", TypeError),
+    (["/etc/hostname"], 2.0, TypeError),
+], ids=["one str", "one bytes", "one Path", "not iterable", "no jobs", "negative jobs",
+        "jobs as text", "jobs as float"])
+def test_scan_refuses_bad_arguments(paths, jobs, error):
+    with pytest.raises(error):
+        tarvolin.scan(paths, jobs=jobs)
+
+
+def test_scan_of_nothing_is_empty():
+    assert list(tarvolin.scan([])) == []
+
+
+# --- analyze_bytes ------------------------------------------------------------
+
+def test_analyze_bytes_is_the_analysis_of_a_file_with_that_content(sample_tree):
+    for name, content in SAMPLE_FILES.items():
+        on_disk = tarvolin.analyze(os.path.join(sample_tree, name)).to_dict()
+        in_memory = tarvolin.analyze_bytes(content, name).to_dict()
+        for record in (on_disk, in_memory):
+            del record["path"]
+            record.pop("path_base64", None)
+        assert in_memory == on_disk, name
+
+
+@pytest.mark.parametrize("data", [b"PK\x03\x04\x14\x00", bytearray(b"PK\x03\x04\x14\x00"),
+                                  memoryview(b"..PK\x03\x04\x14\x00")[2:]],
+                         ids=["bytes", "bytearray", "memoryview"])
+def test_analyze_bytes_takes_any_bytes_like_data(data):
+    report = tarvolin.analyze_bytes(data, "holiday.jpg")
+    assert (report.id, report.mismatch, report.path) == ("zip", True, "holiday.jpg")
+
+
+def test_analyze_bytes_without_a_name_has_no_extension_verdict():
+    report = tarvolin.analyze_bytes(b"GIF89a\x02\x00\x03\x00\xf7")
+    assert (report.extension, report.mismatch, report.id) == ("Unknown", False, "gif")
+
+
+@pytest.mark.parametrize("data", ["GIF89a", 42, None], ids=["str", "int", "None"])
+def test_analyze_bytes_refuses_data_that_is_not_bytes(data):
+    with pytest.raises(TypeError):
+        tarvolin.analyze_bytes(data)
+
+
+NAMES = ["", "x.gif", "x.exe", "file_id.diz", "x.\xe9t\xe9", b"x.\xff", "a.tar.gz"]
+
+
+def test_the_fuzz_corpus_replays_through_analyze_bytes():
+    corpus = pathlib.Path(os.environ["TARVOLIN_SOURCE_DIR"]) / "fuzz" / "corpus"
+    inputs = sorted(corpus.iterdir())
+    assert inputs
+    for entry in inputs:
+        whole = entry.read_bytes()
+        # Once as the fuzzer sees it (three control bytes first), once whole.
+        for data in (whole[3:], whole):
+            for name in NAMES:
+                report = tarvolin.analyze_bytes(data, name)
+                assert report.error is None, entry
+                assert report.header and "File doesn't exist" not in report.header, entry
+                assert [len(row) for row in report.dump] == [69] * 8, entry
+                assert report.extension
+                assert json.loads(report.to_json()) == report.to_dict()
+
+
+# --- the package ----------------------------------------------------------------
+
+def test_the_package_says_its_version_and_documents_itself():
+    assert tarvolin.__version__.count(".") == 2
+    for function in (tarvolin.analyze, tarvolin.analyze_bytes, tarvolin.scan):
+        assert function.__doc__ and len(function.__doc__) > 100
+    stub = pathlib.Path(tarvolin.__file__).with_name("__init__.pyi")
+    assert "def scan(" in stub.read_text()
+    assert pathlib.Path(tarvolin.__file__).with_name("py.typed").exists()
+    assert repr(tarvolin.analyze_bytes(b"PK\x03\x04", "a.zip")).startswith("<tarvolin.Report 'a.zip'")
