@@ -43,6 +43,7 @@ class Batch {
     ends_.clear();
     Output.clear();
     Unanalysed = 0;
+    Mismatches = 0;
     Notices.clear();
   }
 
@@ -50,6 +51,7 @@ class Batch {
   std::string Output;
   // Paths that named no file, or whose analysis failed.
   std::size_t Unanalysed = 0;
+  std::size_t Mismatches = 0;
   std::vector<Notice> Notices;
 
  private:

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "cli/escape.h"
+#include "cli/standard_input.h"
 
 namespace tarvolin::cli {
 
@@ -36,7 +37,9 @@ bool PathSource::Next(std::string& path) {
       if (NextInTree(path)) return true;
       continue;
     }
-    if (!NextGiven(path)) return false;
+    bool isArgument = false;
+    if (!NextGiven(path, isArgument)) return false;
+    if (isArgument && path == StandardInputPath) return true;
     struct stat info {};
     // Only a scan needs to know whether a given path is a directory; the
     // analysis makes its own existence check.
@@ -48,8 +51,9 @@ bool PathSource::Next(std::string& path) {
   }
 }
 
-bool PathSource::NextGiven(std::string& path) {
-  if (argument_ < settings_.Arguments.size()) {
+bool PathSource::NextGiven(std::string& path, bool& isArgument) {
+  isArgument = argument_ < settings_.Arguments.size();
+  if (isArgument) {
     path = settings_.Arguments[argument_++];
     return true;
   }
@@ -104,6 +108,7 @@ bool PathSource::NextListed(std::string& path) {
     } else if (holdsNul) {
       diagnostics_.Error(ListName() + ": skipped a path holding a NUL byte: " + path);
     } else if (!path.empty()) {
+      if (path == StandardInputPath) path = "./-";
       return true;
     }
     if (c == EOF) {
@@ -130,7 +135,8 @@ bool PathSource::MayScan(const std::string& directory, const struct stat& info) 
 // nor into any other file system with --one-file-system.
 bool PathSource::MayDescend(const std::string& directory) {
   struct stat info {};
-  if (::lstat(directory.c_str(), &info) != 0) return true;  // Enter tells why it cannot
+  // Through a link (with FollowLinks), what counts is where it leads.
+  if (::stat(directory.c_str(), &info) != 0) return true;  // Enter tells why it cannot
   if (pseudo_->TypeOn(info.st_dev) != nullptr) return false;
   return !settings_.OneFileSystem || info.st_dev == scannedDevice_;
 }
@@ -140,6 +146,16 @@ void PathSource::Enter(const std::string& directory) {
   if (stream == nullptr) {
     diagnostics_.Error("cannot read directory " + directory + ": " + std::strerror(errno));
     return;
+  }
+  if (settings_.FollowLinks) {
+    struct stat info {};
+    // Links may lead back into a directory already scanned, even an
+    // ancestor: each is entered once, known by its device and inode.
+    if (::fstat(::dirfd(stream), &info) == 0 &&
+        !entered_.emplace(info.st_dev, info.st_ino).second) {
+      ::closedir(stream);
+      return;
+    }
   }
   Directory entered;
   entered.Path = directory;
@@ -165,15 +181,20 @@ bool PathSource::NextInTree(std::string& path) {
   if (path.back() != '/') path += '/';
   path += name;
   unsigned char kind = type;
-  if (kind == DT_UNKNOWN || kind == DT_LNK) {
+  if (kind == DT_UNKNOWN) {
     struct stat info {};
-    // A link counts as what it points at, except that links to directories
-    // are not followed, so a scan cannot loop.
     if (::lstat(path.c_str(), &info) != 0) return false;
-    if (S_ISLNK(info.st_mode)) {
-      if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return false;
-      return true;
-    }
+    kind = S_ISLNK(info.st_mode)   ? DT_LNK
+           : S_ISDIR(info.st_mode) ? DT_DIR
+           : S_ISREG(info.st_mode) ? DT_REG
+                                   : DT_UNKNOWN;
+  }
+  if (kind == DT_LNK) {
+    // Left out unless followed, as find does: a link's file is usually met
+    // under its own name too, and a link to a directory could make a loop.
+    // A dangling or looping link is left out either way.
+    struct stat info {};
+    if (!settings_.FollowLinks || ::stat(path.c_str(), &info) != 0) return false;
     kind = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
   }
   if (kind == DT_DIR) {

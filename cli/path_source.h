@@ -1,11 +1,13 @@
 #pragma once
 
 #include <sys/stat.h>
+#include <sys/types.h>
 
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,7 +29,14 @@ struct Diagnostics {
 // The paths to analyse, in order and one at a time, so that a scan of a huge
 // tree never holds the whole list: the command-line arguments, then the lines
 // of a list file, each directory expanded depth first when scanning
-// recursively.
+// recursively. Beneath a directory, symbolic links are left out unless
+// FollowLinks; then they count as what they point at, and no directory is
+// entered twice, so that a loop of links ends. A given path is taken through
+// its links either way.
+//
+// The argument "-" is the data on standard input and is given as it is; a
+// list line "-" is the file of that name, given as "./-" so that it cannot be
+// taken for standard input.
 class PathSource {
  public:
   struct Settings {
@@ -37,6 +46,7 @@ class PathSource {
     bool Recursive = false;
     // A scan stays on the file system of each directory it was given.
     bool OneFileSystem = false;
+    bool FollowLinks = false;
   };
 
   PathSource(Settings settings, Diagnostics& diagnostics);
@@ -54,7 +64,7 @@ class PathSource {
     std::size_t Position = 0;
   };
 
-  bool NextGiven(std::string& path);
+  bool NextGiven(std::string& path, bool& isArgument);
   bool NextListed(std::string& path);
   std::string ListName() const;
   bool NextInTree(std::string& path);
@@ -69,8 +79,9 @@ class PathSource {
   bool listOpened_ = false;
   bool listEnded_ = false;
   std::vector<Directory> tree_;
-  std::optional<PseudoFileSystems> pseudo_;  // read when the first directory is scanned
-  dev_t scannedDevice_ = 0;                  // of the given directory being scanned
+  std::optional<PseudoFileSystems> pseudo_;    // read when the first directory is scanned
+  dev_t scannedDevice_ = 0;                    // of the given directory being scanned
+  std::set<std::pair<dev_t, ino_t>> entered_;  // with FollowLinks
 };
 
 }  // namespace tarvolin::cli

@@ -2,6 +2,8 @@
 
 #include "analysis/dump.h"
 #include "cli/escape.h"
+#include "cli/mime_type.h"
+#include "cli/standard_input.h"
 #include "identify/header/mismatch.h"
 #include "magic/name_claims.h"
 
@@ -28,8 +30,10 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
 
 }  // namespace
 
-Analyzer::Analyzer(const magic::MimeDatabase* names)
-    : files_(names != nullptr ? magic::MagicHeadLength : HeadLength), names_(names) {
+Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names)
+    : files_(names != nullptr ? magic::MagicHeadLength : HeadLength),
+      standardInput_(standardInput),
+      names_(names) {
   if (names_ == nullptr) return;
   try {
     magic_ = std::make_unique<magic::MagicLibrary>();
@@ -39,15 +43,14 @@ Analyzer::Analyzer(const magic::MimeDatabase* names)
   }
 }
 
-void Analyzer::AskMagic(FileReport& report) {
+void Analyzer::AskMagic(FileReport& report, std::string_view head) {
   report.MagicAsked = true;
   if (report.Missing || report.Error) return;
   if (!magic_) {
     report.Error = magicFailure_;
     return;
   }
-  // The head the run read stays after the run, as long as the file was.
-  report.Magic = magic_->Describe(files_.Head());
+  report.Magic = magic_->Describe(head);
   if (report.Mismatch) {
     report.MismatchBasis = FileReport::Basis::Header;
   } else if (report.Magic &&
@@ -58,8 +61,20 @@ void Analyzer::AskMagic(FileReport& report) {
 }
 
 FileReport Analyzer::Analyze(const std::string& path) {
-  FileReport report = AnalyzeWith(state_, files_, path);
-  if (names_ != nullptr) AskMagic(report);
+  const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
+  if (standardInput_ == nullptr || path != StandardInputPath) {
+    FileReport report = AnalyzeWith(state_, files_, path);
+    // The head the run read stays after the run, as long as the file was.
+    if (names_ != nullptr) AskMagic(report, files_.Head());
+    return report;
+  }
+  // A pipe cannot be read twice or at an offset, so its start, as held in
+  // memory, stands for the file.
+  MemoryFileAccess data(headLength);
+  data.Add(path, standardInput_->Data);
+  if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
+  FileReport report = AnalyzeWith(state_, data, path);
+  if (names_ != nullptr) AskMagic(report, data.Head());
   return report;
 }
 
@@ -84,7 +99,7 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::strin
   return report;
 }
 
-void AppendJson(std::string& out, const FileReport& report) {
+void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
   out += "{\"path\": ";
   // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
   AppendJsonString(out, report.Path);
@@ -99,7 +114,11 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += ", \"extension\": ";
   AppendJsonWindows1252(out, report.Extension);
   out += ", \"dump\": ";
-  AppendJsonArray(out, report.Dump);
+  if (style.Dump) {
+    AppendJsonArray(out, report.Dump);
+  } else {
+    out += "null";
+  }
   out += ", \"error\": ";
   if (report.Error) {
     AppendJsonString(out, *report.Error);
@@ -141,9 +160,17 @@ void AppendJson(std::string& out, const FileReport& report) {
   out += '}';
 }
 
-void AppendLine(std::string& out, const FileReport& report) {
-  AppendTerminalSafe(out, report.Path);
-  out += ": ";
+void AppendLine(std::string& out, const FileReport& report, const RecordStyle& style) {
+  if (!style.Brief) {
+    AppendTerminalSafe(out, report.Path);
+    out += ": ";
+  }
+  // A file that could not be analysed has no type; its line says why, as the
+  // line form does.
+  if (style.MimeType && !report.Error && !report.Missing) {
+    out += MimeTypeOf(report);
+    return;
+  }
   for (std::size_t i = 0; i < report.Header.size(); ++i) {
     if (i > 0) out += "; ";
     AppendTerminalWindows1252(out, report.Header[i]);
@@ -153,6 +180,7 @@ void AppendLine(std::string& out, const FileReport& report) {
     out += "error: ";
     AppendTerminalSafe(out, *report.Error);
   }
+  if (style.MimeType) return;
   out += " | ";
   AppendTerminalWindows1252(out, report.Extension);
   if (report.MagicAsked) {
@@ -165,7 +193,7 @@ void AppendLine(std::string& out, const FileReport& report) {
   }
 }
 
-void AppendLong(std::string& out, const FileReport& report) {
+void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style) {
   AppendTerminalSafe(out, report.Path);
   out += "\n  Header(s):\n";
   for (const std::string& line : report.Header) {
@@ -194,7 +222,7 @@ void AppendLong(std::string& out, const FileReport& report) {
     AppendTerminalSafe(out, *report.Error);
     out += '\n';
   }
-  if (!report.Dump.empty()) {
+  if (style.Dump && !report.Dump.empty()) {
     out += "  First 128 bytes:\n      ";
     out += DumpRuler;
     out += '\n';

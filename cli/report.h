@@ -40,30 +40,44 @@ struct FileReport {
 // been chosen in a file list. State is reused from run to run.
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
 
-// Runs analyses of real files, one after the other; one per worker. Given a
-// MIME database (--magic), it also asks libmagic about each file's start, read
-// in the run's one read, and judges the name by the database too.
+struct StandardInput;
+
+// Runs analyses of real files, one after the other; one per worker. The path
+// "-" is the data read from standard input, when there is any. Given a MIME
+// database (--magic), it also asks libmagic about each file's start, read in
+// the run's one read, and judges the name by the database too.
 class Analyzer {
  public:
-  explicit Analyzer(const magic::MimeDatabase* names = nullptr);
+  explicit Analyzer(const StandardInput* standardInput = nullptr,
+                    const magic::MimeDatabase* names = nullptr);
   FileReport Analyze(const std::string& path);
 
  private:
-  void AskMagic(FileReport& report);
+  void AskMagic(FileReport& report, std::string_view head);
 
   AnalysisState state_;
   PosixFileAccess files_;
+  const StandardInput* standardInput_;
   const magic::MimeDatabase* names_;
   std::unique_ptr<magic::MagicLibrary> magic_;
   // Why this worker has no libmagic, when loading it failed.
   std::string magicFailure_;
 };
 
-// One JSON object on one line, without the line end.
-void AppendJson(std::string& out, const FileReport& report);
-// One greppable line: "path: header lines; ... | extension", no line end.
-void AppendLine(std::string& out, const FileReport& report);
+// What a record shows beyond its form.
+struct RecordStyle {
+  bool Brief = false;     // the line form without "path: " in front
+  bool MimeType = false;  // the line form gives the MIME type alone
+  bool Dump = true;       // JSON and the long form show the dump
+};
+
+// One JSON object on one line, without the line end. Without the dump,
+// "dump" is null.
+void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style = {});
+// One greppable line: "path: header lines; ... | extension", or "path: type"
+// with MimeType; no line end.
+void AppendLine(std::string& out, const FileReport& report, const RecordStyle& style = {});
 // Both verdicts as blocks and the dump under its ruler, ending in a blank line.
-void AppendLong(std::string& out, const FileReport& report);
+void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style = {});
 
 }  // namespace tarvolin::cli

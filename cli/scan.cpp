@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/batch.h"
+#include "cli/csv.h"
 #include "cli/report.h"
 #include "cli/worker_thread.h"
 
@@ -29,9 +30,11 @@ using Clock = std::chrono::steady_clock;
 // than this are started.
 constexpr std::size_t BatchesInFlight = 128;
 
-// Analyses every path of Batch and writes the reports it prints. Path is
-// the worker's own buffer for one path at a time.
-void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std::string& path) {
+// Analyses every path of Batch and writes the reports it prints, counting
+// them in Counts for a summary. Path is the worker's own buffer for one path
+// at a time; Counts is the worker's own too.
+void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std::string& path,
+            Tally& counts) {
   for (std::size_t k = 0; k < batch.Size(); ++k) {
     path.assign(batch.Path(k));
     const FileReport report = analyzer.Analyze(path);
@@ -50,18 +53,25 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std:
       }
       batch.Notices.push_back({batch.Output.size(), std::move(message)});
     }
+    if (report.Mismatch) ++batch.Mismatches;
+    if (settings.Summary) counts.Count(report);
     if (settings.MismatchOnly && !report.Mismatch) continue;
     switch (settings.Form) {
       case OutputForm::Json:
-        AppendJson(batch.Output, report);
+        AppendJson(batch.Output, report, settings.Style);
         batch.Output += '\n';
         break;
       case OutputForm::Line:
-        AppendLine(batch.Output, report);
+        AppendLine(batch.Output, report, settings.Style);
         batch.Output += settings.RecordEnd;
         break;
       case OutputForm::Long:
-        AppendLong(batch.Output, report);
+        AppendLong(batch.Output, report, settings.Style);
+        break;
+      case OutputForm::Csv:
+        AppendCsv(batch.Output, report);
+        break;
+      case OutputForm::Nothing:
         break;
     }
   }
@@ -142,6 +152,7 @@ class Printer {
     if (!progress_.WriteRecords(output_, records.substr(written))) return false;
     totals_.Files += batch.Size();
     totals_.Unanalysed += batch.Unanalysed;
+    totals_.Mismatches += batch.Mismatches;
     progress_.Update(totals_.Files);
     return true;
   }
@@ -153,18 +164,31 @@ class Printer {
   ScanTotals& totals_;
 };
 
+// The summary in the form of the records: one last JSON object after JSON
+// records, a table otherwise.
+std::string SummaryIn(OutputForm form, const Tally& counts) {
+  std::string summary;
+  if (form == OutputForm::Json) {
+    AppendSummaryJson(summary, counts);
+    summary += '\n';
+  } else {
+    AppendSummaryText(summary, counts);
+  }
+  return summary;
+}
+
 // Takes paths from Source until Batch is full; false when there were none.
 bool Fill(PathSource& source, Batch& batch, std::string& path) {
   while (!batch.Full() && source.Next(path)) batch.Add(path);
   return !batch.Empty();
 }
 
-void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printer) {
-  Analyzer analyzer(settings.Magic);
+void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printer, Tally& counts) {
+  Analyzer analyzer(settings.Data, settings.Magic);
   Batch batch;
   std::string path;
   while (Fill(source, batch, path)) {
-    Render(settings, analyzer, batch, path);
+    Render(settings, analyzer, batch, path, counts);
     if (!printer.Print(batch)) return;
     batch.Clear();
   }
@@ -176,9 +200,11 @@ void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printe
 // the ring is in flight.
 class WorkerPool {
  public:
-  WorkerPool(const ScanSettings& settings, Printer& printer)
+  // Each worker adds what it counted to Counts as it ends.
+  WorkerPool(const ScanSettings& settings, Printer& printer, Tally& counts)
       : settings_(settings),
         printer_(printer),
+        counts_(counts),
         ring_(BatchesInFlight),
         workerLimit_(std::min<std::size_t>(std::max(settings.Jobs, 1U), BatchesInFlight)) {}
   WorkerPool(const WorkerPool&) = delete;
@@ -232,13 +258,16 @@ class WorkerPool {
 
   void Work() {
     PrepareWorkerThread();
-    Analyzer analyzer(settings_.Magic);
+    Analyzer analyzer(settings_.Data, settings_.Magic);
     std::string path;
+    Tally counts;
     while (Slot* slot = Take()) {
-      Render(settings_, analyzer, slot->Batch, path);
+      Render(settings_, analyzer, slot->Batch, path, counts);
       slot->Rendered.store(true, std::memory_order_release);
       slot->Rendered.notify_one();
     }
+    std::lock_guard lock(mutex_);
+    counts_.Merge(counts);
   }
 
   // The oldest batch no worker has taken, or null once the scan is over.
@@ -263,6 +292,7 @@ class WorkerPool {
 
   const ScanSettings& settings_;
   Printer& printer_;
+  Tally& counts_;  // under mutex_
   std::vector<Slot> ring_;
   const std::size_t workerLimit_;
   std::uint64_t printed_ = 0;  // of the main thread only
@@ -282,13 +312,17 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   Progress progress(settings.Progress, settings.ProgressSharesTerminal);
   diagnostics.BeforeMessage = [&progress] { progress.Erase(); };
   Printer printer(output, diagnostics, progress, totals);
+  if (settings.Form == OutputForm::Csv) {
+    output.Write(settings.Magic != nullptr ? CsvMagicHeaderRow : CsvHeaderRow);
+  }
   if (settings.Jobs <= 1) {
-    ScanAlone(source, settings, printer);
+    ScanAlone(source, settings, printer, totals.Counts);
   } else {
-    WorkerPool(settings, printer).Run(source);
+    WorkerPool(settings, printer, totals.Counts).Run(source);  // its workers end with it
   }
   diagnostics.BeforeMessage = nullptr;
   progress.Erase();
+  if (settings.Summary) output.Write(SummaryIn(settings.Form, totals.Counts));
   output.Flush();
   return totals;
 }

@@ -4,20 +4,29 @@
 
 #include "cli/output.h"
 #include "cli/path_source.h"
+#include "cli/report.h"
+#include "cli/summary.h"
 #include "magic/mime_database.h"
 
 namespace tarvolin::cli {
 
-enum class OutputForm { Line, Long, Json };
+// Nothing: no records at all, for a summary alone.
+enum class OutputForm { Line, Long, Json, Csv, Nothing };
+
+struct StandardInput;
 
 struct ScanSettings {
   OutputForm Form = OutputForm::Line;
+  RecordStyle Style;
   bool MismatchOnly = false;
+  bool Summary = false;   // a summary after the records, in their form
   char RecordEnd = '\n';  // of the line form; NUL with -0
   unsigned Jobs = 1;
   bool Progress = false;  // a progress line on standard error
   // Standard output is the terminal the progress line is drawn on.
   bool ProgressSharesTerminal = false;
+  // What the path "-" reads; null when it names no data.
+  const StandardInput* Data = nullptr;
   // With --magic: libmagic's verdict too, and the names judged by this
   // database. Null: libmagic is neither loaded nor called.
   const magic::MimeDatabase* Magic = nullptr;
@@ -27,6 +36,8 @@ struct ScanTotals {
   std::size_t Files = 0;
   // Paths that named no file, or whose analysis failed.
   std::size_t Unanalysed = 0;
+  std::size_t Mismatches = 0;
+  Tally Counts;  // with a summary only
 };
 
 // Analyses every path of Source and prints each report, in Source's order

@@ -58,13 +58,11 @@ def entries_of(directory, problems):
 
 
 def kind_of(path, follow):
-    """"file", "directory" or None. A link counts as what it points at,
-    except that (unless FOLLOW) a link to a directory is left alone, so that
-    a scan cannot loop."""
+    """"file", "directory" or None. Unless FOLLOW, a link is None: beneath a
+    directory, the scan leaves links out, as `tarvolin-cli -r` does, so that
+    each file is met once and a scan cannot loop."""
     try:
         mode = os.stat(path).st_mode if follow else os.lstat(path).st_mode
-        if stat.S_ISLNK(mode):
-            return "file" if stat.S_ISREG(os.stat(path).st_mode) else None
     except OSError:
         return None
     if stat.S_ISDIR(mode):

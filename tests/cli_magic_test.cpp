@@ -70,7 +70,7 @@ TEST_F(MagicScan, EachVerdictCanMakeTheMismatchAndSaysSo) {
        Basis::None},
       {"an empty script is none", "", "__init__.py", Basis::None},
   };
-  Analyzer analyzer(&names_);
+  Analyzer analyzer(nullptr, &names_);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const FileReport report = analyzer.Analyze(Write(c.FileName, c.Content));
@@ -84,7 +84,7 @@ TEST_F(MagicScan, EachVerdictCanMakeTheMismatchAndSaysSo) {
 TEST_F(MagicScan, LibmagicSeesMoreThanTheHeaderChainsHead) {
   // An ISO 9660 image says so at 32769, well past the 4 KiB the chain reads.
   const std::string iso = Place({{32769, "CD001"}}, 40000);
-  Analyzer analyzer(&names_);
+  Analyzer analyzer(nullptr, &names_);
   const FileReport report = analyzer.Analyze(Write("disc.iso", iso));
   ASSERT_TRUE(report.Magic.has_value());
   EXPECT_EQ(report.Magic->Mime, "application/x-iso9660-image");
@@ -100,7 +100,7 @@ TEST_F(MagicScan, TheSecondOpinionLeavesTheChainsVerdictAlone) {
       root_ + "/missing",
   };
   Analyzer plain;
-  Analyzer withMagic(&names_);
+  Analyzer withMagic(nullptr, &names_);
   for (const std::string& path : paths) {
     SCOPED_TRACE(path);
     const FileReport before = plain.Analyze(path);

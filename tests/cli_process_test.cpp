@@ -258,8 +258,11 @@ TEST_F(CliProcess, AJobCountIsADecimalNumber) {
     SCOPED_TRACE(jobs);
     EXPECT_EQ(RunCli({"-j", jobs, text}).Status, 2);
   }
-  EXPECT_EQ(RunCli({"-j", "8", text}).Status, 0);
-  EXPECT_EQ(RunCli({"-j", "010", text}).Status, 0);
+  for (const char* jobs : {"8", "010", "08", "0001024", "1"}) {
+    SCOPED_TRACE(jobs);
+    EXPECT_EQ(RunCli({"-j", jobs, text}).Status, 0);
+  }
+  EXPECT_EQ(RunCli({"-j", "01025", text}).Status, 2);
 }
 
 // Standard output and error on one terminal, as in an interactive shell: the

@@ -222,12 +222,56 @@ class ScanTree : public ::testing::Test {
   std::string root_;
 };
 
-TEST_F(ScanTree, RecursionIsDepthFirstInByteOrderAndFollowsNoDirectoryLink) {
+TEST_F(ScanTree, RecursionIsDepthFirstInByteOrderAndFollowsNoLink) {
   PathSource::Settings settings;
   settings.Arguments = {root_};
   settings.Recursive = true;
-  EXPECT_EQ(Walk(settings),
-            (std::vector<std::string>{"/B", "/a/10", "/a/2", "/a/link-to-c", "/b/inner/z", "/c"}));
+  EXPECT_EQ(Walk(settings), (std::vector<std::string>{"/B", "/a/10", "/a/2", "/b/inner/z", "/c"}));
+}
+
+TEST_F(ScanTree, FollowingLinksEntersNoDirectoryTwiceSoALoopEnds) {
+  fs::create_directory_symlink(root_, root_ + "/b/inner/loop");
+  fs::create_directory_symlink(root_ + "/a", root_ + "/b/to-a");
+  fs::create_symlink(root_ + "/nowhere", root_ + "/a/dangling");
+  fs::create_symlink(root_ + "/a/self", root_ + "/a/self");
+  fs::create_directory_symlink("/proc", root_ + "/b/proc");  // where a read can consume
+  PathSource::Settings settings;
+  settings.Arguments = {root_};
+  settings.Recursive = true;
+  settings.FollowLinks = true;
+  // b is met first through a/link-to-b, so it is not entered again under
+  // its own name; the loop back to the root and b/to-a lead nowhere new, and
+  // a link into a pseudo file system is not followed into it.
+  EXPECT_EQ(Walk(settings), (std::vector<std::string>{"/B", "/a/10", "/a/2", "/a/link-to-b/inner/z",
+                                                      "/a/link-to-c", "/c"}));
+}
+
+TEST_F(ScanTree, AGivenLinkIsTakenThroughEvenWithoutFollowingLinks) {
+  PathSource::Settings settings;
+  settings.Arguments = {root_ + "/a/link-to-b", root_ + "/a/link-to-c"};
+  settings.Recursive = true;
+  EXPECT_EQ(Walk(settings), (std::vector<std::string>{"/a/link-to-b/inner/z", "/a/link-to-c"}));
+}
+
+TEST_F(ScanTree, OnlyTheArgumentMinusIsStandardInputAndAListLineMinusIsAFile) {
+  // A directory named "-" is not scanned for the argument "-", but a list
+  // line "-" names it.
+  const fs::path before = fs::current_path();
+  fs::current_path(root_);
+  fs::create_directory("-");
+  Write("/-/x", "x");
+  Write("/list", "-\n");
+  PathSource::Settings settings;
+  settings.Arguments = {"-"};
+  settings.FilesFrom = root_ + "/list";
+  settings.Recursive = true;
+  Diagnostics diagnostics;
+  PathSource source(std::move(settings), diagnostics);
+  std::vector<std::string> paths;
+  std::string path;
+  while (source.Next(path)) paths.push_back(path);
+  fs::current_path(before);
+  EXPECT_EQ(paths, (std::vector<std::string>{"-", "./-/x"}));
 }
 
 TEST_F(ScanTree, AListFileGivesItsPathsInOrderNulSeparatedWithMinusZero) {

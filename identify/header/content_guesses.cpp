@@ -30,6 +30,11 @@ bool HoldsHighByte(const HeaderState& state) {
 
 bool Always(const HeaderState&) { return true; }
 
+// The guesses that call the file plain text.
+constexpr std::string_view DosText = "Could be OEM (Dos) or ANSI (Windows) text";
+constexpr std::string_view UnixText = "Could be Unix text";
+constexpr std::string_view MacintoshText = "Could be Macintosh text";
+
 // ---------------------------------------------------------------------------
 // Content guesses: no signature matched, so guess from the first byte, then
 // from line ends and bytes of the upper half. The last row always holds, so
@@ -42,11 +47,10 @@ constexpr Row Rows[] = {
     // A COM program usually starts with a jump.
     {.When = Bytes(0, "E9") || Bytes(0, "EB"), .Lines = {"Could be DOS Executable (com)"}},
     // A CR LF pair wins over upper-half bytes: such text is DOS or Windows text.
-    {.When = HoldsCrLf,
-     .Lines = {"Could be OEM (Dos) or ANSI (Windows) text", "(e.g. txt, asc, doc, bat)"}},
+    {.When = HoldsCrLf, .Lines = {DosText, "(e.g. txt, asc, doc, bat)"}},
     {.When = HoldsHighByte, .Lines = {"Could be binary (e.g. sys, bin)"}},
-    {.When = HoldsLineFeed, .Lines = {"Could be Unix text", "(e.g. txt, asc, doc)"}},
-    {.When = HoldsCarriageReturn, .Lines = {"Could be Macintosh text", "(e.g. txt, asc, doc)"}},
+    {.When = HoldsLineFeed, .Lines = {UnixText, "(e.g. txt, asc, doc)"}},
+    {.When = HoldsCarriageReturn, .Lines = {MacintoshText, "(e.g. txt, asc, doc)"}},
     {.When = Always, .Lines = {"Unknown"}},
 };
 static_assert(std::size(Rows) == 7);
@@ -56,3 +60,12 @@ static_assert(std::size(Rows) == 7);
 std::span<const Row> ContentGuesses() { return Rows; }
 
 }  // namespace tarvolin::header
+
+namespace tarvolin {
+
+bool IsTextGuess(std::string_view firstLine) {
+  using namespace header;
+  return firstLine == DosText || firstLine == UnixText || firstLine == MacintoshText;
+}
+
+}  // namespace tarvolin

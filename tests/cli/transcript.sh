@@ -25,6 +25,8 @@ printf 'plain' > "files/name-$(printf '\x1B[7m-\xE9').txt"
 : > files/empty
 printf '{\\rtf1\\ansi hello}' > files/sub/letter.rtf
 mkfifo files/pipe
+ln -s picture.gif files/link-to-picture.gif
+ln -s .. files/sub/up
 # Disguises only libmagic sees through: an xz archive and a gzip file.
 mkdir disguised
 printf '\xFD7zXZ\x00\x00\x04\xE6\xD6\xB4\x46\x02\x00\x21\x01\x16\x00\x00\x00' > disguised/photo.png
@@ -36,6 +38,20 @@ run() {
   printf '\n'
   set +e
   "$cli" "$@" 2>&1
+  local status=$?
+  set -e
+  printf '[exit %d]\n\n' "$status"
+}
+
+# The same, with FILE on standard input.
+run_piped() {
+  local file=$1
+  shift
+  printf '$ cat %q | tarvolin-cli' "$file"
+  printf ' %q' "$@"
+  printf '\n'
+  set +e
+  "$cli" "$@" < "$file" 2>&1
   local status=$?
   set -e
   printf '[exit %d]\n\n' "$status"
@@ -58,7 +74,29 @@ run() {
   run --magic --mismatch -j1 -r files
   run --magic --mismatch disguised/photo.png disguised/song.mp3 files/notes.txt
   run --magic --json disguised/photo.png
+  run --magic --csv disguised/photo.png files/notes.txt files/missing.gif
+  run --magic --mime-type files/empty disguised/song.mp3 files/picture.gif
   run
+  run -b files/picture.gif files/missing.gif
+  run --mime-type files/picture.gif files/notes.txt files/escape.bin files/pipe
+  run -b --mime-type files/holiday.jpg files/tool.txt files/empty
+  run --csv files/picture.gif files/notes.txt files/pipe files/missing.gif
+  run --json --no-dump files/picture.gif files/missing.gif
+  run --long --no-dump files/picture.gif
+  run --summary -r files
+  run --summary files/picture.gif files/missing.gif
+  run --json --no-dump --summary files/picture.gif files/archive.zip
+  run_piped files/picture.gif -
+  run_piped files/holiday.jpg --json --no-dump files/archive.zip -
+  run_piped files/tool.txt -b --mime-type -
+  run -f - -
+  run -L -r files
+  run files/link-to-picture.gif
+  run --mismatch files/holiday.jpg files/picture.gif
+  run --mismatch files/holiday.jpg files/missing.gif
+  run --csv --json files/picture.gif
+  run -b --long files/picture.gif
+  run --csv --summary files/picture.gif
 } > "$work/actual"
 
 case "$mode" in

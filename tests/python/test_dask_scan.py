@@ -49,10 +49,10 @@ def test_a_scan_on_four_workers_has_the_clis_records(tmp_path):
     run = subprocess.run([sys.executable, str(EXAMPLE), root, str(output), "--workers", "4",
                           "--partition-size", "1000"], timeout=90, stderr=subprocess.PIPE)
     assert run.returncode == 0, run.stderr.decode()
-    # The files and the link to one; the named pipe is no regular file.
-    assert b"20001 files in 21 parts, 0 not analysed" in run.stderr
+    # The files alone: links are left out, and the named pipe is no regular file.
+    assert b"20000 files in 20 parts, 0 not analysed" in run.stderr
 
     parts = sorted(output.iterdir())
-    assert len(parts) == 21 and all(p.suffix == ".jsonl" for p in parts)
+    assert len(parts) == 20 and all(p.suffix == ".jsonl" for p in parts)
     lines = [line for part in parts for line in part.read_text(encoding="utf-8").splitlines()]
     assert sorted(lines) == sorted(cli_json_lines("-r", os.fsdecode(root)))
