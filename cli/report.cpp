@@ -11,7 +11,7 @@ namespace tarvolin::cli {
 
 namespace {
 
-void AppendJsonArray(std::string& out, const std::vector<std::string>& lines) {
+void AppendJsonArray(std::string& out, const Lines& lines) {
   out += '[';
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += ", ";
@@ -26,6 +26,41 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
   } else {
     AppendJsonString(out, text);
   }
+}
+
+// The outputs of a run, written straight into the report.
+class ReportView final : public AnalysisView {
+ public:
+  explicit ReportView(FileReport& report) : report_(report) {}
+
+  void ClearList1() override { report_.Header.clear(); }
+  void AppendList1(std::string_view line) override { report_.Header.push_back(line); }
+  void SetLabel7(std::string_view text) override { report_.Extension.assign(text); }
+  void ClearList2() override { report_.Dump.clear(); }
+  void AppendList2(std::string_view row) override { report_.Dump.push_back(row); }
+  void ShowBusyPointer() override {}
+  void ShowDefaultPointer() override {}
+  void ShowFailure(std::string_view description) override { report_.Error = description; }
+
+ private:
+  FileReport& report_;
+};
+
+// One run over Files into Report, which keeps its storage from run to run.
+void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& path,
+                 FileReport& report) {
+  state.FilePath.assign(path);
+  // As if the file had been chosen in a file list: the name after the last "/".
+  const std::size_t slash = path.rfind('/');
+  state.FileName.assign(path, slash == std::string::npos ? 0 : slash + 1);
+  report.Path.assign(path);
+  report.Error.reset();
+  ReportView view(report);
+  AnalysisRun run{state, view, files};
+  const AnalysisEnd end = AnalyzeFile(run);
+  report.HeaderFormat = state.HeaderFormat;
+  report.Missing = end == AnalysisEnd::Missing;
+  report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
 }
 
 }  // namespace
@@ -45,6 +80,8 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
 
 void Analyzer::AskMagic(FileReport& report, std::string_view head) {
   report.MagicAsked = true;
+  report.Magic.reset();
+  report.MismatchBasis = FileReport::Basis::None;
   if (report.Missing || report.Error) return;
   if (!magic_) {
     report.Error = magicFailure_;
@@ -60,42 +97,27 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head) {
   }
 }
 
-FileReport Analyzer::Analyze(const std::string& path) {
+const FileReport& Analyzer::Analyze(const std::string& path) {
   const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
   if (standardInput_ == nullptr || path != StandardInputPath) {
-    FileReport report = AnalyzeWith(state_, files_, path);
+    AnalyzeInto(state_, files_, path, report_);
     // The head the run read stays after the run, as long as the file was.
-    if (names_ != nullptr) AskMagic(report, files_.Head());
-    return report;
+    if (names_ != nullptr) AskMagic(report_, files_.Head());
+    return report_;
   }
   // A pipe cannot be read twice or at an offset, so its start, as held in
   // memory, stands for the file.
   MemoryFileAccess data(headLength);
   data.Add(path, standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
-  FileReport report = AnalyzeWith(state_, data, path);
-  if (names_ != nullptr) AskMagic(report, data.Head());
-  return report;
+  AnalyzeInto(state_, data, path, report_);
+  if (names_ != nullptr) AskMagic(report_, data.Head());
+  return report_;
 }
 
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
-  state.FilePath = path;
-  // As if the file had been chosen in a file list: the name after the last "/".
-  const std::size_t slash = path.rfind('/');
-  state.FileName = slash == std::string::npos ? path : path.substr(slash + 1);
-  RecordingView view;
-  AnalysisRun run{state, view, files};
-  const AnalysisEnd end = AnalyzeFile(run);
-
   FileReport report;
-  report.Path = path;
-  report.Header = std::move(view.List1);
-  report.Extension = std::move(view.Label7);
-  report.Dump = std::move(view.List2);
-  if (end == AnalysisEnd::Failed) report.Error = view.Failures.front();
-  report.HeaderFormat = state.HeaderFormat;
-  report.Missing = end == AnalysisEnd::Missing;
-  report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
+  AnalyzeInto(state, files, path, report);
   return report;
 }
 

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <cstddef>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,12 +16,47 @@
 
 namespace tarvolin::cli {
 
+// Lines kept from one analysis to the next: clearing keeps every line's
+// storage, so that a worker's report stops allocating once it has grown.
+class Lines {
+ public:
+  using value_type = std::string;
+  using const_iterator = std::vector<std::string>::const_iterator;
+  using iterator = const_iterator;
+
+  Lines() = default;
+  Lines(std::initializer_list<std::string_view> lines) {
+    for (std::string_view line : lines) push_back(line);
+  }
+
+  void clear() { size_ = 0; }
+  void push_back(std::string_view line) {
+    if (size_ == lines_.size()) lines_.emplace_back();
+    lines_[size_++].assign(line);
+  }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  const std::string& operator[](std::size_t i) const { return lines_[i]; }
+  const std::string& front() const { return lines_.front(); }
+  const_iterator begin() const { return lines_.begin(); }
+  const_iterator end() const { return lines_.begin() + static_cast<std::ptrdiff_t>(size_); }
+
+  friend bool operator==(const Lines& a, const Lines& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  std::vector<std::string> lines_;
+  std::size_t size_ = 0;
+};
+
 // Everything one analysis showed, as the window would show it.
 struct FileReport {
-  std::string Path;                 // exactly as given
-  std::vector<std::string> Header;  // List1, Windows-1252 bytes
-  std::string Extension;            // Label7
-  std::vector<std::string> Dump;    // List2
+  std::string Path;       // exactly as given
+  Lines Header;           // List1, Windows-1252 bytes
+  std::string Extension;  // Label7
+  Lines Dump;             // List2
   std::optional<std::string> Error;
   const Format* HeaderFormat = nullptr;
   // The path named no file ("File doesn't exist"), as opposed to a failure.
@@ -43,14 +81,17 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::strin
 struct StandardInput;
 
 // Runs analyses of real files, one after the other; one per worker. The path
-// "-" is the data read from standard input, when there is any. Given a MIME
-// database (--magic), it also asks libmagic about each file's start, read in
-// the run's one read, and judges the name by the database too.
+// "-" is the data read from standard input, when there is any. The state, the
+// report and every buffer are kept from file to file, so that an analysis
+// allocates nothing once they have grown. Given a MIME database (--magic), it
+// also asks libmagic about each file's start, read in the run's one read, and
+// judges the name by the database too.
 class Analyzer {
  public:
   explicit Analyzer(const StandardInput* standardInput = nullptr,
                     const magic::MimeDatabase* names = nullptr);
-  FileReport Analyze(const std::string& path);
+  // The report on Path, valid until the next call.
+  const FileReport& Analyze(const std::string& path);
 
  private:
   void AskMagic(FileReport& report, std::string_view head);
@@ -58,6 +99,7 @@ class Analyzer {
   AnalysisState state_;
   PosixFileAccess files_;
   const StandardInput* standardInput_;
+  FileReport report_;
   const magic::MimeDatabase* names_;
   std::unique_ptr<magic::MagicLibrary> magic_;
   // Why this worker has no libmagic, when loading it failed.

@@ -37,7 +37,7 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std:
             Tally& counts) {
   for (std::size_t k = 0; k < batch.Size(); ++k) {
     path.assign(batch.Path(k));
-    const FileReport report = analyzer.Analyze(path);
+    const FileReport& report = analyzer.Analyze(path);
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
     if (report.Missing || report.Error) {

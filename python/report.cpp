@@ -24,7 +24,7 @@ AnalysedFile WithJson(cli::FileReport fields) {
 // Python gets it decoded, as the JSON has it.
 py::str Decoded(std::string_view windows1252) { return py::str(DecodeWindows1252(windows1252)); }
 
-py::list DecodedLines(const std::vector<std::string>& lines) {
+py::list DecodedLines(const cli::Lines& lines) {
   py::list decoded(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) decoded[i] = Decoded(lines[i]);
   return decoded;

@@ -42,7 +42,7 @@ constexpr PowerCase PowerCases[] = {
 TEST(PowerOfTwoText, PrintsExactTextsForChosenExponents) {
   for (const PowerCase& c : PowerCases) {
     SCOPED_TRACE("2 to the " + std::to_string(c.Exponent));
-    EXPECT_EQ(PowerOfTwoText(c.Exponent), c.Text);
+    EXPECT_EQ(PowerOfTwoText(c.Exponent).View(), c.Text);
   }
 }
 
@@ -53,7 +53,7 @@ TEST(PowerOfTwoText, EveryByteExponentHasTheShownFormAndValue) {
   const std::regex scientific("[1-9](\\.[0-9]{0,13}[1-9])?E\\+[0-9]{2,}");
   for (unsigned exponent = 0; exponent <= 255; ++exponent) {
     SCOPED_TRACE("2 to the " + std::to_string(exponent));
-    const std::string text = PowerOfTwoText(exponent);
+    const std::string text(PowerOfTwoText(exponent).View());
     EXPECT_TRUE(std::regex_match(text, exponent < 50 ? whole : scientific)) << text;
     double value = 0;
     const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -74,8 +74,8 @@ struct CommaDecimalPoint : std::numpunct<char> {
 TEST(PowerOfTwoText, IgnoresAGlobalLocaleWithDecimalComma) {
   const std::locale previous =
       std::locale::global(std::locale(std::locale::classic(), new CommaDecimalPoint));
-  const std::string big = PowerOfTwoText(50);
-  const std::string whole = PowerOfTwoText(24);
+  const std::string big(PowerOfTwoText(50).View());
+  const std::string whole(PowerOfTwoText(24).View());
   std::locale::global(previous);
   EXPECT_EQ(big, "1.12589990684262E+15");
   EXPECT_EQ(whole, "16777216");

@@ -6,6 +6,7 @@
 
 #include "identify/header/chain.h"
 #include "identify/header/format.h"
+#include "identify/header/line_text.h"
 
 namespace tarvolin {
 
@@ -13,6 +14,7 @@ namespace {
 
 using header::AppendLine;
 using header::ByteAt;
+using header::LineText;
 using header::TextAt;
 using header::WordAt;
 
@@ -45,8 +47,8 @@ void DescribeNewExecutable(HeaderContext& run) {
   if (platform < TargetPlatforms.size()) AppendLine(run, TargetPlatforms[platform]);
   // The expected Windows version: minor at 62, major at 63, both decimal, so
   // 3.10 is stored as 0A 03.
-  AppendLine(run, "Expected Windows version= " + std::to_string(ByteAt(header, 63)) + "." +
-                      std::to_string(ByteAt(header, 62)));
+  AppendLine(run, LineText() << "Expected Windows version= " << ByteAt(header, 63) << "."
+                             << ByteAt(header, 62));
 }
 
 // ---- LE: virtual device drivers ----
@@ -82,7 +84,7 @@ void DescribePortableExecutable(HeaderContext& run) {
   AppendLine(run, "Windows 32 bit (PE header)");
   const unsigned word = WordAt(run.State.SampleText, 4);
   for (const Machine& machine : Machines) {
-    if (machine.Word == word) AppendLine(run, "Required CPU= " + std::string(machine.Cpu));
+    if (machine.Word == word) AppendLine(run, LineText() << "Required CPU= " << machine.Cpu);
   }
   AppendLine(run, "(exe, dat, scr)");
 }
@@ -97,7 +99,9 @@ constexpr Format LhaArchive{"sfx-lha", "application/x-dosexec", "exe com ovl ovr
 constexpr Format PkwareArchive{"sfx-pkware", "application/x-dosexec", "exe com ovl ovr"};
 constexpr Format Uc2Archive{"sfx-uc2", "application/x-dosexec", "exe com ovl ovr"};
 
-std::string HexDigit(unsigned value) { return std::string(1, "0123456789ABCDEF"[value & 0xFU]); }
+std::string_view HexDigit(unsigned value) {
+  return std::string_view("0123456789ABCDEF").substr(value & 0xFU, 1);
+}
 
 // A self-extracting archive's stub names its maker at a fixed place, some
 // with a version text beside it.
@@ -137,7 +141,8 @@ void DescribeDosProgram(HeaderContext& run) {
     state.HeaderFormat = &TLinkProgram;
     const unsigned version = ByteAt(start, 31);
     AppendLine(run, "Program Code (e.g. exe, ovl, ovr)");
-    AppendLine(run, "Linker: Borland TLink v" + HexDigit(version >> 4U) + "." + HexDigit(version));
+    AppendLine(run, LineText() << "Linker: Borland TLink v" << HexDigit(version >> 4U) << "."
+                               << HexDigit(version));
     return;
   }
   if (TextAt(start, 32, "TURBO BASIC")) {
@@ -149,10 +154,11 @@ void DescribeDosProgram(HeaderContext& run) {
   for (const Archiver& archiver : Archivers) {
     if (!TextAt(start, archiver.Offset, archiver.Tag)) continue;
     state.HeaderFormat = archiver.Is;
-    std::string line(archiver.Line);
+    LineText line;
+    line << archiver.Line;
     for (const Version& version : archiver.Versions) {
       if (!version.Text.empty() && TextAt(start, archiver.VersionOffset, version.Text)) {
-        line += version.Shown;
+        line << version.Shown;
       }
     }
     AppendLine(run, "Self-extracting archive (e.g. exe, ovl, ovr)");

@@ -1,67 +1,81 @@
 #include "identify/header/numbers.h"
 
 #include <cstdint>
-#include <vector>
+#include <stdexcept>
 
 namespace tarvolin::header {
 
 namespace {
 
 constexpr std::size_t SignificantDigits = 15;
+constexpr unsigned LargestExponent = 500;  // 2^500 has 151 digits
 
-// Decimal digits of 2^exponent, most significant first. A double would round
+// Decimal digits of 2^exponent, least significant first. A double would round
 // 2^50 and above before the digits are chosen, so the digits are exact.
-std::vector<std::uint8_t> DecimalDigitsOfPowerOfTwo(unsigned exponent) {
-  std::vector<std::uint8_t> lowFirst{1};
+struct Digits {
+  std::array<std::uint8_t, 152> LowFirst{};
+  std::size_t Count = 0;
+};
+
+Digits DecimalDigitsOfPowerOfTwo(unsigned exponent) {
+  Digits digits;
+  digits.LowFirst[0] = 1;
+  digits.Count = 1;
   for (unsigned i = 0; i < exponent; ++i) {
     unsigned carry = 0;
-    for (std::uint8_t& digit : lowFirst) {
-      const unsigned doubled = 2U * digit + carry;
-      digit = static_cast<std::uint8_t>(doubled % 10U);
+    for (std::size_t k = 0; k < digits.Count; ++k) {
+      const unsigned doubled = 2U * digits.LowFirst[k] + carry;
+      digits.LowFirst[k] = static_cast<std::uint8_t>(doubled % 10U);
       carry = doubled / 10U;
     }
-    if (carry != 0) lowFirst.push_back(static_cast<std::uint8_t>(carry));
+    if (carry != 0) digits.LowFirst[digits.Count++] = static_cast<std::uint8_t>(carry);
   }
-  return {lowFirst.rbegin(), lowFirst.rend()};
+  return digits;
 }
 
-std::string Digits(const std::vector<std::uint8_t>& digits) {
-  std::string text;
-  for (std::uint8_t digit : digits) text += static_cast<char>('0' + digit);
-  return text;
-}
+void Put(NumberText& text, char c) { text.Characters[text.Size++] = c; }
 
 }  // namespace
 
-std::string PowerOfTwoText(unsigned exponent) {
-  std::vector<std::uint8_t> digits = DecimalDigitsOfPowerOfTwo(exponent);
-  if (digits.size() <= SignificantDigits) return Digits(digits);
+NumberText PowerOfTwoText(unsigned exponent) {
+  if (exponent > LargestExponent) throw std::out_of_range("exponent too large");
+  const Digits digits = DecimalDigitsOfPowerOfTwo(exponent);
+  NumberText text;
+  // Most significant first: digit i is LowFirst[Count - 1 - i].
+  const auto digit = [&](std::size_t i) { return digits.LowFirst[digits.Count - 1 - i]; };
+  if (digits.Count <= SignificantDigits) {
+    for (std::size_t i = 0; i < digits.Count; ++i) Put(text, static_cast<char>('0' + digit(i)));
+    return text;
+  }
 
-  std::size_t decimalExponent = digits.size() - 1;
-  const bool roundUp = digits[SignificantDigits] >= 5;
-  digits.resize(SignificantDigits);
-  if (roundUp) {
-    std::size_t i = digits.size();
-    while (i > 0 && digits[i - 1] == 9) digits[--i] = 0;
+  std::size_t decimalExponent = digits.Count - 1;
+  std::array<std::uint8_t, SignificantDigits> mantissa{};
+  for (std::size_t i = 0; i < SignificantDigits; ++i) mantissa[i] = digit(i);
+  if (digit(SignificantDigits) >= 5) {
+    std::size_t i = SignificantDigits;
+    while (i > 0 && mantissa[i - 1] == 9) mantissa[--i] = 0;
     if (i > 0) {
-      ++digits[i - 1];
+      ++mantissa[i - 1];
     } else {
       // 9.99...95 and up carries into a new leading digit.
-      digits.insert(digits.begin(), 1);
-      digits.pop_back();
+      mantissa[0] = 1;
       ++decimalExponent;
     }
   }
-  while (digits.size() > 1 && digits.back() == 0) digits.pop_back();
+  std::size_t kept = SignificantDigits;
+  while (kept > 1 && mantissa[kept - 1] == 0) --kept;
 
-  std::string text(1, static_cast<char>('0' + digits.front()));
-  if (digits.size() > 1) {
-    text += '.';
-    text += Digits({digits.begin() + 1, digits.end()});
+  Put(text, static_cast<char>('0' + mantissa[0]));
+  if (kept > 1) {
+    Put(text, '.');
+    for (std::size_t i = 1; i < kept; ++i) Put(text, static_cast<char>('0' + mantissa[i]));
   }
   // At least two exponent digits: E+15, E+76, E+100.
-  text += decimalExponent < 10 ? "E+0" : "E+";
-  text += std::to_string(decimalExponent);
+  Put(text, 'E');
+  Put(text, '+');
+  if (decimalExponent >= 100) Put(text, static_cast<char>('0' + decimalExponent / 100));
+  Put(text, static_cast<char>('0' + decimalExponent / 10 % 10));
+  Put(text, static_cast<char>('0' + decimalExponent % 10));
   return text;
 }
 

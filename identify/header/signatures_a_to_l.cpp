@@ -7,6 +7,7 @@
 #include "identify/header/chain.h"
 #include "identify/header/context.h"
 #include "identify/header/identify_executable.h"
+#include "identify/header/line_text.h"
 #include "identify/header/numbers.h"
 
 namespace tarvolin::header {
@@ -19,9 +20,9 @@ namespace {
 // encapsulated PostScript, the EPSF version at 20: "%!PS-Adobe-3.0 EPSF-3.0".
 void PostScriptVersions(HeaderContext& run) {
   const std::string_view sample = run.State.SampleText;
-  AppendLine(run, "Adobe v." + std::string(CharactersAt(sample, 11, 3)));
+  AppendLine(run, LineText() << "Adobe v." << CharactersAt(sample, 11, 3));
   if (TextAt(sample, 15, "EPSF")) {
-    AppendLine(run, "EPSF v." + std::string(CharactersAt(sample, 20, 3)));
+    AppendLine(run, LineText() << "EPSF v." << CharactersAt(sample, 20, 3));
   }
 }
 
@@ -32,10 +33,10 @@ void BinaryPostScriptVersions(HeaderContext& run) {
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
   if (TextAt(window, 35, "Adobe")) {
-    AppendLine(run, "Adobe v." + std::string(CharactersAt(window, 41, 3)));
+    AppendLine(run, LineText() << "Adobe v." << CharactersAt(window, 41, 3));
   }
   if (TextAt(window, 45, "EPSF")) {
-    AppendLine(run, "EPSF v." + std::string(CharactersAt(window, 50, 3)));
+    AppendLine(run, LineText() << "EPSF v." << CharactersAt(window, 50, 3));
   }
 }
 
@@ -70,14 +71,13 @@ void BitmapDetails(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
-  AppendLine(run, "Size= " + std::to_string(WordAt(window, 18)) + "x" +
-                      std::to_string(WordAt(window, 22)));
-  AppendLine(run, "Colors= " + PowerOfTwoText(ByteAt(window, 28)));
+  AppendLine(run, LineText() << "Size= " << WordAt(window, 18) << "x" << WordAt(window, 22));
+  AppendLine(run, LineText() << "Colors= " << PowerOfTwoText(ByteAt(window, 28)));
   constexpr std::array<std::string_view, 3> Compressions{"None", "RLE 8-bit/pixel",
                                                          "RLE 4-bit/pixel"};
   const unsigned compression = ByteAt(window, 30);
   if (compression < Compressions.size()) {
-    AppendLine(run, "Compression= " + std::string(Compressions[compression]));
+    AppendLine(run, LineText() << "Compression= " << Compressions[compression]);
   }
 }
 
@@ -200,9 +200,8 @@ void GifDetails(HeaderContext& run) {
   if (Holds(Bytes(3, "38 37 61"), run.State)) AppendLine(run, "Version= 87a");
   if (Holds(Bytes(3, "38 39 61"), run.State)) AppendLine(run, "Version= 89a");
   const std::string_view screen = run.Reader.ReadBytes(6, 5);
-  AppendLine(
-      run, "Size= " + std::to_string(WordAt(screen, 0)) + "*" + std::to_string(WordAt(screen, 2)));
-  AppendLine(run, "Colors= " + PowerOfTwoText(1 + (ByteAt(screen, 4) & 7U)));
+  AppendLine(run, LineText() << "Size= " << WordAt(screen, 0) << "*" << WordAt(screen, 2));
+  AppendLine(run, LineText() << "Colors= " << PowerOfTwoText(1 + (ByteAt(screen, 4) & 7U)));
 }
 
 constexpr Row GifToImg[] = {
@@ -248,8 +247,7 @@ constexpr Row GifToImg[] = {
 // plain decimal number.
 void JpegVersion(HeaderContext& run) {
   const std::string_view version = run.Reader.ReadBytes(11, 2);
-  AppendLine(run, "Version= " + std::to_string(ByteAt(version, 0)) + "." +
-                      std::to_string(ByteAt(version, 1)));
+  AppendLine(run, LineText() << "Version= " << ByteAt(version, 0) << "." << ByteAt(version, 1));
 }
 
 constexpr Row JpgToLnk[] = {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "identify/header/chain.h"
+#include "identify/header/line_text.h"
 #include "identify/header/lower_case.h"
 
 namespace tarvolin::header {
@@ -106,13 +107,13 @@ void DecodePcx(HeaderContext& run) {
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
   AppendLine(run, "PC Paintbrush bitmap image (pcx)");
-  AppendLine(run, "Version= " + std::to_string(ByteAt(window, 1)));
+  AppendLine(run, LineText() << "Version= " << ByteAt(window, 1));
   // A bound below its opposite gives a negative size, printed as it is.
   const auto extent = [&](std::size_t low, std::size_t high) {
     return static_cast<std::int32_t>(WordAt(window, high)) -
            static_cast<std::int32_t>(WordAt(window, low)) + 1;
   };
-  AppendLine(run, "Size= " + std::to_string(extent(4, 8)) + "x" + std::to_string(extent(6, 10)));
+  AppendLine(run, LineText() << "Size= " << extent(4, 8) << "x" << extent(6, 10));
 }
 
 constexpr Row FromPcx[] = {
@@ -138,10 +139,11 @@ void DecodeProgramInformation(HeaderContext& run) {
   if (length == 545) AppendLine(run, "Windows 3.1");
   if (length == 967 || length == 995) AppendLine(run, "Windows 95");
   const std::string_view sample = run.State.SampleText;
-  AppendLine(run, "Windows title: " + std::string(CharactersAt(sample, 2, 24)));
-  std::string path(CharactersAt(sample, 36, 50));
-  std::ranges::transform(path, path.begin(), LowerCaseWindows1252);
-  AppendLine(run, "Path & Filename: " + path);
+  AppendLine(run, LineText() << "Windows title: " << CharactersAt(sample, 2, 24));
+  LineText line;
+  line << "Path & Filename: ";
+  for (char c : CharactersAt(sample, 36, 50)) line << LowerCaseWindows1252(c);
+  AppendLine(run, line);
 }
 
 constexpr Row FromProgramInformation[] = {
@@ -176,7 +178,7 @@ constexpr Row FromProgramInformation[] = {
 
 // The digit after "{\rtf" is the format's major version.
 void DecodeRtf(HeaderContext& run) {
-  AppendLine(run, "Version= " + std::string(CharactersAt(run.State.SampleText, 5, 1)) + ".00");
+  AppendLine(run, LineText() << "Version= " << CharactersAt(run.State.SampleText, 5, 1) << ".00");
 }
 
 constexpr Row FromRtf[] = {
