@@ -47,9 +47,9 @@ run() {
 run_piped() {
   local file=$1
   shift
-  printf '$ cat %q | tarvolin-cli' "$file"
+  printf '$ tarvolin-cli'
   printf ' %q' "$@"
-  printf '\n'
+  printf ' < %q\n' "$file"
   set +e
   "$cli" "$@" < "$file" 2>&1
   local status=$?
@@ -89,6 +89,7 @@ run_piped() {
   run_piped files/picture.gif -
   run_piped files/holiday.jpg --json --no-dump files/archive.zip -
   run_piped files/tool.txt -b --mime-type -
+  run_piped files/sub --json --no-dump -
   run -f - -
   run -L -r files
   run files/link-to-picture.gif
