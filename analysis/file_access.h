@@ -72,12 +72,21 @@ class PosixFileAccess final : public FileAccess {
 
   bool Open(const std::string& path) override;
   std::string_view Head() const override { return {head_.data(), headSize_}; }
+
+  // Looks up the paths that begin with Prefix (a directory's path and its
+  // slash) from Directory, an open descriptor of that directory that the
+  // caller keeps open: only the rest of the path is then walked, as openat
+  // does. Other paths, and every path while Directory is -1, are looked up
+  // as they are.
+  void LookUpIn(int directory, std::string_view prefix);
   void ReadAt(std::uint64_t offset, std::span<char> into) override;
   std::uint64_t FileLength() override;
   void Close() noexcept override;
 
  private:
   int fd_ = -1;
+  int directory_ = -1;
+  std::string prefix_;
   bool blockDevice_ = false;
   // Where reading stops: a regular file's length at the open, or no limit for
   // a device or a file that reports no length (under /proc, say).

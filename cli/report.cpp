@@ -1,5 +1,8 @@
 #include "cli/report.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "analysis/dump.h"
 #include "cli/escape.h"
 #include "cli/mime_type.h"
@@ -95,6 +98,20 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head) {
     report.Mismatch = true;
     report.MismatchBasis = FileReport::Basis::Magic;
   }
+}
+
+Analyzer::~Analyzer() {
+  if (directory_ >= 0) ::close(directory_);
+}
+
+void Analyzer::HoldDirectory(std::string_view prefix) {
+  if (directory_ >= 0) ::close(directory_);
+  held_.assign(prefix);
+  // O_PATH: the descriptor serves look-ups only, so nothing is read and no
+  // permission beyond the search the paths need anyway is asked for.
+  directory_ = ::open(held_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (directory_ < 0) held_.clear();
+  files_.LookUpIn(directory_, held_);
 }
 
 const FileReport& Analyzer::Analyze(const std::string& path) {

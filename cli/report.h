@@ -90,8 +90,19 @@ class Analyzer {
  public:
   explicit Analyzer(const StandardInput* standardInput = nullptr,
                     const magic::MimeDatabase* names = nullptr);
+  Analyzer(const Analyzer&) = delete;
+  Analyzer& operator=(const Analyzer&) = delete;
+  ~Analyzer();
+
   // The report on Path, valid until the next call.
   const FileReport& Analyze(const std::string& path);
+
+  // Opens the directory Prefix names (its path and its slash) and looks up
+  // the paths analysed next that begin with it from there, until another
+  // one is held: their opens then walk only their last component. Speed
+  // alone depends on it, so a directory that cannot be opened is not held.
+  void HoldDirectory(std::string_view prefix);
+  std::string_view HeldDirectory() const { return held_; }
 
  private:
   void AskMagic(FileReport& report, std::string_view head);
@@ -104,6 +115,8 @@ class Analyzer {
   std::unique_ptr<magic::MagicLibrary> magic_;
   // Why this worker has no libmagic, when loading it failed.
   std::string magicFailure_;
+  int directory_ = -1;
+  std::string held_;
 };
 
 // What a record shows beyond its form.
