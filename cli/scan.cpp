@@ -336,6 +336,7 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   ScanTotals totals;
   Progress progress(settings.Progress, settings.ProgressSharesTerminal);
   diagnostics.BeforeMessage = [&progress] { progress.Erase(); };
+  output.BeforeMessage = diagnostics.BeforeMessage;
   Printer printer(output, diagnostics, progress, totals);
   if (settings.Form == OutputForm::Csv) {
     output.Write(settings.Magic != nullptr ? CsvMagicHeaderRow : CsvHeaderRow);
@@ -346,6 +347,7 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
     WorkerPool(settings, printer, totals.Counts).Run(source);  // its workers end with it
   }
   diagnostics.BeforeMessage = nullptr;
+  output.BeforeMessage = nullptr;
   progress.Erase();
   if (settings.Summary) output.Write(SummaryIn(settings.Form, totals.Counts));
   output.Flush();
