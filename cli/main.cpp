@@ -15,6 +15,7 @@
 #include "cli/standard_streams.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "version.h"
 
 namespace {
 
@@ -65,7 +66,7 @@ int main(int argc, char** argv) {
   Output output(stdout);
 
   CLI::App app(Description, "tarvolin-cli");
-  app.set_version_flag("--version", "tarvolin-cli 1.3");
+  app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_VERSION);
   app.footer(Footer);
   PathSource::Settings paths;
   ScanSettings scan;
