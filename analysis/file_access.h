@@ -41,8 +41,11 @@ class FileAccess {
   // system's description ("Permission denied", "File name too long").
   virtual bool Open(const std::string& path) = 0;
 
-  // The file's first bytes as read at the open: HeadLength of them, or fewer
-  // when the file ended sooner, and then every later position reads as 00.
+  // The file's first bytes as read at the open: the head's length of them, or
+  // fewer when the file ended sooner, and then every later position reads as
+  // 00. They stay after Close, until the next Open, so that a front-end can
+  // hand them to another reader once the run is over; empty when the last
+  // Open found no file or failed.
   virtual std::string_view Head() const = 0;
 
   // Fills Into with the bytes from Offset on; positions at or past the end of
@@ -61,25 +64,35 @@ class FileAccess {
 // terminal is refused with a failure instead of blocking the run.
 class PosixFileAccess final : public FileAccess {
  public:
-  PosixFileAccess() = default;
+  // HeadLength bytes are read at each open.
+  explicit PosixFileAccess(std::size_t headLength = HeadLength) : head_(headLength) {}
   PosixFileAccess(const PosixFileAccess&) = delete;
   PosixFileAccess& operator=(const PosixFileAccess&) = delete;
   ~PosixFileAccess() override { Close(); }
 
   bool Open(const std::string& path) override;
   std::string_view Head() const override { return {head_.data(), headSize_}; }
+
+  // Looks up the paths that begin with Prefix (a directory's path and its
+  // slash) from Directory, an open descriptor of that directory that the
+  // caller keeps open: only the rest of the path is then walked, as openat
+  // does. Other paths, and every path while Directory is -1, are looked up
+  // as they are.
+  void LookUpIn(int directory, std::string_view prefix);
   void ReadAt(std::uint64_t offset, std::span<char> into) override;
   std::uint64_t FileLength() override;
   void Close() noexcept override;
 
  private:
   int fd_ = -1;
+  int directory_ = -1;
+  std::string prefix_;
   bool blockDevice_ = false;
   // Where reading stops: a regular file's length at the open, or no limit for
   // a device or a file that reports no length (under /proc, say).
   std::uint64_t end_ = 0;
   std::uint64_t length_ = 0;
-  std::array<char, HeadLength> head_{};
+  std::vector<char> head_;
   std::size_t headSize_ = 0;
 };
 
@@ -115,6 +128,7 @@ class MemoryFileAccess final : public FileAccess {
   std::optional<int> failFrom_;
   std::string failure_;
   const std::string* open_ = nullptr;
+  std::string_view head_;
   int operations_ = 0;
   int opens_ = 0;
 };

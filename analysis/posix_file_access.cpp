@@ -53,18 +53,30 @@ std::size_t ReadFrom(int fd, std::uint64_t offset, std::span<char> into, std::ui
 
 }  // namespace
 
+void PosixFileAccess::LookUpIn(int directory, std::string_view prefix) {
+  directory_ = directory;
+  prefix_ = prefix;
+}
+
 bool PosixFileAccess::Open(const std::string& path) {
   Close();
+  headSize_ = 0;
+  int from = AT_FDCWD;
+  const char* name = path.c_str();
+  if (directory_ >= 0 && path.size() > prefix_.size() && path.starts_with(prefix_)) {
+    from = directory_;
+    name += prefix_.size();
+  }
   // O_NONBLOCK keeps a named pipe from blocking the open; what was opened is
   // checked at once, and only regular files and block devices are read.
-  fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  fd_ = ::openat(from, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd_ < 0) {
     const int error = errno;
     // The open alone cannot tell a missing path or a directory that may not
     // be read from a file that may not be opened, nor name a socket (ENXIO):
     // only then is the path looked up again.
     struct stat info {};
-    if (::stat(path.c_str(), &info) != 0) {
+    if (::fstatat(from, name, &info, 0) != 0) {
       if (NamesNothing(errno)) return false;
       FailWithErrno(errno);
     }
@@ -114,7 +126,6 @@ std::uint64_t PosixFileAccess::FileLength() {
 void PosixFileAccess::Close() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  headSize_ = 0;
 }
 
 }  // namespace tarvolin

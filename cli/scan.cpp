@@ -30,12 +30,37 @@ using Clock = std::chrono::steady_clock;
 // than this are started.
 constexpr std::size_t BatchesInFlight = 128;
 
+// Holding a directory open costs an open and a close, and saves each file
+// in it the walk to it: it pays from about this many files in a row on.
+constexpr std::size_t FilesToHoldADirectory = 4;
+
+// The path up to and with its last slash; empty when it has none.
+std::string_view DirectoryOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
+}
+
+// Holds the directory of Batch's path K when enough of the paths from K on
+// lie in it.
+void HoldDirectoryFor(Analyzer& analyzer, const Batch& batch, std::size_t k) {
+  const std::string_view directory = DirectoryOf(batch.Path(k));
+  if (directory.empty() || directory == analyzer.HeldDirectory()) return;
+  if (k + FilesToHoldADirectory > batch.Size()) return;
+  for (std::size_t next = k + 1; next < k + FilesToHoldADirectory; ++next) {
+    if (!batch.Path(next).starts_with(directory) ||
+        batch.Path(next).find('/', directory.size()) != std::string_view::npos)
+      return;
+  }
+  analyzer.HoldDirectory(directory);
+}
+
 // Analyses every path of Batch and writes the reports it prints, counting
 // them in Counts for a summary. Path is the worker's own buffer for one path
 // at a time; Counts is the worker's own too.
 void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std::string& path,
             Tally& counts) {
   for (std::size_t k = 0; k < batch.Size(); ++k) {
+    HoldDirectoryFor(analyzer, batch, k);
     path.assign(batch.Path(k));
     const FileReport& report = analyzer.Analyze(path);
     // Every path that was not analysed is told on standard error too, so that
@@ -184,7 +209,7 @@ bool Fill(PathSource& source, Batch& batch, std::string& path) {
 }
 
 void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printer, Tally& counts) {
-  Analyzer analyzer(settings.Data);
+  Analyzer analyzer(settings.Data, settings.Magic);
   Batch batch;
   std::string path;
   while (Fill(source, batch, path)) {
@@ -258,7 +283,7 @@ class WorkerPool {
 
   void Work() {
     PrepareWorkerThread();
-    Analyzer analyzer(settings_.Data);
+    Analyzer analyzer(settings_.Data, settings_.Magic);
     std::string path;
     Tally counts;
     while (Slot* slot = Take()) {
@@ -311,14 +336,18 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   ScanTotals totals;
   Progress progress(settings.Progress, settings.ProgressSharesTerminal);
   diagnostics.BeforeMessage = [&progress] { progress.Erase(); };
+  output.BeforeMessage = diagnostics.BeforeMessage;
   Printer printer(output, diagnostics, progress, totals);
-  if (settings.Form == OutputForm::Csv) output.Write(CsvHeaderRow);
+  if (settings.Form == OutputForm::Csv) {
+    output.Write(settings.Magic != nullptr ? CsvMagicHeaderRow : CsvHeaderRow);
+  }
   if (settings.Jobs <= 1) {
     ScanAlone(source, settings, printer, totals.Counts);
   } else {
     WorkerPool(settings, printer, totals.Counts).Run(source);  // its workers end with it
   }
   diagnostics.BeforeMessage = nullptr;
+  output.BeforeMessage = nullptr;
   progress.Erase();
   if (settings.Summary) output.Write(SummaryIn(settings.Form, totals.Counts));
   output.Flush();

@@ -2,8 +2,7 @@
 """Scans a tree with tarvolin on a Dask cluster, writing JSON Lines.
 
 The driver lists the files under ROOT (as `tarvolin-cli -r` does: regular
-files and links to them, directories depth first, links to directories not
-followed), cuts the list into partitions and hands each to a worker. Each
+files, directories depth first, symbolic links left out), cuts the list into partitions and hands each to a worker. Each
 worker runs tarvolin.scan over its partition and writes its records to
 OUTPUT/part-NNNNN.jsonl. Together the parts hold exactly the lines of
 `tarvolin-cli --json -r ROOT`, in another order.

@@ -338,6 +338,20 @@ TEST_F(ScanTree, ManyWorkersPrintExactlyWhatOneWorkerPrints) {
   EXPECT_EQ(ScanToText(root_ + "/list", 1024), one);
 }
 
+// The sanitizers keep memory of their own for every thread and every freed
+// block, which would swamp what a scan holds.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr bool SanitizerBuild = true;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
+constexpr bool SanitizerBuild = true;
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+#else
+constexpr bool SanitizerBuild = false;
+#endif
+
 // The largest resident size, in KiB, of a child process that scans the list
 // File with Jobs workers into /dev/null.
 long PeakKilobytesOfScan(const std::string& file, unsigned jobs) {
@@ -367,6 +381,7 @@ long PeakKilobytesOfScan(const std::string& file, unsigned jobs) {
 // What a scan holds in flight was once four batches a worker: at -j1024 a
 // scan of this list held every report at once, over 100 MB.
 TEST_F(ScanTree, WhatIsInFlightDoesNotGrowWithTheNumberOfWorkers) {
+  if (SanitizerBuild) GTEST_SKIP() << "a sanitizer's own memory would swamp the scan's";
   // Long paths of files that do not exist: a report as large as a path makes
   // it, for almost no work.
   std::string directories = "/tarvolin-missing";

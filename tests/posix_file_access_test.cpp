@@ -78,6 +78,19 @@ TEST_F(PosixFiles, StretchesBeyondTheHeadAreReadFromTheOpenFile) {
   EXPECT_EQ(files_.FileLength(), content.size());
 }
 
+TEST_F(PosixFiles, TheHeadOutlivesTheRunUntilTheNextOpen) {
+  std::string content;
+  for (std::size_t i = 0; i < 70000; ++i) content += static_cast<char>(i * 13);
+  const std::string path = Make("long", content);
+  PosixFileAccess longHead(65536);
+  ASSERT_TRUE(longHead.Open(path));
+  longHead.Close();
+  EXPECT_EQ(longHead.Head(), content.substr(0, 65536));
+  // A path that names nothing leaves no head of the file before.
+  EXPECT_FALSE(longHead.Open(dir_ + "/missing"));
+  EXPECT_TRUE(longHead.Head().empty());
+}
+
 TEST_F(PosixFiles, AFileThatReportsNoLengthIsStillReadForItsContent) {
   // Files under /proc report a length of 0 and make their content on reading.
   ASSERT_TRUE(files_.Open("/proc/self/status"));
@@ -157,6 +170,45 @@ TEST_F(PosixFiles, ADirectoryThatDeniesSearchIsAFailureNotAMissingFile) {
   if (told == "!") GTEST_SKIP() << "cannot take another user's identity to lose root's access";
   EXPECT_EQ(status, 0);
   EXPECT_EQ(told, "Permission denied;|");
+}
+
+// A scan looks the files of one directory up from the directory held open;
+// every way a run can end stays what the whole path gives.
+TEST_F(PosixFiles, APathLookedUpFromItsHeldDirectoryEndsAsTheWholePathDoes) {
+  const std::string file = Make("file.gif", "GIF89a\x02\x00\x03\x00");
+  Make("notes.txt", "plain text\r\n");
+  fs::create_symlink(file, dir_ + "/link");
+  fs::create_symlink(dir_ + "/nowhere", dir_ + "/dangling");
+  fs::create_directory(dir_ + "/sub");
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  const std::string other = Make("sub/other.txt", "other");
+  const std::vector<std::string> paths = {file,
+                                          dir_ + "/notes.txt",
+                                          dir_ + "/link",
+                                          dir_ + "/dangling",
+                                          dir_ + "/sub",
+                                          dir_ + "/fifo",
+                                          dir_ + "/missing",
+                                          dir_ + "/file.gif/below",
+                                          dir_ + "/" + std::string(300, 'n'),
+                                          other,
+                                          "/dev/null"};
+  std::vector<RecordingView> whole;
+  for (const std::string& path : paths) whole.push_back(Analyze(path));
+
+  const int directory = ::open(dir_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  files_.LookUpIn(directory, dir_ + "/");
+  for (std::size_t i = 0; i < paths.size(); ++i) {
+    SCOPED_TRACE(paths[i]);
+    const RecordingView held = Analyze(paths[i]);
+    EXPECT_EQ(held.List1, whole[i].List1);
+    EXPECT_EQ(held.List2, whole[i].List2);
+    EXPECT_EQ(held.Label7, whole[i].Label7);
+    EXPECT_EQ(held.Failures, whole[i].Failures);
+  }
+  files_.LookUpIn(-1, "");
+  ::close(directory);
 }
 
 TEST_F(PosixFiles, PipesSocketsAndDevicesFailAtOnceInsteadOfBlocking) {
