@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QListWidget>
 #include <QStyle>
+#include <QStyleOptionComboBox>
+
+#include <algorithm>
 
 #include "app/browsing.h"
 
@@ -29,6 +32,25 @@ QListWidgetItem* AddEntry(QListWidget& list, const std::string& bytes, const QSt
   return item;
 }
 
+// Room for an entry's text in the closed drive list: its field less the icon
+// and the gap after it.
+int DriveTextWidth(const QComboBox& drive1) {
+  QStyleOptionComboBox option;
+  option.initFrom(&drive1);
+  option.editable = drive1.isEditable();
+  option.iconSize = drive1.iconSize();
+  const QRect field = drive1.style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, &drive1);
+  return std::max(1, field.width() - drive1.iconSize().width() - 4);
+}
+
+// Whether Text is wider than List shows an entry's text.
+bool WiderThanList(const QListWidget& list, const QString& text) {
+  const int margins =
+      2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+  return list.fontMetrics().horizontalAdvance(text) + margins > list.viewport()->width();
+}
+
 }  // namespace
 
 QString DisplayName(const std::string& bytes) { return QFile::decodeName(ToBytes(bytes)); }
@@ -43,7 +65,15 @@ std::string EntryBytes(const QComboBox& list, int index) {
 
 void FillDriveList(QComboBox& drive1, const std::vector<std::string>& drives) {
   const QIcon icon = drive1.style()->standardIcon(QStyle::SP_DriveHDIcon);
-  for (const std::string& root : drives) drive1.addItem(icon, DisplayName(root), ToBytes(root));
+  const int width = DriveTextWidth(drive1);
+  for (const std::string& root : drives) {
+    // Cut in the middle, so that two mounts under one long folder still
+    // differ by their last names.
+    const QString path = DisplayName(root);
+    drive1.addItem(icon, drive1.fontMetrics().elidedText(path, Qt::ElideMiddle, width),
+                   ToBytes(root));
+    drive1.setItemData(drive1.count() - 1, path, Qt::ToolTipRole);
+  }
 }
 
 void FillDirectoryList(QListWidget& dir1, const std::string& directory,
@@ -68,6 +98,7 @@ void FillFileList(QListWidget& file1, const std::vector<std::string>& names) {
   for (const std::string& name : names) {
     auto* item = new QListWidgetItem(DisplayName(name), &file1);
     item->setData(BytesRole, ToBytes(name));
+    if (WiderThanList(file1, item->text())) item->setToolTip(item->text());
   }
 }
 

@@ -24,7 +24,8 @@ QString DisplayName(const std::string& bytes);
 std::string EntryBytes(const QListWidgetItem& item);
 std::string EntryBytes(const QComboBox& list, int index);
 
-// Drive1: one entry for each root.
+// Drive1: one entry for each root, a path too long for the list cut in the
+// middle with "…"; the whole path is the entry's tooltip.
 void FillDriveList(QComboBox& drive1, const std::vector<std::string>& drives);
 
 // Dir1 as the classic directory list shows it: the path from "/" down to
@@ -33,7 +34,8 @@ void FillDriveList(QComboBox& drive1, const std::vector<std::string>& drives);
 void FillDirectoryList(QListWidget& dir1, const std::string& directory,
                        const std::vector<std::string>& subdirectories);
 
-// File1: one entry for each name.
+// File1: one entry for each name; a name wider than the list has itself as
+// its tooltip.
 void FillFileList(QListWidget& file1, const std::vector<std::string>& names);
 
 // Draws Dir1's entries indented by their depth.

@@ -45,6 +45,16 @@ std::vector<std::string> PathChain(const std::string& directory);
 // The last component of a path, or "/" for the root.
 std::string LastComponent(const std::string& path);
 
+// The directory holding Path ("/home/ann" for "/home/ann/notes.txt", "/" for
+// "/etc" and for "/" itself). Trailing slashes are no component.
+std::string ParentDirectory(const std::string& path);
+
+// Path without its trailing slashes; "/" stays as it is.
+std::string WithoutTrailingSlashes(std::string path);
+
+// Whether Path names a directory, after following links.
+bool IsDirectory(const std::string& path);
+
 // The process's current directory, or "/" when it cannot be found (it was
 // removed, say).
 std::string CurrentDirectory();

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QEvent>
 #include <QFile>
 #include <QFontDatabase>
@@ -10,20 +11,28 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "analysis/analysis_run.h"
 #include "analysis/dump.h"
 #include "app/browse_lists.h"
 #include "app/browsing.h"
+#include "app/copy_commands.h"
+#include "app/crisp_frames.h"
+#include "app/dropped_paths.h"
 #include "app/dump_display.h"
 #include "app/file_pattern.h"
 #include "app/message_box.h"
 #include "app/mounts.h"
+#include "app/result_text.h"
 #include "app/shape.h"
 #include "app/window_icon.h"
 #include "app/window_view.h"
+#include "version.h"
 
 namespace tarvolin {
 
@@ -85,7 +94,7 @@ Form1::Form1(Form1Setup setup) : setup_(std::move(setup)) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("Tarvolin v1.3 32-bit"));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_VERSION " 32-bit"));
   setWindowIcon(WindowIcon());
   setFont(WindowFont());
 
@@ -99,6 +108,7 @@ Form1::Form1(Form1Setup setup) : setup_(std::move(setup)) {
   view_ = std::make_unique<WindowView>(*list1_, *label7_, *list2_, setup_.ShowMessage);
   StartBrowsing();
   ConnectEvents();
+  AddConveniences();
   Form_Load();
 }
 
@@ -167,6 +177,12 @@ void Form1::CreateControls() {
 }
 
 void Form1::SetColoursAndFonts() {
+  auto* frames = new CrispFrameStyle;
+  frames->setParent(this);
+  for (QWidget* field :
+       std::initializer_list<QWidget*>{list1_, list2_, file1_, dir1_, drive1_, combo1_}) {
+    field->setStyle(frames);
+  }
   SetColours(*client_, {QPalette::Window}, {}, WindowBackground, WindowBackground);
   for (QWidget* field : std::initializer_list<QWidget*>{list1_, list2_, file1_, dir1_}) {
     SetColours(*field, {QPalette::Base}, {QPalette::Text}, FieldBackground, DarkRed);
@@ -202,6 +218,7 @@ void Form1::SetTabOrder() {
 void Form1::StartBrowsing() {
   FillDriveList(*drive1_, setup_.Drives);
   drive1_->setCurrentIndex(static_cast<int>(DriveOf(setup_.Drives, setup_.CurrentDirectory)));
+  drive1_->setToolTip(drive1_->itemData(drive1_->currentIndex(), Qt::ToolTipRole).toString());
   try {
     MoveDir1(setup_.CurrentDirectory);
   } catch (const BrowseFailure&) {
@@ -236,6 +253,38 @@ void Form1::ConnectEvents() {
   file1_->viewport()->installEventFilter(this);
 }
 
+void Form1::AddConveniences() {
+  // Keys of their own, beside the menu's commands, whose texts stay as
+  // designed.
+  auto* quitKey = new QAction(this);
+  quitKey->setObjectName(QStringLiteral("QuitKey"));
+  quitKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(quitKey, &QAction::triggered, this, &Form1::quit_Click);
+  addAction(quitKey);
+  auto* rereadKey = new QAction(this);
+  rereadKey->setObjectName(QStringLiteral("RereadKey"));
+  rereadKey->setShortcut(QKeySequence(Qt::Key_F5));
+  connect(rereadKey, &QAction::triggered, this, &Form1::RereadLists);
+  addAction(rereadKey);
+  file1_->installEventFilter(this);
+  dir1_->installEventFilter(this);
+
+  const auto whole = [this] { return ResultText(*list1_, *label7_, *label1_, *list2_); };
+  for (QListWidget* list : {list1_, list2_}) {
+    AddCopyCommands(*list, whole, [list](const QPoint& point) {
+      const QListWidgetItem* item = list->itemAt(point);
+      return item ? ShownLine(item->text(), list->fontMetrics()) : QString();
+    });
+  }
+  // A click gives the extension text the focus Ctrl+C needs; Tab passes it by.
+  label7_->setFocusPolicy(Qt::ClickFocus);
+  AddCopyCommands(*label7_, whole, [this](const QPoint&) {
+    return ShownLine(label7_->text(), label7_->fontMetrics());
+  });
+
+  setAcceptDrops(true);
+}
+
 bool Form1::event(QEvent* event) {
   // The window is activated once as a form; coming back to it from another
   // program is not a new activation.
@@ -253,6 +302,21 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
       file1SelectedByPress_ = false;
     } else if (event->type() == QEvent::MouseButtonRelease) {
       file1Pressed_ = false;
+    }
+    return false;
+  }
+  if ((watched == file1_ || watched == dir1_) && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Backspace) {
+      OpenParent();
+      return true;
+    }
+    // With nothing selected the list's current entry is already the first,
+    // so Down alone would pass it by.
+    if (watched == file1_ && key == Qt::Key_Down && file1_->selectedItems().isEmpty() &&
+        file1_->count() > 0) {
+      file1_->setCurrentRow(0);
+      return true;
     }
     return false;
   }
@@ -299,6 +363,7 @@ void Form1::Form_Activate() {
 void Form1::Drive1_Change() {
   const int index = drive1_->currentIndex();
   if (index < 0) return;
+  drive1_->setToolTip(drive1_->itemData(index, Qt::ToolTipRole).toString());
   try {
     MoveDir1(EntryBytes(*drive1_, index));
   } catch (const BrowseFailure& failure) {
@@ -376,7 +441,7 @@ void Form1::Command2_Click() {
     if (control.Control != "Command2") Place(control.Control, control.Browse);
   }
   command2_->hide();
-  setWindowTitle(QStringLiteral("Tarvolin v1.3"));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_VERSION));
   Centre();
   File1_Request();
 }
@@ -394,6 +459,88 @@ void Form1::ClearOutputs() {
 void Form1::RunAnalysis() {
   AnalysisRun run{state_, *view_, files_};
   AnalyzeFile(run);
+  // A list keeps its scroll position across clearing and refilling; a new
+  // file starts from its first header line and dump row 00.
+  for (QListWidget* list : {list1_, list2_}) {
+    list->scrollToTop();
+    list->horizontalScrollBar()->setValue(0);
+  }
+}
+
+bool Form1::InBrowseLayout() const { return !file1_->isHidden(); }
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) {
+  if (FirstLocalPath(*event->mimeData())) event->acceptProposedAction();
+}
+
+void Form1::dragMoveEvent(QDragMoveEvent* event) {
+  if (FirstLocalPath(*event->mimeData())) event->acceptProposedAction();
+}
+
+void Form1::dropEvent(QDropEvent* event) {
+  const std::optional<std::string> path = FirstLocalPath(*event->mimeData());
+  if (!path) return;
+  event->acceptProposedAction();
+  OpenDropped(WithoutTrailingSlashes(*path));
+}
+
+void Form1::OpenDropped(const std::string& path) {
+  const std::string name = LastComponent(path);
+  if (InBrowseLayout()) {
+    const bool directory = IsDirectory(path);
+    try {
+      MoveDir1(directory ? path : ParentDirectory(path));
+    } catch (const BrowseFailure& failure) {
+      if (directory) {
+        setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
+        return;
+      }
+    }
+    if (directory) return;
+    // Selected in File1 when it lists the file, so the run is File1_Click's.
+    if (file1Path_ == ParentDirectory(path)) {
+      for (int row = 0; row < file1_->count(); ++row) {
+        if (EntryBytes(*file1_->item(row)) != name) continue;
+        if (file1_->currentRow() == row && file1_->item(row)->isSelected()) {
+          File1_Click();
+        } else {
+          file1_->setCurrentRow(row);
+        }
+        return;
+      }
+    }
+  }
+  // Not listed (the pattern leaves it out), or the compact layout: the same
+  // run on the file as it was named.
+  state_.FileName = name;
+  state_.FilePath = path;
+  RunAnalysis();
+}
+
+void Form1::RereadLists() {
+  if (!InBrowseLayout()) return;
+  const QList<QListWidgetItem*> selected = file1_->selectedItems();
+  const std::string name = selected.isEmpty() ? std::string() : EntryBytes(*selected.front());
+  try {
+    FillDirectoryList(*dir1_, dir1Path_, ReadDirectory(dir1Path_).Subdirectories);
+  } catch (const BrowseFailure&) {
+    // Gone meanwhile: the list stays as it was, and File1 finds nothing.
+  }
+  // The file shown stays selected, without being analysed again.
+  const QSignalBlocker quiet(file1_);
+  RefreshFile1();
+  for (int row = 0; row < file1_->count() && !name.empty(); ++row) {
+    if (EntryBytes(*file1_->item(row)) == name) file1_->setCurrentRow(row);
+  }
+}
+
+void Form1::OpenParent() {
+  if (dir1Path_ == "/") return;
+  try {
+    MoveDir1(ParentDirectory(dir1Path_));
+  } catch (const BrowseFailure& failure) {
+    setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
+  }
 }
 
 QRect Form1::ToPixels(const TwipRect& rect) const {

@@ -12,6 +12,9 @@
 #include "app/form1_design.h"
 
 class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QComboBox;
 class QLabel;
 class QListWidget;
@@ -55,6 +58,9 @@ class Form1 final : public QMainWindow {
  protected:
   bool event(QEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void CreateControls();
@@ -62,6 +68,7 @@ class Form1 final : public QMainWindow {
   void SetColoursAndFonts();
   void SetTabOrder();
   void ConnectEvents();
+  void AddConveniences();
   void StartBrowsing();
 
   void Form_Load();
@@ -77,7 +84,14 @@ class Form1 final : public QMainWindow {
   void about_Click();
 
   void ClearOutputs();
+  // Runs AnalyzeFile and shows the new result from its first line.
   void RunAnalysis();
+  // The conveniences around the designed window: a dropped file or
+  // directory, F5 and Backspace.
+  void OpenDropped(const std::string& path);
+  void RereadLists();
+  void OpenParent();
+  bool InBrowseLayout() const;
   // Moves Dir1 to Directory; Dir1_Change follows when that changes it.
   // Throws BrowseFailure, leaving Dir1 as it was, when it cannot be read.
   void MoveDir1(const std::string& directory);

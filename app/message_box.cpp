@@ -5,10 +5,16 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "version.h"
+
 namespace tarvolin {
 
 void ShowMessageBox(QWidget* parent, const QString& text) {
-  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tarvolin"), text, QMessageBox::Ok, parent);
+  // A box is centred over its parent; before the window is shown (a file on
+  // the command line that cannot be read) that would be the screen's corner,
+  // so the box goes without one and is centred on the screen instead.
+  QWidget* owner = parent && parent->isVisible() ? parent : nullptr;
+  QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Tarvolin"), text, QMessageBox::Ok, owner);
   box.setTextFormat(Qt::PlainText);
   box.setWindowModality(Qt::ApplicationModal);
   // Some styles put a picture on the button as well; the box has none at all.
@@ -22,7 +28,7 @@ QString AboutText() {
   // Qt breaks lines at a line feed only, so the lines are joined with one.
   const QStringList lines{
       QString(),
-      QStringLiteral("Tarvolin v1.3 32-bit"),
+      QStringLiteral("Tarvolin v" TARVOLIN_VERSION " 32-bit"),
       QString(),
       QString(),
       QStringLiteral("You can find the newest version at:"),

@@ -406,7 +406,8 @@ TEST(Form1, ADriveThatCannotBeEnteredLeavesTheDirectoryAlone) {
   ASSERT_EQ(window.Messages.size(), 1u);
   EXPECT_EQ(window.Messages[0], QString::fromLocal8Bit(std::strerror(ENOENT)));
   EXPECT_EQ(window.Form->Dir1Path(), scratch.Path());
-  EXPECT_EQ(drive1->currentText(), QString::fromStdString(missing));
+  EXPECT_EQ(drive1->currentIndex(), 1);
+  EXPECT_EQ(drive1->toolTip(), QString::fromStdString(missing));
   EXPECT_EQ(window.List("List2")->count(), 8);  // outputs not cleared
 
   drive1->setCurrentIndex(0);

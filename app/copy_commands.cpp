@@ -1,0 +1,43 @@
+#include "app/copy_commands.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMenu>
+
+namespace tarvolin {
+
+namespace {
+
+void Copy(const QString& text) { QGuiApplication::clipboard()->setText(text); }
+
+}  // namespace
+
+void AddCopyCommands(QWidget& control, std::function<QString()> whole,
+                     std::function<QString(const QPoint&)> lineAt) {
+  auto* copy = new QAction(QStringLiteral("Copy"), &control);
+  copy->setObjectName(control.objectName() + QStringLiteral("Copy"));
+  copy->setShortcut(QKeySequence::Copy);
+  copy->setShortcutContext(Qt::WidgetShortcut);
+  QObject::connect(copy, &QAction::triggered, &control, [whole] { Copy(whole()); });
+  control.addAction(copy);
+
+  control.setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(&control, &QWidget::customContextMenuRequested, &control,
+                   [&control, copy, lineAt](const QPoint& point) {
+                     QMenu menu(&control);
+                     menu.setObjectName(QStringLiteral("CopyMenu"));
+                     menu.addAction(copy);
+                     const QString line = lineAt(point);
+                     QAction* copyLine = menu.addAction(QStringLiteral("Copy line"));
+                     copyLine->setEnabled(!line.isEmpty());
+                     QObject::connect(copyLine, &QAction::triggered, &menu, [line] { Copy(line); });
+                     // A list gives the point in its viewport's coordinates.
+                     auto* area = qobject_cast<QAbstractScrollArea*>(&control);
+                     QWidget* origin = area ? area->viewport() : &control;
+                     menu.exec(origin->mapToGlobal(point));
+                   });
+}
+
+}  // namespace tarvolin

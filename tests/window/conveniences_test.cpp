@@ -1,0 +1,540 @@
+// What a desktop user expects around the designed window: a new file shown
+// from its start, frames drawn whole at any scale factor, the keyboard, a
+// message box before the window, drag and drop, copying the result, and
+// tooltips where the lists are too narrow.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "app/browse_lists.h"
+#include "app/crisp_frames.h"
+#include "app/dropped_paths.h"
+#include "app/form1.h"
+#include "app/message_box.h"
+#include "app/shape.h"
+#include "scratch_directory.h"
+
+namespace tarvolin {
+namespace {
+
+struct Window {
+  std::vector<QString> Messages;
+  std::unique_ptr<Form1> Form;
+
+  explicit Window(const std::string& commandLine, const std::string& directory,
+                  std::vector<std::string> drives = {"/"}) {
+    Form = std::make_unique<Form1>(
+        Form1Setup{.CommandLine = commandLine,
+                   .CurrentDirectory = directory,
+                   .Drives = std::move(drives),
+                   .ShowMessage = [this](const QString& text) { Messages.push_back(text); }});
+  }
+
+  template <typename Widget = QWidget>
+  Widget* Control(const char* name) const {
+    auto* widget = Form->findChild<Widget*>(QString::fromLatin1(name));
+    EXPECT_NE(widget, nullptr) << name;
+    return widget;
+  }
+  QListWidget* List(const char* name) const { return Control<QListWidget>(name); }
+
+  QStringList Texts(const char* list) const {
+    QStringList texts;
+    for (int row = 0; row < List(list)->count(); ++row) texts << List(list)->item(row)->text();
+    return texts;
+  }
+
+  QString SelectedFile() const {
+    const QList<QListWidgetItem*> selected = List("File1")->selectedItems();
+    return selected.isEmpty() ? QString() : selected.front()->text();
+  }
+
+  void Select(const std::string& fileName) const {
+    QListWidget* file1 = List("File1");
+    for (int row = 0; row < file1->count(); ++row) {
+      if (EntryBytes(*file1->item(row)) == fileName) {
+        file1->setCurrentRow(row);
+        return;
+      }
+    }
+    ADD_FAILURE() << "File1 does not list " << fileName;
+  }
+
+  // Shown and active, so that it takes keys and shortcuts as a user's window.
+  void Activate() const {
+    Form->show();
+    Form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+  }
+
+  void Drop(const QList<QUrl>& urls) const {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint point = Form->rect().center();
+    QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(Form.get(), &drop);
+    EXPECT_TRUE(drop.isAccepted());
+  }
+};
+
+QUrl FileUrl(const std::string& path) {
+  return QUrl::fromEncoded(QByteArray("file://") +
+                           QByteArray::fromStdString(path).toPercentEncoding("/"));
+}
+
+// A GIF whose header lines, extension text and dump are all known.
+const std::string GifBytes("GIF89a\x02\x00\x03\x00\xF7\x00\x00", 13);
+
+// Runs Check once the next modal or popup widget is up, then closes it.
+void WhenShown(std::function<void(QWidget&)> check) {
+  auto attempt = std::make_shared<std::function<void()>>();
+  *attempt = [check, attempt] {
+    QWidget* shown = QApplication::activePopupWidget();
+    if (!shown) shown = QApplication::activeModalWidget();
+    if (!shown) {
+      QTimer::singleShot(10, *attempt);
+      return;
+    }
+    check(*shown);
+    if (shown->isVisible()) shown->close();
+  };
+  QTimer::singleShot(0, *attempt);
+}
+
+// -- A new analysis shows its result from the start --------------------------
+
+TEST(Conveniences, EveryNewAnalysisShowsTheListsFromTheirStart) {
+  struct ScrollCase {
+    const char* Name;
+    const char* List;
+    Qt::Orientation Orientation;
+  };
+  const ScrollCase cases[] = {
+      {"the dump starts at row 00", "List2", Qt::Vertical},
+      {"a wide header line is shown from its left", "List1", Qt::Horizontal},
+  };
+  testing::ScratchDirectory scratch;
+  scratch.Write("a.txt", "hello\r\n" + std::string(200, 'x'));
+  scratch.Write("b.txt", "world\r\n" + std::string(200, 'y'));
+  Window window("", scratch.Path());
+  window.Form->show();
+  for (const ScrollCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    window.Select("a.txt");
+    QApplication::processEvents();
+    QListWidget* list = window.List(c.List);
+    QScrollBar* bar =
+        c.Orientation == Qt::Vertical ? list->verticalScrollBar() : list->horizontalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    window.Select("b.txt");
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+  }
+}
+
+// -- Frames at fractional scale factors -----------------------------------------
+
+// Whether some pixel of Image's device row Y, between the columns Left and
+// Right, has Colour.
+bool RowHas(const QImage& image, int y, int left, int right, QRgb colour) {
+  for (int x = left; x < right; ++x) {
+    if (image.pixel(x, y) == colour) return true;
+  }
+  return false;
+}
+
+bool ColumnHas(const QImage& image, int x, int top, int bottom, QRgb colour) {
+  for (int y = top; y < bottom; ++y) {
+    if (image.pixel(x, y) == colour) return true;
+  }
+  return false;
+}
+
+// Renders Widget into an image of the given scale factor, placed Offset
+// logical pixels in, where a fractional factor puts its edges between device
+// pixels.
+QImage Rendered(QWidget& widget, qreal scale, int offset, QRgb background) {
+  const QSize logical = widget.size() + QSize(2 * offset + 2, 2 * offset + 2);
+  QImage image((QSizeF(logical) * scale).toSize(), QImage::Format_RGB32);
+  image.setDevicePixelRatio(scale);
+  image.fill(background);
+  widget.render(&image, QPoint(offset, offset), QRegion(), QWidget::DrawChildren);
+  image.setDevicePixelRatio(1);
+  return image;
+}
+
+TEST(Conveniences, FramesAreDrawnWholeAtEveryScaleFactor) {
+  const QRgb line = qRgb(128, 0, 0);
+  const QRgb background = qRgb(255, 255, 128);
+  for (qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+    for (int offset = 0; offset < 4; ++offset) {
+      SCOPED_TRACE(::testing::Message() << "scale " << scale << ", placed " << offset << " in");
+      QWidget parent;
+      Shape shape(&parent);
+      QPalette palette = shape.palette();
+      palette.setColor(QPalette::WindowText, QColor(line));
+      shape.setPalette(palette);
+      shape.resize(60, 40);
+      const QImage image = Rendered(shape, scale, offset, background);
+      // Each edge within the device pixels the widget covers.
+      const int left = static_cast<int>(offset * scale);
+      const int top = left;
+      const int right = static_cast<int>((offset + 60) * scale);
+      const int bottom = static_cast<int>((offset + 40) * scale);
+      const auto rows = [&](int y) { return RowHas(image, y, left + 4, right - 4, line); };
+      const auto columns = [&](int x) { return ColumnHas(image, x, top + 4, bottom - 4, line); };
+      EXPECT_TRUE(rows(top) || rows(top + 1)) << "top edge";
+      EXPECT_TRUE(rows(bottom) || rows(bottom - 1)) << "bottom edge";
+      EXPECT_TRUE(columns(left) || columns(left + 1)) << "left edge";
+      EXPECT_TRUE(columns(right) || columns(right - 1)) << "right edge";
+    }
+  }
+}
+
+TEST(Conveniences, ListBordersAreDrawnWholeAtEveryScaleFactor) {
+  const QRgb background = qRgb(0, 0, 255);  // a colour no frame has
+  for (qreal scale : {1.0, 1.25, 1.5, 1.75, 2.0}) {
+    for (int offset = 0; offset < 4; ++offset) {
+      SCOPED_TRACE(::testing::Message() << "scale " << scale << ", placed " << offset << " in");
+      CrispFrameStyle style;
+      QListWidget list;
+      list.setStyle(&style);
+      list.resize(80, 60);
+      QPalette palette = list.palette();
+      palette.setColor(QPalette::Base, QColor(255, 255, 224));
+      list.setPalette(palette);
+      const QRgb base = qRgb(255, 255, 224);
+      const QImage image = Rendered(list, scale, offset, background);
+      // Along the middle of the top edge, some device row between the
+      // widget's first and the list's field shows the frame: neither the
+      // background around it nor the field's colour.
+      const int top = static_cast<int>(offset * scale);
+      const int middle = static_cast<int>((offset + 40) * scale);
+      bool frame = false;
+      for (int y = top; y < top + 3; ++y) {
+        const QRgb pixel = image.pixel(middle, y);
+        if (pixel != background && pixel != base) frame = true;
+      }
+      EXPECT_TRUE(frame) << "top edge";
+    }
+  }
+}
+
+// -- The keyboard ----------------------------------------------------------------
+
+TEST(Conveniences, TheFirstDownKeySelectsTheFirstFile) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("a.bin", "a");
+  scratch.Write("b.bin", "b");
+  {
+    SCOPED_TRACE("after the window is activated");
+    Window window("", scratch.Path());
+    window.Activate();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(window.SelectedFile(), "a.bin");
+    EXPECT_EQ(window.Form->State().FileName, "a.bin");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(window.SelectedFile(), "b.bin");
+  }
+  {
+    SCOPED_TRACE("after Open");
+    Window window(scratch.Path() + "/b.bin", scratch.Path());
+    window.Activate();
+    QTest::mouseClick(window.Control("Command2"), Qt::LeftButton);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_EQ(window.SelectedFile(), "a.bin");
+  }
+}
+
+TEST(Conveniences, BackspaceInEitherListGoesToTheParentDirectory) {
+  testing::ScratchDirectory scratch;
+  const std::string sub = scratch.MakeDirectory("sub");
+  scratch.Write("sub/inner.bin", "x");
+  for (const char* list : {"Dir1", "File1"}) {
+    SCOPED_TRACE(list);
+    Window window("", sub);
+    window.Activate();
+    window.List(list)->setFocus();
+    QTest::keyClick(window.List(list), Qt::Key_Backspace);
+    EXPECT_EQ(window.Form->Dir1Path(), scratch.Path());
+    EXPECT_EQ(window.Form->File1Path(), scratch.Path());
+    EXPECT_TRUE(window.Texts("File1").empty());
+  }
+  Window root("", "/");
+  root.Activate();
+  QTest::keyClick(root.List("Dir1"), Qt::Key_Backspace);
+  EXPECT_EQ(root.Form->Dir1Path(), "/") << "the root has no parent";
+}
+
+TEST(Conveniences, F5RereadsTheListsAndKeepsTheFileShown) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("a.gif", GifBytes);
+  Window window("", scratch.Path());
+  window.Activate();
+  window.Select("a.gif");
+  const QStringList shown = window.Texts("List1");
+  scratch.Write("b.bin", "new");
+  scratch.MakeDirectory("newdir");
+  QTest::keyClick(window.Form.get(), Qt::Key_F5);
+  EXPECT_EQ(window.Texts("File1"), (QStringList{"a.gif", "b.bin"}));
+  EXPECT_TRUE(window.Texts("Dir1").contains("newdir"));
+  EXPECT_EQ(window.SelectedFile(), "a.gif");
+  EXPECT_EQ(window.Texts("List1"), shown);
+}
+
+TEST(Conveniences, CtrlQQuits) {
+  testing::ScratchDirectory scratch;
+  Window window("", scratch.Path());
+  window.Activate();
+  QTimer::singleShot(0, window.Form.get(),
+                     [&] { QTest::keyClick(window.Form.get(), Qt::Key_Q, Qt::ControlModifier); });
+  QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+  EXPECT_EQ(QApplication::exec(), 0) << "the application was told to quit";
+}
+
+// -- A message box before the window ------------------------------------------------
+
+TEST(Conveniences, AMessageBeforeTheWindowIsCentredOnTheScreen) {
+  testing::ScratchDirectory scratch;
+  const std::string pipe = scratch.MakePipe("pipe");
+  QPoint centre;
+  QString text;
+  WhenShown([&](QWidget& box) {
+    centre = box.geometry().center();
+    text = static_cast<QMessageBox&>(box).text();
+  });
+  // The default message box: a named pipe is never read, which is a failure.
+  Form1 form({.CommandLine = pipe,
+              .CurrentDirectory = scratch.Path(),
+              .Drives = {"/"},
+              .ShowMessage = {}});
+  EXPECT_EQ(text, "Not a regular file (named pipe)");
+  const QPoint screen = QApplication::primaryScreen()->availableGeometry().center();
+  EXPECT_LE((centre - screen).manhattanLength(), 4);
+}
+
+// -- Drag and drop --------------------------------------------------------------------
+
+TEST(DroppedPaths, TheFirstLocalFileIsTaken) {
+  struct DropCase {
+    const char* Name;
+    QList<QUrl> Urls;
+    std::optional<std::string> Path;
+  };
+  const DropCase cases[] = {
+      {"a local file", {QUrl("file:///tmp/a.txt")}, "/tmp/a.txt"},
+      {"the first of several", {QUrl("file:///tmp/a"), QUrl("file:///tmp/b")}, "/tmp/a"},
+      {"web addresses are passed over",
+       {QUrl("https://example.org/x.zip"), QUrl("file:///tmp/b")},
+       "/tmp/b"},
+      {"another machine's file is no local file", {QUrl("file://elsewhere/tmp/a")}, std::nullopt},
+      {"this machine by name", {QUrl("file://localhost/tmp/a")}, "/tmp/a"},
+      {"escapes are undone", {QUrl::fromEncoded("file:///tmp/two%20words")}, "/tmp/two words"},
+      {"a name that is not UTF-8 keeps its bytes",
+       {QUrl::fromEncoded("file:///tmp/caf%E9.gif")},
+       "/tmp/caf\xE9.gif"},
+      {"nothing local at all", {QUrl("https://example.org/")}, std::nullopt},
+  };
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    QMimeData data;
+    data.setUrls(c.Urls);
+    EXPECT_EQ(FirstLocalPath(data), c.Path);
+  }
+}
+
+TEST(Conveniences, ADroppedFileIsAnalysedAsIfSelected) {
+  testing::ScratchDirectory scratch;
+  const std::string other = scratch.MakeDirectory("other");
+  const std::string gif = scratch.Write("other/picture.gif", GifBytes);
+  const std::string hidden = scratch.Write("other/.hidden.gif", GifBytes);
+  const std::string odd = scratch.Write(std::string("other/caf\xE9.gif"), GifBytes);
+  struct DropCase {
+    const char* Name;
+    const char* CommandLine;  // empty: the browse layout
+    std::string Path;
+    bool Listed;  // selected in File1
+  };
+  const DropCase cases[] = {
+      {"a file in another directory is selected there", "", gif, true},
+      {"a name that is not UTF-8", "", odd, true},
+      {"a file the pattern leaves out is analysed all the same", "", hidden, false},
+      {"in the compact layout", "x", gif, false},
+  };
+  for (const DropCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Window window(*c.CommandLine ? scratch.Path() + "/" + c.CommandLine : "", scratch.Path());
+    window.Drop({FileUrl(c.Path)});
+    const std::string name = c.Path.substr(c.Path.rfind('/') + 1);
+    EXPECT_EQ(window.Form->State().FilePath, c.Path);
+    EXPECT_EQ(window.Form->State().FileName, name);
+    EXPECT_EQ(window.Texts("List1").value(0), "Graphics Interchange Format (gif)");
+    EXPECT_EQ(window.List("List2")->count(), 8);
+    if (c.Listed) {
+      EXPECT_EQ(window.Form->File1Path(), other);
+      EXPECT_EQ(window.SelectedFile(), DisplayName(name));
+    }
+    EXPECT_TRUE(window.Messages.empty());
+  }
+}
+
+TEST(Conveniences, ADroppedDirectoryOpensInTheDirectoryList) {
+  testing::ScratchDirectory scratch;
+  const std::string sub = scratch.MakeDirectory("sub");
+  scratch.Write("sub/inner.bin", "x");
+  Window window("", scratch.Path());
+  window.Drop({FileUrl(sub + "/")});
+  EXPECT_EQ(window.Form->Dir1Path(), sub);
+  EXPECT_EQ(window.Texts("File1"), QStringList{"inner.bin"});
+  EXPECT_TRUE(window.List("List1")->count() == 0);
+}
+
+// -- Copying the result -----------------------------------------------------------------
+
+// The whole result of GifBytes named a.gif, as the clipboard gets it. The
+// dump's control bytes are the placeholder dots the window draws.
+QString CopiedGif() {
+  const QString dots(16, QChar(0x00B7));
+  return QStringLiteral(
+             "Header(s):\n"
+             "Graphics Interchange Format (gif)\n"
+             "Version= 89a\n"
+             "Size= 2*3\n"
+             "Colors= 256\n"
+             "Extension:\n"
+             "Graphics Interchange Format (CompuServe GIF)\n"
+             "First 128 bytes:\n"
+             "    0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F   0123456789ABCDEF\n"
+             "00: 47 49 46 38 39 61 02 00|03 00 F7 00 00 00 00 00| GIF89a") +
+         QString(2, QChar(0x00B7)) + QString(2, QChar(0x00B7)) + QChar(0x00F7) +
+         QString(5, QChar(0x00B7)) + QLatin1Char('\n') + [&] {
+           QString rows;
+           for (const char* label : {"10", "20", "30", "40", "50", "60", "70"}) {
+             rows += QString::fromLatin1(label) +
+                     QStringLiteral(": 00 00 00 00 00 00 00 00|00 00 00 00 00 00 00 00| ") + dots +
+                     QLatin1Char('\n');
+           }
+           return rows;
+         }();
+}
+
+TEST(Conveniences, CtrlCCopiesTheWholeResultFromEachPartOfIt) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("a.gif", GifBytes);
+  for (const char* control : {"List1", "Label7", "List2"}) {
+    SCOPED_TRACE(control);
+    Window window("", scratch.Path());
+    window.Activate();
+    window.Select("a.gif");
+    QApplication::clipboard()->clear();
+    QWidget* widget = window.Control(control);
+    // A click gives each of them the focus, the extension text included.
+    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    ASSERT_EQ(QApplication::focusWidget(), widget);
+    QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), CopiedGif());
+  }
+}
+
+TEST(Conveniences, TheContextMenuCopiesTheWholeResultOrOneLine) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("a.gif", GifBytes);
+  struct MenuCase {
+    const char* Name;
+    const char* Control;
+    const char* Command;
+    QString Copied;
+  };
+  const MenuCase cases[] = {
+      {"Copy on the header list", "List1", "Copy", CopiedGif()},
+      {"Copy line on the header list", "List1", "Copy line", "Version= 89a"},
+      {"Copy line on the extension text", "Label7", "Copy line",
+       "Graphics Interchange Format (CompuServe GIF)"},
+      {"Copy line on the dump, control bytes as dots", "List2", "Copy line",
+       CopiedGif().section(QLatin1Char('\n'), 9, 9)},
+  };
+  for (const MenuCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Window window("", scratch.Path());
+    window.Activate();
+    window.Select("a.gif");
+    QApplication::clipboard()->clear();
+    QWidget* widget = window.Control(c.Control);
+    auto* list = qobject_cast<QListWidget*>(widget);
+    // The second row of a list (the first of the dump), or the label.
+    const QPoint point =
+        list ? list->visualItemRect(list->item(std::string(c.Control) == "List1" ? 1 : 0)).center()
+             : QPoint(4, 4);
+    QStringList commands;
+    WhenShown([&](QWidget& shown) {
+      auto* menu = qobject_cast<QMenu*>(&shown);
+      ASSERT_NE(menu, nullptr);
+      for (QAction* action : menu->actions()) {
+        commands << action->text();
+        if (action->text() == QLatin1String(c.Command)) action->trigger();
+      }
+      menu->close();
+    });
+    Q_EMIT widget->customContextMenuRequested(point);
+    EXPECT_EQ(commands, (QStringList{"Copy", "Copy line"}));
+    EXPECT_EQ(QApplication::clipboard()->text(), c.Copied);
+  }
+}
+
+// -- Tooltips where the lists are too narrow -----------------------------------------------
+
+TEST(Conveniences, LongMountPointsAreCutInTheMiddleWithTheWholePathAsTooltip) {
+  testing::ScratchDirectory scratch;
+  const std::string folder = "/media/a-folder-with-a-name-far-too-long-for-the-drive-list";
+  Window window("", scratch.Path(), {"/", folder + "/disk-one", folder + "/disk-two"});
+  auto* drive1 = window.Control<QComboBox>("Drive1");
+  ASSERT_EQ(drive1->count(), 3);
+  EXPECT_EQ(drive1->itemText(0), "/");
+  const QString first = drive1->itemText(1);
+  const QString second = drive1->itemText(2);
+  EXPECT_TRUE(first.contains(QChar(0x2026))) << first.toStdString();
+  EXPECT_TRUE(first.startsWith("/med")) << first.toStdString();
+  // Cut where the two would read the same: their ends tell them apart.
+  EXPECT_TRUE(first.endsWith("one")) << first.toStdString();
+  EXPECT_TRUE(second.endsWith("two")) << second.toStdString();
+  EXPECT_EQ(drive1->itemData(1, Qt::ToolTipRole).toString(),
+            QString::fromStdString(folder + "/disk-one"));
+  drive1->setCurrentIndex(2);
+  EXPECT_EQ(drive1->toolTip(), QString::fromStdString(folder + "/disk-two"));
+}
+
+TEST(Conveniences, LongFileNamesHaveThemselvesAsTooltip) {
+  testing::ScratchDirectory scratch;
+  const std::string longName = "a-file-name-much-wider-than-the-file-list-can-show.txt";
+  scratch.Write(longName, "x");
+  scratch.Write("short.txt", "x");
+  Window window("", scratch.Path());
+  const QListWidget* file1 = window.List("File1");
+  ASSERT_EQ(file1->count(), 2);
+  EXPECT_EQ(file1->item(0)->toolTip(), QString::fromStdString(longName));
+  EXPECT_EQ(file1->item(1)->toolTip(), QString());
+}
+
+}  // namespace
+}  // namespace tarvolin
