@@ -10,6 +10,8 @@
 #include <deque>
 #include <optional>
 
+#include "identify/ascii_case.h"
+
 namespace tarvolin::magic {
 
 namespace {
@@ -61,9 +63,7 @@ bool SplitPair(std::string_view line, std::string_view& first, std::string_view&
   return second.find(' ') == std::string_view::npos;
 }
 
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
+std::string LowerCased(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
   return lower;
@@ -152,7 +152,7 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
                  : GlobKind::Pattern;
     }
     globs_.push_back({static_cast<int>(weight), std::string(type),
-                      caseSensitive ? std::string(pattern) : LowerAscii(pattern), caseSensitive,
+                      caseSensitive ? std::string(pattern) : LowerCased(pattern), caseSensitive,
                       kind});
   });
 }
@@ -189,7 +189,7 @@ void MimeDatabase::AddTypes(std::string_view types) {
 
 std::vector<std::string> MimeDatabase::TypesOfName(std::string_view name) const {
   const std::string exact(name);
-  const std::string lower = LowerAscii(name);
+  const std::string lower = LowerCased(name);
   auto matches = [&](const Glob& glob) {
     const std::string& text = glob.CaseSensitive ? exact : lower;
     switch (glob.Kind) {
@@ -227,7 +227,7 @@ std::vector<std::string> MimeDatabase::TypesOfName(std::string_view name) const 
 }
 
 std::string MimeDatabase::Canonical(std::string_view type) const {
-  const std::string lower = LowerAscii(type);
+  const std::string lower = LowerCased(type);
   const auto alias = aliases_.find(lower);
   return alias != aliases_.end() ? alias->second : lower;
 }
