@@ -15,5 +15,8 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# --magic and the window's tooltips judge names by the shared MIME database;
+# without it names claim nothing, so it is recommended rather than required.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS shared-mime-info)
 set(CPACK_STRIP_FILES ON)
 include(CPack)

@@ -40,6 +40,10 @@ lines.txt'
 printf 'files/picture.gif\n\nfiles/missing.gif\nmore/locked.gif\n' > lists/paths.txt
 ln -s picture.gif files/link-to-picture.gif
 ln -s .. files/sub/up
+# Disguises only libmagic sees through: an xz archive and a gzip file.
+mkdir disguised
+printf '\xFD7zXZ\x00\x00\x04\xE6\xD6\xB4\x46\x02\x00\x21\x01\x16\x00\x00\x00' > disguised/photo.png
+printf '\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\x4B\x4C\x4A\x06\x00' > disguised/song.mp3
 
 run() {
   printf '$ tarvolin-cli'
@@ -96,6 +100,12 @@ run_piped() {
   run --mismatch files/missing.gif files/holiday.jpg
   run --json files/name-*
   run --json --long files/picture.gif
+  run --magic files/picture.gif files/notes.txt files/empty files/missing.gif files/pipe
+  run --magic --mismatch -j1 -r files
+  run --magic --mismatch disguised/photo.png disguised/song.mp3 files/notes.txt
+  run --magic --json disguised/photo.png
+  run --magic --csv disguised/photo.png files/notes.txt files/missing.gif
+  run --magic --mime-type files/empty disguised/song.mp3 files/picture.gif
   run more/locked.gif
   run --json more/locked.gif
   run -f lists/paths.txt
