@@ -9,8 +9,6 @@
 #include <deque>
 #include <optional>
 
-#include "identify/ascii_case.h"
-
 namespace tarvolin::magic {
 
 namespace {
@@ -62,7 +60,9 @@ bool SplitPair(std::string_view line, std::string_view& first, std::string_view&
   return second.find(' ') == std::string_view::npos;
 }
 
-std::string LowerCased(std::string_view text) {
+char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string LowerAscii(std::string_view text) {
   std::string lower(text);
   std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
   return lower;
@@ -150,7 +150,7 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
     }
     const std::string_view text = pattern.substr(1);
     globs_.push_back(
-        {std::string(type), caseSensitive ? std::string(text) : LowerCased(text), caseSensitive});
+        {std::string(type), caseSensitive ? std::string(text) : LowerAscii(text), caseSensitive});
   });
 }
 
@@ -185,7 +185,7 @@ void MimeDatabase::AddTypes(std::string_view types) {
 }
 
 std::vector<std::string> MimeDatabase::TypesOfEnding(std::string_view name) const {
-  const std::string lower = LowerCased(name);
+  const std::string lower = LowerAscii(name);
   std::vector<std::string> types;
   for (const EndingGlob& glob : globs_) {
     // A name that is nothing but the ending (".gz") has no ending.
@@ -197,7 +197,7 @@ std::vector<std::string> MimeDatabase::TypesOfEnding(std::string_view name) cons
 }
 
 std::string MimeDatabase::Canonical(std::string_view type) const {
-  const std::string lower = LowerCased(type);
+  const std::string lower = LowerAscii(type);
   const auto alias = aliases_.find(lower);
   return alias != aliases_.end() ? alias->second : lower;
 }
