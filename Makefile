@@ -1,7 +1,8 @@
 # The two commands of the README. Both install what is missing first, then
-# build incrementally, so running them again is cheap.
+# build incrementally, so running them again is cheap. What is configured,
+# built, tested and packaged lives in CMakePresets.json, as workflow presets.
 #   make run [FILE=path]   build and start the window (on FILE, if given)
-#   make test              build and pass every test, as CI does
+#   make test              check the formatting, then build and pass every test, as CI does
 #   make package           build the Debian package build/package/tarvolin_<version>_<arch>.deb
 
 JOBS ?= $(shell nproc)
@@ -9,12 +10,13 @@ FILE ?=
 # The recipes read the path from the environment, so that any character in it
 # reaches the program as it is.
 export FILE
+# How many compilers and tests the workflows run at once.
+WORKFLOW = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset
 
-.PHONY: run test package deps test-deps package-deps build check-format fuzz-smoke
+.PHONY: run test package deps test-deps package-deps check-format fuzz-smoke
 
 run: deps
-	cmake --preset run >/dev/null
-	cmake --build --preset run -j $(JOBS)
+	$(WORKFLOW) run
 	@if [ -n "$$DISPLAY$$WAYLAND_DISPLAY" ]; then \
 	  build/run/app/tarvolin $${FILE:+"$$FILE"}; \
 	else \
@@ -22,19 +24,13 @@ run: deps
 	  if [ -n "$$FILE" ]; then build/run/cli/tarvolin-cli --long "$$FILE"; fi; \
 	fi
 
-test: test-deps
-	cmake --preset ci >/dev/null
-	cmake --build --preset ci -j $(JOBS)
-	ctest --preset ci -j $(JOBS)
-	cmake --preset sanitize >/dev/null
-	cmake --build --preset sanitize -j $(JOBS)
-	ctest --preset sanitize -j $(JOBS)
-	$(MAKE) --no-print-directory check-format
+# The formatting first, so a slip fails in seconds rather than after the builds.
+test: test-deps check-format
+	$(WORKFLOW) ci
+	$(WORKFLOW) sanitize
 
 package: package-deps
-	cmake --preset run >/dev/null
-	cmake --build --preset run -j $(JOBS)
-	cpack --preset deb
+	$(WORKFLOW) deb
 
 deps:
 	tools/install-deps.sh run
@@ -46,12 +42,11 @@ package-deps:
 	tools/install-deps.sh package
 
 # Formatting is checked by formatting and failing on any difference.
-check-format:
+check-format: test-deps
 	@files=$$(git ls-files '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files && echo "clang-format: clean"
 
 # A bounded libFuzzer run over the whole analysis (clang, ASan + UBSan).
 fuzz-smoke: test-deps
-	cmake --preset fuzz >/dev/null
-	cmake --build --preset fuzz -j $(JOBS)
+	$(WORKFLOW) fuzz
 	fuzz/run.sh build/fuzz/fuzz/analyze_fuzzer 60

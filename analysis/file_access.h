@@ -41,8 +41,11 @@ class FileAccess {
   // system's description ("Permission denied", "File name too long").
   virtual bool Open(const std::string& path) = 0;
 
-  // The file's first bytes as read at the open: HeadLength of them, or fewer
-  // when the file ended sooner, and then every later position reads as 00.
+  // The file's first bytes as read at the open: the head's length of them, or
+  // fewer when the file ended sooner, and then every later position reads as
+  // 00. They stay after Close, until the next Open, so that a front-end can
+  // hand them to another reader once the run is over; empty when the last
+  // Open found no file or failed.
   virtual std::string_view Head() const = 0;
 
   // Fills Into with the bytes from Offset on; positions at or past the end of
@@ -61,7 +64,8 @@ class FileAccess {
 // terminal is refused with a failure instead of blocking the run.
 class PosixFileAccess final : public FileAccess {
  public:
-  PosixFileAccess() = default;
+  // HeadLength bytes are read at each open.
+  explicit PosixFileAccess(std::size_t headLength = HeadLength) : head_(headLength) {}
   PosixFileAccess(const PosixFileAccess&) = delete;
   PosixFileAccess& operator=(const PosixFileAccess&) = delete;
   ~PosixFileAccess() override { Close(); }
@@ -88,7 +92,7 @@ class PosixFileAccess final : public FileAccess {
   // a device or a file that reports no length (under /proc, say).
   std::uint64_t end_ = 0;
   std::uint64_t length_ = 0;
-  std::array<char, HeadLength> head_{};
+  std::vector<char> head_;
   std::size_t headSize_ = 0;
 };
 
@@ -124,6 +128,7 @@ class MemoryFileAccess final : public FileAccess {
   std::optional<int> failFrom_;
   std::string failure_;
   const std::string* open_ = nullptr;
+  std::string_view head_;
   int operations_ = 0;
   int opens_ = 0;
 };

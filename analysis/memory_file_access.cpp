@@ -26,18 +26,17 @@ const std::string& MemoryFileAccess::OpenFile() const {
 
 bool MemoryFileAccess::Open(const std::string& path) {
   Close();
+  head_ = {};
   ++opens_;
   Count();
   const auto found = files_.find(path);
   if (found == files_.end()) return false;
   open_ = &found->second;
+  head_ = std::string_view(*open_).substr(0, std::min(open_->size(), headLength_));
   return true;
 }
 
-std::string_view MemoryFileAccess::Head() const {
-  const std::string_view content = OpenFile();
-  return content.substr(0, std::min(content.size(), headLength_));
-}
+std::string_view MemoryFileAccess::Head() const { return head_; }
 
 void MemoryFileAccess::ReadAt(std::uint64_t offset, std::span<char> into) {
   const std::string& content = OpenFile();

@@ -60,6 +60,7 @@ void PosixFileAccess::LookUpIn(int directory, std::string_view prefix) {
 
 bool PosixFileAccess::Open(const std::string& path) {
   Close();
+  headSize_ = 0;
   int from = AT_FDCWD;
   const char* name = path.c_str();
   if (directory_ >= 0 && path.size() > prefix_.size() && path.starts_with(prefix_)) {
@@ -125,7 +126,6 @@ std::uint64_t PosixFileAccess::FileLength() {
 void PosixFileAccess::Close() noexcept {
   if (fd_ >= 0) ::close(fd_);
   fd_ = -1;
-  headSize_ = 0;
 }
 
 }  // namespace tarvolin

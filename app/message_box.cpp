@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QStringList>
 
+#include "version.h"
+
 namespace tarvolin {
 
 void ShowMessageBox(QWidget* parent, const QString& text) {
@@ -26,7 +28,7 @@ QString AboutText() {
   // Qt breaks lines at a line feed only, so the lines are joined with one.
   const QStringList lines{
       QString(),
-      QStringLiteral("Tarvolin v1.3 32-bit"),
+      QStringLiteral("Tarvolin v" TARVOLIN_VERSION " 32-bit"),
       QString(),
       QString(),
       QStringLiteral("You can find the newest version at:"),

@@ -59,6 +59,15 @@ void AppendCsv(std::string& out, const FileReport& report) {
   AppendCsvField(out, header);
   out += ',';
   AppendCsvField(out, DecodeWindows1252(report.Extension));
+  if (report.MagicAsked) {
+    out += ',';
+    if (report.MismatchBasis == FileReport::Basis::Header) out += "header";
+    if (report.MismatchBasis == FileReport::Basis::Magic) out += "magic";
+    out += ',';
+    if (report.Magic) AppendCsvField(out, report.Magic->Description);
+    out += ',';
+    if (report.Magic) AppendCsvField(out, report.Magic->Mime);
+  }
   out += "\r\n";
 }
 

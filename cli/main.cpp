@@ -13,6 +13,9 @@
 #include "cli/scan.h"
 #include "cli/standard_input.h"
 #include "cli/standard_streams.h"
+#include "magic/magic_library.h"
+#include "magic/mime_database.h"
+#include "version.h"
 
 namespace {
 
@@ -63,7 +66,7 @@ int main(int argc, char** argv) {
   Output output(stdout);
 
   CLI::App app(Description, "tarvolin-cli");
-  app.set_version_flag("--version", "tarvolin-cli 1.3");
+  app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_VERSION);
   app.footer(Footer);
   PathSource::Settings paths;
   ScanSettings scan;
@@ -102,6 +105,9 @@ int main(int argc, char** argv) {
   app.add_flag("--mismatch", scan.MismatchOnly,
                "Print only files whose header says they are something their ending does not fit "
                "(exit 3 when there are any)");
+  bool magic = false;
+  app.add_flag("--magic", magic,
+               "Also ask libmagic what each file is, and judge names by the shared MIME database");
   bool readsData = false;
   try {
     app.parse(argc, argv);
@@ -155,6 +161,19 @@ int main(int argc, char** argv) {
   }
 
   Diagnostics diagnostics;
+  tarvolin::magic::MimeDatabase names;
+  if (magic) {
+    try {
+      // Each worker loads its own handle; this first one tells at once, and
+      // once, when the library or its database is missing.
+      tarvolin::magic::MagicLibrary probe;
+    } catch (const tarvolin::magic::MagicFailure& failure) {
+      diagnostics.Error(failure.what());
+      return 1;
+    }
+    names = tarvolin::magic::MimeDatabase::Load(tarvolin::magic::MimeDatabase::DataDirectories());
+    scan.Magic = &names;
+  }
   PathSource source(std::move(paths), diagnostics);
   const ScanTotals totals = Scan(source, scan, diagnostics, output);
   return ExitStatus(totals, diagnostics.AnyError || output.Failed(), scan.MismatchOnly);

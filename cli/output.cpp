@@ -25,6 +25,7 @@ bool Output::Check(bool succeeded) {
   // Drop whatever is still buffered, so that the exit does not write it again.
   ::__fpurge(stream_);
   if (error != EPIPE) {
+    if (BeforeMessage) BeforeMessage();
     std::fprintf(stderr, "tarvolin-cli: cannot write the output: %s\n", std::strerror(error));
   }
   return false;

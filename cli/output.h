@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string_view>
 
 namespace tarvolin::cli {
@@ -13,6 +14,9 @@ namespace tarvolin::cli {
 class Output {
  public:
   explicit Output(std::FILE* stream) : stream_(stream) {}
+
+  // Called before the failure is told: the scan erases its progress line there.
+  std::function<void()> BeforeMessage;
 
   // False once any write or flush has failed, this one included.
   bool Write(std::string_view bytes);

@@ -8,6 +8,7 @@
 #include "cli/mime_type.h"
 #include "cli/standard_input.h"
 #include "identify/header/mismatch.h"
+#include "magic/name_claims.h"
 
 namespace tarvolin::cli {
 
@@ -67,6 +68,38 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& pat
 
 }  // namespace
 
+Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names)
+    : files_(names != nullptr ? magic::MagicHeadLength : HeadLength),
+      standardInput_(standardInput),
+      names_(names) {
+  if (names_ == nullptr) return;
+  try {
+    magic_ = std::make_unique<magic::MagicLibrary>();
+  } catch (const std::exception& failure) {
+    // Told for each file of this worker, rather than taking the scan down.
+    magicFailure_ = failure.what();
+  }
+}
+
+void Analyzer::AskMagic(FileReport& report, std::string_view head) {
+  report.MagicAsked = true;
+  report.Magic.reset();
+  report.MismatchBasis = FileReport::Basis::None;
+  if (report.Missing || report.Error) return;
+  if (!magic_) {
+    report.Error = magicFailure_;
+    return;
+  }
+  report.Magic = magic_->Describe(head);
+  if (report.Mismatch) {
+    report.MismatchBasis = FileReport::Basis::Header;
+  } else if (report.Magic &&
+             magic::ContentMisfitsName(*names_, report.Magic->Mime, state_.FileName)) {
+    report.Mismatch = true;
+    report.MismatchBasis = FileReport::Basis::Magic;
+  }
+}
+
 Analyzer::~Analyzer() {
   if (directory_ >= 0) ::close(directory_);
 }
@@ -82,16 +115,20 @@ void Analyzer::HoldDirectory(std::string_view prefix) {
 }
 
 const FileReport& Analyzer::Analyze(const std::string& path) {
+  const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
   if (standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_);
+    // The head the run read stays after the run, as long as the file was.
+    if (names_ != nullptr) AskMagic(report_, files_.Head());
     return report_;
   }
   // A pipe cannot be read twice or at an offset, so its start, as held in
   // memory, stands for the file.
-  MemoryFileAccess data;
+  MemoryFileAccess data(headLength);
   data.Add(path, standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_);
+  if (names_ != nullptr) AskMagic(report_, data.Head());
   return report_;
 }
 
@@ -135,6 +172,30 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
   out += ", \"mismatch\": ";
   out += report.Mismatch ? "true" : "false";
+  if (report.MagicAsked) {
+    out += ", \"basis\": ";
+    switch (report.MismatchBasis) {
+      case FileReport::Basis::None:
+        out += "null";
+        break;
+      case FileReport::Basis::Header:
+        out += "\"header\"";
+        break;
+      case FileReport::Basis::Magic:
+        out += "\"magic\"";
+        break;
+    }
+    out += ", \"magic\": ";
+    if (report.Magic) {
+      out += "{\"description\": ";
+      AppendJsonString(out, ValidUtf8(report.Magic->Description));
+      out += ", \"mime\": ";
+      AppendJsonOrNull(out, ValidUtf8(report.Magic->Mime));
+      out += '}';
+    } else {
+      out += "null";
+    }
+  }
   out += '}';
 }
 
@@ -161,6 +222,14 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
   if (style.MimeType) return;
   out += " | ";
   AppendTerminalWindows1252(out, report.Extension);
+  if (report.MagicAsked) {
+    out += " | ";
+    if (report.Magic) {
+      AppendTerminalSafe(out, report.Magic->Description);
+    } else {
+      out += '-';
+    }
+  }
 }
 
 void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style) {
@@ -174,6 +243,19 @@ void AppendLong(std::string& out, const FileReport& report, const RecordStyle& s
   out += "  Extension:\n    ";
   AppendTerminalWindows1252(out, report.Extension);
   out += '\n';
+  if (report.MagicAsked) {
+    out += "  Magic:\n    ";
+    if (report.Magic) {
+      AppendTerminalSafe(out, report.Magic->Description);
+      if (!report.Magic->Mime.empty()) {
+        out += "\n    ";
+        AppendTerminalSafe(out, report.Magic->Mime);
+      }
+    } else {
+      out += '-';
+    }
+    out += '\n';
+  }
   if (report.Error) {
     out += "  Error:\n    ";
     AppendTerminalSafe(out, *report.Error);

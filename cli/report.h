@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,8 @@
 
 #include "analysis/analysis_run.h"
 #include "identify/header/format.h"
+#include "magic/magic_library.h"
+#include "magic/mime_database.h"
 
 namespace tarvolin::cli {
 
@@ -58,8 +61,17 @@ struct FileReport {
   const Format* HeaderFormat = nullptr;
   // The path named no file ("File doesn't exist"), as opposed to a failure.
   bool Missing = false;
-  // The header verdict says the file is something its ending does not fit.
+  // The header verdict says the file is something its ending does not fit,
+  // or (with --magic) libmagic's type is unrelated to what the name claims.
   bool Mismatch = false;
+
+  // With --magic only: libmagic was asked, what it said (nothing when the
+  // library gave no answer or the file was not analysed), and which verdict
+  // made the mismatch, the header's first.
+  enum class Basis { None, Header, Magic };
+  bool MagicAsked = false;
+  std::optional<magic::MagicVerdict> Magic;
+  Basis MismatchBasis = Basis::None;
 };
 
 // One analysis of Path through Files, as the window would run it had the file
@@ -71,10 +83,13 @@ struct StandardInput;
 // Runs analyses of real files, one after the other; one per worker. The path
 // "-" is the data read from standard input, when there is any. The state, the
 // report and every buffer are kept from file to file, so that an analysis
-// allocates nothing once they have grown.
+// allocates nothing once they have grown. Given a MIME database (--magic), it
+// also asks libmagic about each file's start, read in the run's one read, and
+// judges the name by the database too.
 class Analyzer {
  public:
-  explicit Analyzer(const StandardInput* standardInput = nullptr) : standardInput_(standardInput) {}
+  explicit Analyzer(const StandardInput* standardInput = nullptr,
+                    const magic::MimeDatabase* names = nullptr);
   Analyzer(const Analyzer&) = delete;
   Analyzer& operator=(const Analyzer&) = delete;
   ~Analyzer();
@@ -90,10 +105,16 @@ class Analyzer {
   std::string_view HeldDirectory() const { return held_; }
 
  private:
+  void AskMagic(FileReport& report, std::string_view head);
+
   AnalysisState state_;
   PosixFileAccess files_;
   const StandardInput* standardInput_;
   FileReport report_;
+  const magic::MimeDatabase* names_;
+  std::unique_ptr<magic::MagicLibrary> magic_;
+  // Why this worker has no libmagic, when loading it failed.
+  std::string magicFailure_;
   int directory_ = -1;
   std::string held_;
 };

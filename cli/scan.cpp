@@ -209,7 +209,7 @@ bool Fill(PathSource& source, Batch& batch, std::string& path) {
 }
 
 void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printer, Tally& counts) {
-  Analyzer analyzer(settings.Data);
+  Analyzer analyzer(settings.Data, settings.Magic);
   Batch batch;
   std::string path;
   while (Fill(source, batch, path)) {
@@ -283,7 +283,7 @@ class WorkerPool {
 
   void Work() {
     PrepareWorkerThread();
-    Analyzer analyzer(settings_.Data);
+    Analyzer analyzer(settings_.Data, settings_.Magic);
     std::string path;
     Tally counts;
     while (Slot* slot = Take()) {
@@ -336,14 +336,18 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   ScanTotals totals;
   Progress progress(settings.Progress, settings.ProgressSharesTerminal);
   diagnostics.BeforeMessage = [&progress] { progress.Erase(); };
+  output.BeforeMessage = diagnostics.BeforeMessage;
   Printer printer(output, diagnostics, progress, totals);
-  if (settings.Form == OutputForm::Csv) output.Write(CsvHeaderRow);
+  if (settings.Form == OutputForm::Csv) {
+    output.Write(settings.Magic != nullptr ? CsvMagicHeaderRow : CsvHeaderRow);
+  }
   if (settings.Jobs <= 1) {
     ScanAlone(source, settings, printer, totals.Counts);
   } else {
     WorkerPool(settings, printer, totals.Counts).Run(source);  // its workers end with it
   }
   diagnostics.BeforeMessage = nullptr;
+  output.BeforeMessage = nullptr;
   progress.Erase();
   if (settings.Summary) output.Write(SummaryIn(settings.Form, totals.Counts));
   output.Flush();

@@ -6,6 +6,7 @@
 #include "cli/path_source.h"
 #include "cli/report.h"
 #include "cli/summary.h"
+#include "magic/mime_database.h"
 
 namespace tarvolin::cli {
 
@@ -26,6 +27,9 @@ struct ScanSettings {
   bool ProgressSharesTerminal = false;
   // What the path "-" reads; null when it names no data.
   const StandardInput* Data = nullptr;
+  // With --magic: libmagic's verdict too, and the names judged by this
+  // database. Null: libmagic is neither loaded nor called.
+  const magic::MimeDatabase* Magic = nullptr;
 };
 
 struct ScanTotals {

@@ -1,15 +1,14 @@
 // The whole analysis over one file held in memory, whatever its bytes.
 //
-// Input: a flags byte, a two-byte name choice (low byte first), then the
-// file's content. The flags pick how the run goes wrong or is called:
+// Input: a flags byte, the length of the file's name in one byte, the name,
+// then the file's content. The flags pick how the run goes wrong or is called:
 //   bits 0-3  0: nothing fails; k: every file operation from the (k-1)th fails
 //   bit 4     the path names no file at all
 //   bit 5     the name came from a command line: FileName stays empty
-//   bit 6     the name's ending is in capitals
 //   bit 7     the file has no head: every read of the run is an operation of
 //             its own, and so can fail
-// The name choice picks one of a few awkward names, or an ending of the
-// extension table.
+// The name is carried whole, so a seed means the same file whatever else
+// changes here.
 //
 // Checked after each run: a completed run shows eight dump rows of 69 bytes,
 // the hex of exactly the first 128 bytes, header lines and an extension text;
@@ -17,6 +16,7 @@
 // complete run shows; either opens the file once and leaves it closed;
 // running again gives the same result.
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
-#include "identify/extension/extension_table.h"
 
 namespace {
 
@@ -40,20 +39,7 @@ using namespace tarvolin;
     }                                                                                    \
   } while (false)
 
-constexpr std::size_t ControlBytes = 3;
 constexpr std::string_view Failure = "The disk was removed";
-
-// Names whose endings are hard to find: none, a leading or trailing dot,
-// several dots, a dot in a directory's name, bytes of the upper half, one too
-// long for the table, and the one bare name the table describes.
-constexpr std::string_view AwkwardNames[] = {
-    "",        "readme",      ".profile",  "name.",       "archive.tar.gz",
-    "dir.d/x", "x.\xE9t\xE9", "x.toolong", "file_id.diz", "FILE_ID.DIZ",
-    "x.gif",   "x.bmp",       "x.exe",     "x.zip",       "x.jpg",
-    "x.txt",   "x.pcx",       "x.pif",     "x.wav",       "x.com",
-    "x.dll",   "x.doc",       "a b.c",     "x.\x7F",      "x.",
-    "x..",     "x.a",         "x.ab",      "x.abc",       "x.abcd",
-};
 
 struct Input {
   unsigned Flags = 0;
@@ -61,30 +47,15 @@ struct Input {
   std::string Content;
 };
 
-std::string UpperAscii(std::string text) {
-  for (char& c : text) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return text;
-}
-
+// Takes what there is: a short input gives a short name or an empty file.
 Input Decode(const std::uint8_t* data, std::size_t size) {
-  std::uint8_t control[ControlBytes] = {};
-  const std::size_t taken = size < ControlBytes ? size : ControlBytes;
-  for (std::size_t i = 0; i < taken; ++i) control[i] = data[i];
-
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
   Input input;
-  input.Flags = control[0];
-  const auto table = ExtensionTable();
-  const std::size_t choices = std::size(AwkwardNames) + table.size();
-  const std::size_t choice = (control[1] | (control[2] << 8U)) % choices;
-  if (choice < std::size(AwkwardNames)) {
-    input.Name = AwkwardNames[choice];
-  } else {
-    input.Name = "x" + std::string(table[choice - std::size(AwkwardNames)].Ending);
-  }
-  if ((input.Flags & 0x40U) != 0) input.Name = UpperAscii(input.Name);
-  input.Content.assign(reinterpret_cast<const char*>(data) + taken, size - taken);
+  if (!bytes.empty()) input.Flags = static_cast<unsigned char>(bytes[0]);
+  const std::size_t length = bytes.size() > 1 ? static_cast<unsigned char>(bytes[1]) : 0;
+  const std::string_view rest = bytes.substr(std::min<std::size_t>(bytes.size(), 2));
+  input.Name = rest.substr(0, length);
+  input.Content = rest.substr(input.Name.size());
   return input;
 }
 

@@ -1,7 +1,6 @@
 #include "magic/mime_database.h"
 
 #include <fcntl.h>
-#include <fnmatch.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,7 +114,8 @@ MimeDatabase MimeDatabase::Load(const std::vector<std::string>& dataDirectories)
 
 void MimeDatabase::AddGlobs(std::string_view globs2) {
   // weight:type:pattern[:flags], flags separated by commas ("cs": the
-  // pattern's case matters).
+  // pattern's case matters). The weight ranks globs against each other; here
+  // every ending glob a name matches counts, so it is checked but not kept.
   ForEachLine(globs2, [&](std::string_view line) {
     const std::size_t first = line.find(':');
     if (first == std::string_view::npos) return;
@@ -135,9 +135,12 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
     if (type.empty() || pattern.empty()) return;
     types_.emplace(type);
     if (pattern == "__NOGLOBS__") {
-      std::erase_if(globs_, [&](const Glob& glob) { return glob.Type == type; });
+      std::erase_if(globs_, [&](const EndingGlob& glob) { return glob.Type == type; });
       return;
     }
+    const bool ending = pattern.size() > 2 && pattern.substr(0, 2) == "*." &&
+                        pattern.find_first_of("*?[", 1) == std::string_view::npos;
+    if (!ending) return;
     bool caseSensitive = false;
     while (!flags.empty()) {
       const std::size_t comma = flags.find(',');
@@ -145,15 +148,9 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
       if (comma == std::string_view::npos) break;
       flags.remove_prefix(comma + 1);
     }
-    GlobKind kind = GlobKind::Literal;
-    if (pattern.find_first_of("*?[") != std::string_view::npos) {
-      kind = pattern.front() == '*' && pattern.find_first_of("*?[", 1) == std::string_view::npos
-                 ? GlobKind::Ending
-                 : GlobKind::Pattern;
-    }
-    globs_.push_back({static_cast<int>(weight), std::string(type),
-                      caseSensitive ? std::string(pattern) : LowerAscii(pattern), caseSensitive,
-                      kind});
+    const std::string_view text = pattern.substr(1);
+    globs_.push_back(
+        {std::string(type), caseSensitive ? std::string(text) : LowerAscii(text), caseSensitive});
   });
 }
 
@@ -187,43 +184,16 @@ void MimeDatabase::AddTypes(std::string_view types) {
   });
 }
 
-std::vector<std::string> MimeDatabase::TypesOfName(std::string_view name) const {
-  const std::string exact(name);
+std::vector<std::string> MimeDatabase::TypesOfEnding(std::string_view name) const {
   const std::string lower = LowerAscii(name);
-  auto matches = [&](const Glob& glob) {
-    const std::string& text = glob.CaseSensitive ? exact : lower;
-    switch (glob.Kind) {
-      case GlobKind::Literal:
-        return text == glob.Pattern;
-      case GlobKind::Ending:
-        return EndsWith(text, std::string_view(glob.Pattern).substr(1));
-      case GlobKind::Pattern:
-        return ::fnmatch(glob.Pattern.c_str(), text.c_str(), 0) == 0;
-    }
-    return false;
-  };
-  // A literal name decides before any ending, and an ending before any other
-  // pattern; within a kind, the highest weight, then the longest pattern.
-  for (const GlobKind kind : {GlobKind::Literal, GlobKind::Ending, GlobKind::Pattern}) {
-    const Glob* best = nullptr;
-    std::vector<std::string> types;
-    for (const Glob& glob : globs_) {
-      if (glob.Kind != kind || !matches(glob)) continue;
-      const bool better =
-          best == nullptr || glob.Weight > best->Weight ||
-          (glob.Weight == best->Weight && glob.Pattern.size() > best->Pattern.size());
-      const bool equal = best != nullptr && glob.Weight == best->Weight &&
-                         glob.Pattern.size() == best->Pattern.size();
-      if (better) {
-        best = &glob;
-        types.assign(1, glob.Type);
-      } else if (equal && std::find(types.begin(), types.end(), glob.Type) == types.end()) {
-        types.push_back(glob.Type);
-      }
-    }
-    if (!types.empty()) return types;
+  std::vector<std::string> types;
+  for (const EndingGlob& glob : globs_) {
+    // A name that is nothing but the ending (".gz") has no ending.
+    const std::string_view text = glob.CaseSensitive ? name : std::string_view(lower);
+    if (text.size() <= glob.Ending.size() || !EndsWith(text, glob.Ending)) continue;
+    if (std::find(types.begin(), types.end(), glob.Type) == types.end()) types.push_back(glob.Type);
   }
-  return {};
+  return types;
 }
 
 std::string MimeDatabase::Canonical(std::string_view type) const {

@@ -32,10 +32,13 @@ class MimeDatabase {
   void AddSubclasses(std::string_view subclasses);
   void AddTypes(std::string_view types);
 
-  // The types a file name claims: those of its best matching glob (a literal
-  // name first, then the longest "*.ending", then other patterns; a higher
-  // weight before a longer pattern). Empty when no glob matches.
-  std::vector<std::string> TypesOfName(std::string_view name) const;
+  // The types a file name's ending claims: those of every glob "*.ending"
+  // the name ends with ("*.tar.gz" and "*.gz" alike). Globs of whole names
+  // ("Makefile", "INSTALL") and other patterns ("*.[1-9]", "README*") claim
+  // nothing here: they match programs with versions in their names
+  // ("tclsh8.6") and files named after their purpose as readily as what they
+  // stand for. Empty when no ending glob matches.
+  std::vector<std::string> TypesOfEnding(std::string_view name) const;
 
   // The database's own name for Type when Type is one of its aliases.
   std::string Canonical(std::string_view type) const;
@@ -49,16 +52,14 @@ class MimeDatabase {
   bool Related(std::string_view first, std::string_view second) const;
 
  private:
-  enum class GlobKind { Literal, Ending, Pattern };
-  struct Glob {
-    int Weight;
+  // A glob "*.ending": the text after its "*", and how to compare it.
+  struct EndingGlob {
     std::string Type;
-    std::string Pattern;
+    std::string Ending;
     bool CaseSensitive;
-    GlobKind Kind;
   };
 
-  std::vector<Glob> globs_;
+  std::vector<EndingGlob> globs_;
   std::map<std::string, std::string, std::less<>> aliases_;
   std::map<std::string, std::vector<std::string>, std::less<>> parents_;
   std::set<std::string, std::less<>> types_;

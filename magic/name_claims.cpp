@@ -26,10 +26,13 @@ std::string_view DatabaseName(std::string_view libmagicType) {
   return libmagicType;
 }
 
-// libmagic's answers that say nothing about what the content is.
+// libmagic's answers that say nothing of what the content is: unknown data,
+// no bytes at all, and text of no kind it knows, which is its guess from the
+// bytes alone (certificates, linker scripts and tracker modules' notes are all
+// "text/plain" to it, whatever their names claim).
 bool SaysNothing(std::string_view type) {
   return type.empty() || type == "application/octet-stream" || type == "application/x-empty" ||
-         type == "inode/x-empty";
+         type == "inode/x-empty" || type == "text/plain";
 }
 
 }  // namespace
@@ -39,7 +42,7 @@ bool ContentMisfitsName(const MimeDatabase& database, std::string_view contentTy
   if (SaysNothing(contentType)) return false;
   const std::string_view content = DatabaseName(contentType);
   if (!database.Knows(content)) return false;
-  const std::vector<std::string> claims = database.TypesOfName(fileName);
+  const std::vector<std::string> claims = database.TypesOfEnding(fileName);
   if (claims.empty()) return false;
   const bool contentIsText = database.IsKindOf(content, "text/plain");
   for (const std::string& claimed : claims) {

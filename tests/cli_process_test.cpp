@@ -265,49 +265,86 @@ TEST_F(CliProcess, AJobCountIsADecimalNumber) {
   EXPECT_EQ(RunCli({"-j", "01025", text}).Status, 2);
 }
 
-// Standard output and error on one terminal, as in an interactive shell: the
-// progress line is erased before records are written, so none starts in it.
-// The list comes slowly, so that the scan lasts long enough to show progress.
-TEST_F(CliProcess, RecordsNeverStartOnTheProgressLine) {
-  const std::vector<std::string> files = Files(64);
+// Runs the program with standard output and error on one terminal, as in an
+// interactive shell, and the list on standard input coming in batches, the
+// first one a little over a second before the others, so that the scan lasts
+// long enough to show its progress. Prepare runs in the child, as for RunCli.
+struct OnTerminal {
+  int Status = -1;
+  std::string Shown;
+};
+OnTerminal RunOnTerminal(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& batches,
+                         const std::function<void()>& prepare = {}) {
+  OnTerminal finished;
   int list[2];
-  ASSERT_EQ(::pipe2(list, O_CLOEXEC), 0);
+  if (::pipe2(list, O_CLOEXEC) != 0) return finished;
   termios raw{};
   ::cfmakeraw(&raw);
   int terminal = -1;
   const pid_t child = ::forkpty(&terminal, nullptr, &raw, nullptr);
-  ASSERT_GE(child, 0);
+  if (child < 0) return finished;
   if (child == 0) {
     ::dup2(list[0], 0);
-    Exec({"-j1", "-f", "-"});
+    if (prepare) prepare();
+    Exec(arguments);
   }
   ::close(list[0]);
-  std::string shown;
   std::thread reader([&] {
     char buffer[4096];
     ssize_t got = 0;
     while ((got = ::read(terminal, buffer, sizeof buffer)) > 0)
-      shown.append(buffer, static_cast<std::size_t>(got));
+      finished.Shown.append(buffer, static_cast<std::size_t>(got));
   });
-  std::string paths;
-  for (const std::string& file : files) paths += file + "\n";
-  for (int batch = 0; batch < 4; ++batch) {
-    ASSERT_EQ(::write(list[1], paths.data(), paths.size()), static_cast<ssize_t>(paths.size()));
-    std::this_thread::sleep_for(std::chrono::milliseconds(batch == 0 ? 1100 : 300));
+  for (std::size_t k = 0; k < batches.size(); ++k) {
+    if (::write(list[1], batches[k].data(), batches[k].size()) < 0) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(k == 0 ? 1100 : 300));
   }
   ::close(list[1]);
-  const int status = Reap(child);
+  finished.Status = Reap(child);
   reader.join();
   ::close(terminal);
-  EXPECT_EQ(status, 0);
+  return finished;
+}
+
+// What follows each drawn progress line is the erasing of it, or nothing.
+void ExpectEveryProgressLineErased(const std::string& shown) {
   ASSERT_GT(Count(shown, " files/s"), 0u) << "no progress was shown";
-  // Whatever follows a drawn progress line is the erasing of it.
   for (std::size_t at = shown.find(" files/s"); at != std::string::npos;
        at = shown.find(" files/s", at + 1)) {
     const std::string after = shown.substr(at + 8, 4);
     EXPECT_TRUE(after.empty() || after == "\r\033[K") << shown.substr(at, 80);
   }
-  EXPECT_EQ(Count(shown, ".txt: "), 4 * files.size());
+}
+
+std::string Lines(const std::vector<std::string>& paths) {
+  std::string lines;
+  for (const std::string& path : paths) lines += path + "\n";
+  return lines;
+}
+
+TEST_F(CliProcess, RecordsNeverStartOnTheProgressLine) {
+  const std::string batch = Lines(Files(64));
+  const OnTerminal finished = RunOnTerminal({"-j1", "-f", "-"}, {batch, batch, batch, batch});
+  EXPECT_EQ(finished.Status, 0);
+  ExpectEveryProgressLineErased(finished.Shown);
+  EXPECT_EQ(Count(finished.Shown, ".txt: "), 4u * 64u);
+}
+
+// The output fails while the progress line is shown on standard error.
+TEST_F(CliProcess, AWriteFailureIsNotToldOnTheProgressLine) {
+  const std::string quiet = Lines(Files(64));
+  std::vector<std::string> disguised;
+  for (int i = 0; i < 64; ++i)
+    disguised.push_back(Write("z" + std::to_string(i) + ".jpg", std::string("PK\x03\x04\x14", 5)));
+  const OnTerminal finished =
+      RunOnTerminal({"-j1", "--long", "--mismatch", "-f", "-"}, {quiet, quiet, Lines(disguised)},
+                    [] { ::dup2(::open("/dev/full", O_WRONLY), 1); });
+  EXPECT_EQ(finished.Status, 1);
+  ExpectEveryProgressLineErased(finished.Shown);
+  EXPECT_EQ(
+      Count(finished.Shown, "tarvolin-cli: cannot write the output: No space left on device\n"),
+      1u);
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <map>
-#include <set>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -19,6 +18,8 @@ struct GivenText {
   std::string_view Ending;
   std::string_view Description;
 };
+// One ending a line, as in the table it checks; some lines are longer than the
+// column limit, hence no formatting here.
 // clang-format off
 constexpr GivenText GivenTexts[] = {
     {".c", "C source"},
@@ -220,67 +221,30 @@ std::vector<std::string> EndingsOf(std::span<const ExtensionRow> rows) {
   return endings;
 }
 
-bool IsEndingCharacter(char c) {
-  return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '~' || c == '!' || c == '_';
-}
-
-TEST(ExtensionTable, HoldsTheEndingsInTheirGroupsAndOrderWithTheirFixedTexts) {
+// The table's size, the shape of each ending, the lengths of the three groups
+// and the uniqueness of the endings are checked where the table is written,
+// at compile time; what is left is which endings there are and what they say.
+TEST(ExtensionTable, HoldsTheEndingsInTheirOrderWithTheirFixedTexts) {
   const std::span<const ExtensionRow> table = ExtensionTable();
-  ASSERT_EQ(table.size(), 383u);
+  EXPECT_EQ(EndingsOf(table),
+            Words(std::string(TwoCharacterEndings) + std::string(ThreeCharacterEndings) +
+                  std::string(FourCharacterEndings)));
 
-  // The groups, searched in this order, each in its own fixed order.
-  EXPECT_EQ(EndingsOf(ExtensionGroup(2)), Words(TwoCharacterEndings));
-  EXPECT_EQ(EndingsOf(ExtensionGroup(3)), Words(ThreeCharacterEndings));
-  EXPECT_EQ(EndingsOf(ExtensionGroup(4)), Words(FourCharacterEndings));
-  EXPECT_EQ(ExtensionGroup(2).data(), table.data());
-  EXPECT_EQ(ExtensionGroup(3).data(), table.data() + 3);
-  EXPECT_EQ(ExtensionGroup(4).data(), table.data() + 21);
-  EXPECT_EQ(table.back().Ending, "._dd");
-  EXPECT_TRUE(ExtensionGroup(1).empty());
-  EXPECT_TRUE(ExtensionGroup(5).empty());
-
-  std::set<std::string_view> endings;
   std::map<std::string_view, int> uses;
-  for (const ExtensionRow& row : table) {
-    SCOPED_TRACE(std::string(row.Ending));
-    EXPECT_TRUE(endings.insert(row.Ending).second) << "the ending occurs twice";
-    ASSERT_GE(row.Ending.size(), 2u);
-    ASSERT_LE(row.Ending.size(), 4u);
-    EXPECT_EQ(row.Ending.front(), '.');
-    EXPECT_TRUE(std::all_of(row.Ending.begin() + 1, row.Ending.end(), IsEndingCharacter));
-    EXPECT_GE(row.Description.size(), 4u);
-    EXPECT_LE(row.Description.size(), 89u);
-    ++uses[row.Description];
-  }
-
-  // 24 texts are shared by 70 rows; every other text belongs to one row, so
-  // a text written twice by mistake shows up here.
-  EXPECT_EQ(uses.size(), 337u);
-  int sharedTexts = 0;
-  int rowsSharing = 0;
-  for (const auto& [text, count] : uses) {
-    if (count > 1) {
-      ++sharedTexts;
-      rowsSharing += count;
-    }
-  }
-  EXPECT_EQ(sharedTexts, 24);
-  EXPECT_EQ(rowsSharing, 70);
-
+  for (const ExtensionRow& row : table) ++uses[row.Description];
   for (const GivenText& given : GivenTexts) {
     SCOPED_TRACE(std::string(given.Ending));
-    const auto row = std::find_if(table.begin(), table.end(),
-                                  [&](const ExtensionRow& r) { return r.Ending == given.Ending; });
-    ASSERT_NE(row, table.end()) << "the ending is missing";
+    const ExtensionRow* row = FindExtensionRow(given.Ending);
+    ASSERT_NE(row, nullptr) << "the ending is missing";
     EXPECT_EQ(row->Description, given.Description);
   }
-  // Every shared text is one of the fixed ones.
-  for (const auto& use : uses) {
-    if (use.second == 1) continue;
-    SCOPED_TRACE(std::string(use.first));
-    EXPECT_TRUE(
-        std::any_of(std::begin(GivenTexts), std::end(GivenTexts),
-                    [&](const GivenText& given) { return given.Description == use.first; }));
+  // Every text that several rows share is one of the fixed ones, so a text
+  // written twice by mistake shows up here.
+  for (const auto& [text, count] : uses) {
+    if (count == 1) continue;
+    SCOPED_TRACE(std::string(text));
+    EXPECT_TRUE(std::any_of(std::begin(GivenTexts), std::end(GivenTexts),
+                            [&](const GivenText& given) { return given.Description == text; }));
   }
 
   EXPECT_EQ(DescribedFileName().Name, "file_id.diz");

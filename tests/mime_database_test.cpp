@@ -61,26 +61,28 @@ struct NameCase {
 const NameCase NameCases[] = {
     {"an ending claims its type", "photo.jpg", {"image/jpeg"}},
     {"an ending matches without regard to case", "PHOTO.JPG", {"image/jpeg"}},
-    {"the longest ending wins over a shorter one", "src.tar.gz", {"application/x-compressed-tar"}},
+    {"a longer ending claims its type beside the shorter one",
+     "src.tar.gz",
+     {"application/gzip", "application/x-compressed-tar"}},
     {"a case-sensitive ending wants its case", "main.C", {"text/x-c++src"}},
     {"the other case of it is another type", "main.c", {"text/x-csrc"}},
-    {"a literal name wins over every ending", "Makefile", {"text/x-makefile"}},
-    {"a pattern with a wildcard in the middle matches", "libc.so.6", {"application/x-sharedlib"}},
-    {"a pattern after a literal of lower weight", "makefile.am", {"text/x-makefile"}},
-    {"a pattern that leads with a literal", "README.md", {"text/x-readme"}},
     {"two types of one ending are both claimed",
      "clip.ts",
      {"video/mp2t", "text/vnd.trolltech.linguist"}},
+    {"a whole name claims nothing", "Makefile", {}},
+    {"a pattern other than an ending claims nothing", "libc.so.6", {}},
+    {"a pattern that leads with a name claims nothing", "README.md", {}},
+    {"a name that is only an ending has none", ".gz", {}},
     {"a name without a known ending claims nothing", "notes.xyz", {}},
     {"a name without an ending claims nothing", "copyright", {}},
     {"an ending whose globs were dropped claims nothing", "old.gone", {}},
 };
 
-TEST(MimeDatabaseTest, NamesClaimTheTypesOfTheirBestGlob) {
+TEST(MimeDatabaseTest, EndingsClaimTheTypesOfTheirGlobs) {
   const MimeDatabase database = SmallDatabase();
   for (const NameCase& c : NameCases) {
     SCOPED_TRACE(TestName(std::string(c.Name)));
-    EXPECT_EQ(database.TypesOfName(c.FileName), c.Claims);
+    EXPECT_EQ(database.TypesOfEnding(c.FileName), c.Claims);
   }
 }
 
@@ -135,7 +137,7 @@ TEST(MimeDatabaseTest, MalformedLinesAreSkipped) {
   MimeDatabase database;
   database.AddGlobs("x:image/png:*.png\n50:image/png\n50::*.png\n-3:image/png:*.png\n\n");
   database.AddAliases("lonely\n a b\nx y z\n");
-  EXPECT_TRUE(database.TypesOfName("a.png").empty());
+  EXPECT_TRUE(database.TypesOfEnding("a.png").empty());
   EXPECT_EQ(database.Canonical("x"), "x");
 }
 
@@ -153,15 +155,16 @@ const MisfitCase MisfitCases[] = {
     {"an alias of the claimed type fits", "application/x-gzip", "a.gz", false},
     {"libmagic's name of a type fits the database's", "text/x-script.python", "a.py", false},
     {"text of one kind fits a name claiming another", "text/html", "a.json", false},
+    {"plain text of no known kind never misfits", "text/plain", "a.jpg", false},
     {"a program fits a script's name, scripts being programs", "application/x-executable", "a.py",
      false},
-    {"content fitting one of two claims fits", "text/plain", "a.ts", false},
+    {"content fitting one of two claims fits", "video/mp2t", "a.ts", false},
     {"a name that claims nothing never misfits", "image/png", "copyright", false},
     {"unknown data never misfits", "application/octet-stream", "a.png", false},
     {"no bytes at all never misfit", "application/x-empty", "a.py", false},
     {"a type the database does not know never misfits", "image/x-unheard-of", "a.png", false},
     {"an image under another image's name misfits", "image/png", "a.pdf", true},
-    {"text under an image's name misfits", "text/plain", "a.jpg", true},
+    {"a page under an image's name misfits", "text/html", "a.jpg", true},
     {"an image under a text name misfits", "image/png", "a.json", true},
     {"a compressed archive under an image's name misfits", "application/gzip", "a.png", true},
 };

@@ -78,6 +78,19 @@ TEST_F(PosixFiles, StretchesBeyondTheHeadAreReadFromTheOpenFile) {
   EXPECT_EQ(files_.FileLength(), content.size());
 }
 
+TEST_F(PosixFiles, TheHeadOutlivesTheRunUntilTheNextOpen) {
+  std::string content;
+  for (std::size_t i = 0; i < 70000; ++i) content += static_cast<char>(i * 13);
+  const std::string path = Make("long", content);
+  PosixFileAccess longHead(65536);
+  ASSERT_TRUE(longHead.Open(path));
+  longHead.Close();
+  EXPECT_EQ(longHead.Head(), content.substr(0, 65536));
+  // A path that names nothing leaves no head of the file before.
+  EXPECT_FALSE(longHead.Open(dir_ + "/missing"));
+  EXPECT_TRUE(longHead.Head().empty());
+}
+
 TEST_F(PosixFiles, AFileThatReportsNoLengthIsStillReadForItsContent) {
   // Files under /proc report a length of 0 and make their content on reading.
   ASSERT_TRUE(files_.Open("/proc/self/status"));

@@ -18,6 +18,8 @@ if [ "${1:-run}" = package ]; then
   # CPack finds the libraries the programs need with dpkg-shlibdeps (and file);
   # the package check validates the menu entry and opens the man page.
   packages+=(dpkg-dev file desktop-file-utils man-db bash-completion)
+  # The Python module goes into the package too.
+  packages+=(python3-dev pybind11-dev)
 fi
 
 missing=()

@@ -502,20 +502,6 @@ static_assert(DistinctDescriptions() == 337);
 
 std::span<const ExtensionRow> ExtensionTable() { return Rows; }
 
-std::span<const ExtensionRow> ExtensionGroup(std::size_t endingLength) {
-  const std::span<const ExtensionRow> rows = Rows;
-  switch (endingLength) {
-    case 2:
-      return rows.first(TwoCharacterRows);
-    case 3:
-      return rows.subspan(TwoCharacterRows, ThreeCharacterRows);
-    case 4:
-      return rows.subspan(TwoCharacterRows + ThreeCharacterRows, FourCharacterRows);
-    default:
-      return {};
-  }
-}
-
 const ExtensionRow* FindExtensionRow(std::string_view ending) {
   const auto found =
       std::lower_bound(RowsByEnding.begin(), RowsByEnding.end(), ending,

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstddef>
 #include <span>
 #include <string_view>
 
@@ -13,10 +12,6 @@ struct ExtensionRow {
 
 // Every row, in search order: the endings of 2 characters, then 3, then 4.
 std::span<const ExtensionRow> ExtensionTable();
-
-// The rows whose ending has the given length (2, 3 or 4, counting the "."),
-// in table order; empty for any other length.
-std::span<const ExtensionRow> ExtensionGroup(std::size_t endingLength);
 
 // The row whose ending equals the given text exactly, or null. The text must
 // already be lower case. No ending occurs twice, so this is the row a search

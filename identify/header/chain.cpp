@@ -1,17 +1,13 @@
 #include "identify/header/chain.h"
 
+#include "identify/ascii_case.h"
+
 namespace tarvolin::header {
-
-namespace {
-
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 bool TextAt(std::string_view text, std::size_t offset, std::string_view literal) {
   if (offset > text.size() || literal.size() > text.size() - offset) return false;
   for (std::size_t i = 0; i < literal.size(); ++i) {
-    if (FoldCase(text[offset + i]) != FoldCase(literal[i])) return false;
+    if (LowerAscii(text[offset + i]) != LowerAscii(literal[i])) return false;
   }
   return true;
 }

@@ -5,12 +5,19 @@
 #   transcript.sh CLI --check FILE   fail when the output differs from it
 set -euo pipefail
 
-cli=$(realpath "$1")
+cli=("$(realpath "$1")")
+# Root reads every file whatever its mode; without these two capabilities it
+# is refused like anyone else, so the unreadable file below is unreadable to
+# the runs in CI too.
+if [ "$(id -u)" -eq 0 ]; then
+  cli=(setpriv --bounding-set=-dac_override,-dac_read_search "${cli[@]}")
+fi
 mode=$2
 transcript=$(realpath -m "$3")
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The closed directory below is opened again first, or a user could not remove it.
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 
 mkdir -p files/sub
@@ -25,21 +32,52 @@ printf 'plain' > "files/name-$(printf '\x1B[7m-\xE9').txt"
 : > files/empty
 printf '{\\rtf1\\ansi hello}' > files/sub/letter.rtf
 mkfifo files/pipe
+# Apart from files/, so that the scans of it stay as they are.
+mkdir more lists
+printf 'GIF89a' > more/locked.gif
+chmod 000 more/locked.gif
+mkdir more/closed
+printf 'GIF89a' > more/closed/inside.gif
+chmod 000 more/closed
+printf 'plain' > 'more/two
+lines.txt'
+printf 'files/picture.gif\n\nfiles/missing.gif\nmore/locked.gif\n' > lists/paths.txt
 ln -s picture.gif files/link-to-picture.gif
 ln -s .. files/sub/up
+# Disguises only libmagic sees through: an xz archive and a gzip file.
+mkdir disguised
+printf '\xFD7zXZ\x00\x00\x04\xE6\xD6\xB4\x46\x02\x00\x21\x01\x16\x00\x00\x00' > disguised/photo.png
+printf '\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\x4B\x4C\x4A\x06\x00' > disguised/song.mp3
 
 run() {
   printf '$ tarvolin-cli'
   [ $# -eq 0 ] || printf ' %q' "$@"
   printf '\n'
   set +e
-  "$cli" "$@" 2>&1
+  "${cli[@]}" "$@" 2>&1
   local status=$?
   set -e
   printf '[exit %d]\n\n' "$status"
 }
 
-# The same, with FILE on standard input.
+# A pipeline, shown as written and run with tarvolin-cli standing for the
+# program; its status is the program's, not the last command's. Output that
+# does not end a line gets a line end, so the status stays on a line of its own.
+pipeline() {
+  printf '$ %s\n' "$1"
+  set +e
+  (
+    tarvolin-cli() { "${cli[@]}" "$@"; }
+    eval "$1"
+  ) > "$work/output" 2>&1
+  local status=$?
+  set -e
+  cat "$work/output"
+  [ ! -s "$work/output" ] || [ -z "$(tail -c 1 "$work/output")" ] || printf '\n'
+  printf '[exit %d]\n\n' "$status"
+}
+
+# Like run, with FILE on standard input.
 run_piped() {
   local file=$1
   shift
@@ -47,7 +85,7 @@ run_piped() {
   printf ' %q' "$@"
   printf ' < %q\n' "$file"
   set +e
-  "$cli" "$@" < "$file" 2>&1
+  "${cli[@]}" "$@" < "$file" 2>&1
   local status=$?
   set -e
   printf '[exit %d]\n\n' "$status"
@@ -66,6 +104,22 @@ run_piped() {
   run --mismatch files/missing.gif files/holiday.jpg
   run --json files/name-*
   run --json --long files/picture.gif
+  run --magic files/picture.gif files/notes.txt files/empty files/missing.gif files/pipe
+  run --magic --mismatch -j1 -r files
+  run --magic --mismatch disguised/photo.png disguised/song.mp3 files/notes.txt
+  run --magic --json disguised/photo.png
+  run --magic --csv disguised/photo.png files/notes.txt files/missing.gif
+  run --magic --mime-type files/empty disguised/song.mp3 files/picture.gif
+  run more/locked.gif
+  run --json more/locked.gif
+  # A path that cannot be looked up names a file all the same: its failure is told.
+  run more/closed/inside.gif
+  run "files/$(printf '%0300d' 0).gif"
+  run -f lists/paths.txt
+  run -f lists/missing.txt
+  pipeline "printf 'files/notes.txt\\n' | tarvolin-cli -f - files/empty"
+  # The records of -0 end in NUL, shown by cat -v as ^@.
+  pipeline "printf 'files/picture.gif\\0more/two\\nlines.txt\\0' | tarvolin-cli -0 -f - | cat -v"
   run
   run -b files/picture.gif files/missing.gif
   run --mime-type files/picture.gif files/notes.txt files/escape.bin files/pipe

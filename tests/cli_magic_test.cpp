@@ -1,0 +1,201 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "cli/report.h"
+#include "cli/scan.h"
+#include "magic/magic_library.h"
+#include "magic/mime_database.h"
+#include "tests/support/fixtures.h"
+
+namespace tarvolin::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Hex;
+using testing::Place;
+
+// The start of this test program: an ELF file on every system it runs on.
+std::string OwnProgram() {
+  std::ifstream in("/proc/self/exe", std::ios::binary);
+  std::string bytes(magic::MagicHeadLength, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
+}
+
+class MagicScan : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "tarvolin-magic-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(root_); }
+
+  std::string Write(const std::string& name, const std::string& content) {
+    const std::string path = root_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << content;
+    return path;
+  }
+
+  std::string root_;
+  const magic::MimeDatabase names_ =
+      magic::MimeDatabase::Load(magic::MimeDatabase::DataDirectories());
+};
+
+struct Case {
+  const char* Name;
+  std::string Content;
+  const char* FileName;
+  FileReport::Basis Basis;
+};
+
+TEST_F(MagicScan, EachVerdictCanMakeTheMismatchAndSaysSo) {
+  using Basis = FileReport::Basis;
+  const std::string zip = Hex("50 4B 03 04 14 00 00 00 08 00") + std::string(40, 'z');
+  const std::string elf = OwnProgram();
+  const std::string copyright =
+      "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n";
+  const Case cases[] = {
+      {"a ZIP archive named as a picture is the header's mismatch", zip, "holiday.jpg",
+       Basis::Header},
+      {"a program named as a picture is libmagic's mismatch", elf, "photo.jpg", Basis::Magic},
+      {"a program named as text is libmagic's mismatch", elf, "notes.txt", Basis::Magic},
+      {"a program under a library's name is none", elf, "libdemo.so", Basis::None},
+      {"a copyright file is none, its header verdict being weak", copyright, "copyright",
+       Basis::None},
+      {"an empty script is none", "", "__init__.py", Basis::None},
+  };
+  Analyzer analyzer(nullptr, &names_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const FileReport report = analyzer.Analyze(Write(c.FileName, c.Content));
+    EXPECT_TRUE(report.MagicAsked);
+    ASSERT_TRUE(report.Magic.has_value());
+    EXPECT_EQ(report.MismatchBasis, c.Basis) << report.Magic->Mime;
+    EXPECT_EQ(report.Mismatch, c.Basis != Basis::None);
+  }
+}
+
+TEST_F(MagicScan, LibmagicSeesMoreThanTheHeaderChainsHead) {
+  // An ISO 9660 image says so at 32769, well past the 4 KiB the chain reads.
+  const std::string iso = Place({{32769, "CD001"}}, 40000);
+  Analyzer analyzer(nullptr, &names_);
+  const FileReport report = analyzer.Analyze(Write("disc.iso", iso));
+  ASSERT_TRUE(report.Magic.has_value());
+  EXPECT_EQ(report.Magic->Mime, "application/x-iso9660-image");
+  EXPECT_FALSE(report.Mismatch);
+}
+
+TEST_F(MagicScan, TheSecondOpinionLeavesTheChainsVerdictAlone) {
+  const std::string paths[] = {
+      Write("a.zip", Hex("50 4B 03 04 14 00 00 00 08 00") + std::string(40, 'z')),
+      Write("b.txt", "plain text\r\n"),
+      Write("c.jpg", OwnProgram()),
+      Write("empty", ""),
+      root_ + "/missing",
+  };
+  Analyzer plain;
+  Analyzer withMagic(nullptr, &names_);
+  for (const std::string& path : paths) {
+    SCOPED_TRACE(path);
+    const FileReport before = plain.Analyze(path);
+    const FileReport after = withMagic.Analyze(path);
+    EXPECT_FALSE(before.MagicAsked);
+    EXPECT_EQ(after.Header, before.Header);
+    EXPECT_EQ(after.Extension, before.Extension);
+    EXPECT_EQ(after.Dump, before.Dump);
+    EXPECT_EQ(after.HeaderFormat, before.HeaderFormat);
+    EXPECT_EQ(after.Missing, before.Missing);
+  }
+  const FileReport missing = withMagic.Analyze(root_ + "/missing");
+  EXPECT_FALSE(missing.Magic.has_value());
+  EXPECT_FALSE(missing.Error.has_value());
+}
+
+TEST(MagicReport, EveryFormShowsTheSecondOpinionOnlyWhenAskedFor) {
+  FileReport report;
+  report.Path = "photo.jpg";
+  report.Header = {"Could be binary (e.g. sys, bin)"};
+  report.Extension = "JPEG - JFIF Compliant bitmap image";
+  report.Mismatch = true;
+  report.MagicAsked = true;
+  report.Magic =
+      magic::MagicVerdict{"ELF 64-bit LSB \x1B[2Jexecutable", "application/x-executable"};
+  report.MismatchBasis = FileReport::Basis::Magic;
+
+  std::string json;
+  AppendJson(json, report);
+  EXPECT_NE(json.find("\"mismatch\": true, \"basis\": \"magic\", \"magic\": {\"description\": "
+                      "\"ELF 64-bit LSB \\u001b[2Jexecutable\", \"mime\": "
+                      "\"application/x-executable\"}}"),
+            std::string::npos)
+      << json;
+  std::string line;
+  AppendLine(line, report);
+  EXPECT_EQ(line,
+            "photo.jpg: Could be binary (e.g. sys, bin) | JPEG - JFIF Compliant bitmap image | "
+            "ELF 64-bit LSB \\x1b[2Jexecutable");
+  std::string longForm;
+  AppendLong(longForm, report);
+  EXPECT_NE(longForm.find("  Magic:\n    ELF 64-bit LSB \\x1b[2Jexecutable\n"
+                          "    application/x-executable\n"),
+            std::string::npos)
+      << longForm;
+
+  report.Magic.reset();
+  report.MismatchBasis = FileReport::Basis::None;
+  json.clear();
+  AppendJson(json, report);
+  EXPECT_NE(json.find("\"basis\": null, \"magic\": null}"), std::string::npos) << json;
+
+  report.MagicAsked = false;
+  json.clear();
+  line.clear();
+  AppendJson(json, report);
+  AppendLine(line, report);
+  EXPECT_EQ(json.find("magic"), std::string::npos) << json;
+  EXPECT_EQ(json.find("basis"), std::string::npos) << json;
+  EXPECT_EQ(line,
+            "photo.jpg: Could be binary (e.g. sys, bin) | JPEG - JFIF Compliant bitmap image");
+}
+
+TEST_F(MagicScan, ManyWorkersEachWithTheirOwnHandlePrintWhatOneDoes) {
+  std::ofstream list(root_ + "/list");
+  const std::string elf = OwnProgram();
+  for (int i = 0; i < 120; ++i) {
+    const std::string name = "f" + std::to_string(i) + (i % 3 == 0 ? ".png" : ".txt");
+    list << Write(name, i % 2 == 0 ? elf : "plain text\n") << '\n';
+  }
+  list.close();
+  auto scan = [&](unsigned jobs) {
+    PathSource::Settings settings;
+    settings.FilesFrom = root_ + "/list";
+    Diagnostics diagnostics;
+    PathSource source(std::move(settings), diagnostics);
+    ScanSettings scan;
+    scan.Form = OutputForm::Json;
+    scan.Jobs = jobs;
+    scan.Magic = &names_;
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&buffer, &size);
+    Output output(out);
+    Scan(source, scan, diagnostics, output);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    return text;
+  };
+  const std::string one = scan(1);
+  EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 120);
+  EXPECT_NE(one.find("\"basis\": \"magic\""), std::string::npos);
+  EXPECT_EQ(scan(6), one);
+}
+
+}  // namespace
+}  // namespace tarvolin::cli
