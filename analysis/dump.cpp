@@ -12,13 +12,17 @@ constexpr char ControlStandIn = '\x9D';
 }  // namespace
 
 void WriteHexText(std::string_view bytes, std::string& hex) {
-  static constexpr char digits[] = "0123456789ABCDEF";
-  hex.assign(3 * bytes.size(), ' ');
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    hex[3 * i] = digits[b >> 4];
-    hex[3 * i + 1] = digits[b & 0x0F];
-  }
+  // Each byte's three characters, made once.
+  static constexpr auto pairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 3>, 256> table{};
+    for (std::size_t b = 0; b < table.size(); ++b)
+      table[b] = {digits[b >> 4], digits[b & 0x0F], ' '};
+    return table;
+  }();
+  hex.resize(3 * bytes.size());
+  char* next = hex.data();
+  for (char c : bytes) next = std::copy_n(pairs[static_cast<unsigned char>(c)].data(), 3, next);
 }
 
 std::string HexTextOf(std::string_view bytes) {

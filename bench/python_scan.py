@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """Times the Python module against tarvolin-cli on one list of files, warm
 from the page cache: tarvolin.scan on one core beside `tarvolin-cli --json
--j1`, and examples/dask_scan.py on a local cluster of 4 worker processes
+-j1` (both pinned to one CPU), and examples/dask_scan.py on a local cluster of 4 worker processes
 beside `tarvolin-cli --json -j4`. Ratios are of times in the same run.
 
     bench/python_scan.py [-n FILES] [-b BUILD_DIR] [-r REPEATS]
@@ -72,10 +72,19 @@ def main():
                             out.write("\n")
             return action
 
+        # One core: this process and the CLI it starts pinned to one CPU, so
+        # that the CLI's printing thread shares it with its worker as the
+        # module's one thread does all the work. The runs alternate, so that
+        # a change of the machine's load meets both alike.
+        all_cpus = os.sched_getaffinity(0)
+        os.sched_setaffinity(0, {min(all_cpus)})
         repeats = arguments.repeats
-        t_cli1 = best_of(repeats, run_cli(1))
-        t_py_write = best_of(repeats, python_scan(True))
-        t_py_iterate = best_of(repeats, python_scan(False))
+        t_cli1 = t_py_write = t_py_iterate = None
+        for _ in range(repeats):
+            t_cli1 = min(filter(None, (t_cli1, best_of(1, run_cli(1)))))
+            t_py_write = min(filter(None, (t_py_write, best_of(1, python_scan(True)))))
+            t_py_iterate = min(filter(None, (t_py_iterate, best_of(1, python_scan(False)))))
+        os.sched_setaffinity(0, all_cpus)
         t_cli4 = best_of(repeats, run_cli(4))
 
         start = time.perf_counter()
@@ -104,9 +113,11 @@ def main():
     def line(name, seconds):
         print(f"  {name:44} {seconds:8.3f} s {n / seconds:10.0f} files/s")
 
+    print("On one CPU:")
     line("tarvolin-cli --json -j1", t_cli1)
     line("tarvolin.scan(jobs=1), writing to_json()", t_py_write)
     line("tarvolin.scan(jobs=1), iterating only", t_py_iterate)
+    print("On all CPUs:")
     line("tarvolin-cli --json -j4", t_cli4)
     line("dask_scan.py, 4 local workers (16 tasks)", t_dask)
     print(f"  (starting the local cluster took {t_start:.2f} s, not counted above)")

@@ -41,31 +41,34 @@ message(STATUS "Python module: built for ${Python3_EXECUTABLE} (${Python3_VERSIO
 # The static core libraries end up inside a shared object.
 set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
-# Where `cmake --install` puts the package, relative to the prefix: where the
-# interpreter looks for packages under that prefix. Debian's python reads
+# Where the interpreter looks for packages under an installation prefix,
+# relative to it: under /usr and under any other prefix. Debian's python reads
 # lib/python3/dist-packages under /usr (the distribution's own) and
-# lib/python3.X/dist-packages under /usr/local; other pythons use
-# lib/python3.X/site-packages.
+# lib/python3.X/dist-packages under /usr/local; other pythons read
+# lib/python3.X/site-packages under both. The prefix is often given only when
+# installing (`cmake --install --prefix`, CPack's /usr), so python/ chooses
+# between the two then.
 execute_process(
   COMMAND "${Python3_EXECUTABLE}" -c [=[
-import sys, sysconfig
-prefix = sys.argv[1]
-if "deb_system" in sysconfig.get_scheme_names():
-    scheme = "deb_system" if prefix == "/usr" else "posix_prefix"
-    path = sysconfig.get_path("platlib", scheme, {"platbase": prefix, "base": prefix})
-    if scheme == "posix_prefix":
-        path = path.replace("site-packages", "dist-packages")
-else:
-    path = sysconfig.get_path("platlib", "posix_prefix", {"platbase": prefix, "base": prefix})
-print(path[len(prefix):].lstrip("/"), end="")
-]=] "${CMAKE_INSTALL_PREFIX}"
-  OUTPUT_VARIABLE _tarvolin_python_dir
+import sysconfig
+debian = "deb_system" in sysconfig.get_scheme_names()
+def relative(scheme, local):
+    path = sysconfig.get_path("platlib", scheme, {"platbase": "/P", "base": "/P"})[3:]
+    return path.replace("site-packages", "dist-packages") if local else path
+print(relative("deb_system" if debian else "posix_prefix", False))
+print(relative("posix_prefix", debian), end="")
+]=]
+  OUTPUT_VARIABLE _tarvolin_python_dirs
   RESULT_VARIABLE _tarvolin_python_result)
-if(NOT _tarvolin_python_result EQUAL 0 OR _tarvolin_python_dir STREQUAL "")
-  set(_tarvolin_python_dir "lib/python${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}/site-packages")
+string(REPLACE "\n" ";" _tarvolin_python_dirs "${_tarvolin_python_dirs}")
+list(LENGTH _tarvolin_python_dirs _tarvolin_python_count)
+if(NOT _tarvolin_python_result EQUAL 0 OR NOT _tarvolin_python_count EQUAL 2)
+  message(FATAL_ERROR "${Python3_EXECUTABLE} did not tell where its packages are")
 endif()
-set(TARVOLIN_PYTHON_INSTALL_DIR "${_tarvolin_python_dir}" CACHE STRING
-    "Where the Python package is installed, relative to CMAKE_INSTALL_PREFIX")
+list(GET _tarvolin_python_dirs 0 TARVOLIN_PYTHON_DIR_UNDER_USR)
+list(GET _tarvolin_python_dirs 1 TARVOLIN_PYTHON_DIR_UNDER_OTHERS)
+set(TARVOLIN_PYTHON_INSTALL_DIR "" CACHE STRING
+    "Where the Python package is installed, relative to the prefix (empty: where python looks)")
 
 # The tests run under pytest; the scale-out example needs Dask's distributed
 # scheduler. Without them the module is still built, and its tests are left out.

@@ -19,4 +19,13 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # without it names claim nothing, so it is recommended rather than required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS shared-mime-info)
 set(CPACK_STRIP_FILES ON)
+if(TARVOLIN_WITH_PYTHON)
+  # The Python module inside is built for this one version of python3, and
+  # its scale-out example runs on Dask's distributed scheduler.
+  math(EXPR next_minor "${Python3_VERSION_MINOR} + 1")
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS
+      "python3 (>= ${Python3_VERSION_MAJOR}.${Python3_VERSION_MINOR}), python3 (<< ${Python3_VERSION_MAJOR}.${next_minor}), python3-distributed")
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${CMAKE_CURRENT_LIST_DIR}/prerm)
+  set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
+endif()
 include(CPack)

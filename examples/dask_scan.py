@@ -2,10 +2,11 @@
 """Scans a tree with tarvolin on a Dask cluster, writing JSON Lines.
 
 The driver lists the files under ROOT (as `tarvolin-cli -r` does: regular
-files, directories depth first, symbolic links left out), cuts the list into partitions and hands each to a worker. Each
-worker runs tarvolin.scan over its partition and writes its records to
-OUTPUT/part-NNNNN.jsonl. Together the parts hold exactly the lines of
-`tarvolin-cli --json -r ROOT`, in another order.
+files, directories depth first, symbolic links left out), cuts the list
+into partitions and hands each to a worker. Each worker runs tarvolin.scan
+over its partition and writes its records to OUTPUT/part-NNNNN.jsonl.
+Together the parts hold exactly the lines of `tarvolin-cli --json -r ROOT`,
+in another order.
 
     dask_scan.py ROOT OUTPUT                      # a local cluster, one worker a core
     dask_scan.py ROOT OUTPUT --workers 4          # a local cluster of 4 processes
@@ -26,47 +27,39 @@ def list_files(root, problems):
     that are not UTF-8 survive the trip to the workers unchanged. Directories
     that cannot be read are told on standard error and counted in PROBLEMS."""
     root = os.fsencode(root)
-    if kind_of(root, follow=True) != "directory":
-        return [root]  # a file, or what the analysis reports as "File doesn't exist"
+    try:
+        if not stat.S_ISDIR(os.stat(root).st_mode):
+            return [root]
+    except OSError:
+        return [root]  # the analysis reports it as "File doesn't exist"
     files = []
     walk = [iter(entries_of(root, problems))]  # depth first: each entry before the next
     while walk:
-        path = next(walk[-1], None)
-        if path is None:
+        entry = next(walk[-1], None)
+        if entry is None:
             walk.pop()
+        elif entry.is_symlink():
+            # Links are left out, so that each file is met once and a scan
+            # cannot loop.
             continue
-        kind = kind_of(path, follow=False)
-        if kind == "directory":
-            walk.append(iter(entries_of(path, problems)))
-        elif kind == "file":
-            files.append(path)
+        elif entry.is_dir(follow_symlinks=False):
+            walk.append(iter(entries_of(entry.path, problems)))
+        elif entry.is_file(follow_symlinks=False):
+            files.append(entry.path)
     return files
 
 
 def entries_of(directory, problems):
-    """The directory's entries as paths, in byte order of their names."""
+    """The directory's entries in byte order of their names. (The kind of
+    an entry comes with it from the directory, without a stat of its own.)"""
     try:
-        names = sorted(entry.name for entry in os.scandir(directory))
+        with os.scandir(directory) as entries:
+            return sorted(entries, key=lambda entry: entry.name)
     except OSError as error:
         print(f"dask_scan.py: cannot read directory {os.fsdecode(directory)}: {error.strerror}",
               file=sys.stderr)
         problems.append(directory)
         return []
-    separator = b"" if directory.endswith(b"/") else b"/"
-    return [directory + separator + name for name in names]
-
-
-def kind_of(path, follow):
-    """"file", "directory" or None. Unless FOLLOW, a link is None: beneath a
-    directory, the scan leaves links out, as `tarvolin-cli -r` does, so that
-    each file is met once and a scan cannot loop."""
-    try:
-        mode = os.stat(path).st_mode if follow else os.lstat(path).st_mode
-    except OSError:
-        return None
-    if stat.S_ISDIR(mode):
-        return "directory"
-    return "file" if stat.S_ISREG(mode) else None
 
 
 def scan_partition(paths, output, index, jobs):

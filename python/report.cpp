@@ -16,6 +16,8 @@ namespace {
 
 AnalysedFile WithJson(cli::FileReport fields) {
   AnalysedFile analysed{std::move(fields), {}};
+  // A record with its dump is about a kilobyte: one allocation, not a dozen.
+  analysed.Json.reserve(1536);
   cli::AppendJson(analysed.Json, analysed.Fields);
   return analysed;
 }

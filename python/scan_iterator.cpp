@@ -129,6 +129,16 @@ void ScanIterator::TopUp() {
 }
 
 Report ScanIterator::Next() {
+  // Next lets go of the interpreter's lock while batches are analysed, so
+  // another Python thread could come in meanwhile; as a generator would, it
+  // is refused rather than let loose on the same state.
+  if (running_) throw py::value_error("scan iterator already executing");
+  running_ = true;
+  struct Leave {
+    bool& Running;
+    ~Leave() { Running = false; }
+  } leave{running_};
+
   TopUp();
   if (inFlight_.empty()) {
     if (pendingError_) {
@@ -139,7 +149,13 @@ Report ScanIterator::Next() {
     throw py::stop_iteration();
   }
   Batch& front = *inFlight_.front();
-  {
+  const auto done = [&] {
+    std::lock_guard lock(mutex_);
+    return front.Done;
+  };
+  // The interpreter's lock is let go only to wait: handing it over for every
+  // report would let other Python threads in 64 times a batch.
+  if (!done()) {
     py::gil_scoped_release release;
     std::unique_lock lock(mutex_);
     batchDone_.wait(lock, [&] { return front.Done; });

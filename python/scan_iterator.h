@@ -29,7 +29,8 @@ class ScanIterator {
 
   // The next report; raises StopIteration at the end. A path of the wrong
   // type, or an error of the iterable itself, is raised once the reports of
-  // the paths before it have been returned.
+  // the paths before it have been returned. Raises ValueError when called
+  // from a second thread while the first is still inside.
   Report Next();
 
  private:
@@ -53,7 +54,8 @@ class ScanIterator {
   bool pathsEnded_ = false;
   std::optional<pybind11::error_already_set> pendingError_;
   const unsigned jobs_;
-  cli::Analyzer alone_;  // with one job, batches are analysed on the caller's thread
+  bool running_ = false;  // inside Next, read and written with the interpreter's lock
+  cli::Analyzer alone_;   // with one job, batches are analysed on the caller's thread
 
   std::deque<std::unique_ptr<Batch>> inFlight_;
   std::size_t nextResult_ = 0;  // in inFlight_.front()

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <string_view>
@@ -22,10 +23,9 @@ bool HoldsCarriageReturn(const HeaderState& state) { return SampleHolds(state, "
 // Plain text seldom uses the upper half of the character set: a byte from 81
 // up among the first 100 makes the file binary (80 itself does not count).
 bool HoldsHighByte(const HeaderState& state) {
-  for (std::size_t offset = 0; offset < 100; ++offset) {
-    if (ByteAt(state.SampleText, offset) > 128) return true;
-  }
-  return false;
+  const std::string_view first = std::string_view(state.SampleText).substr(0, 100);
+  return std::any_of(first.begin(), first.end(),
+                     [](char c) { return static_cast<unsigned char>(c) > 128; });
 }
 
 bool Always(const HeaderState&) { return true; }
@@ -54,6 +54,7 @@ constexpr Row Rows[] = {
     {.When = Always, .Lines = {"Unknown"}},
 };
 static_assert(std::size(Rows) == 7);
+static_assert(NoRowShadowed(Rows), "a row can never match: an earlier one always holds first");
 
 }  // namespace
 

@@ -16,7 +16,8 @@ mode=$2
 transcript=$(realpath -m "$3")
 
 work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+# The closed directory below is opened again first, or a user could not remove it.
+trap 'chmod -R u+rwx "$work" 2>/dev/null; rm -rf "$work"' EXIT
 cd "$work"
 
 mkdir -p files/sub
@@ -35,6 +36,9 @@ mkfifo files/pipe
 mkdir more lists
 printf 'GIF89a' > more/locked.gif
 chmod 000 more/locked.gif
+mkdir more/closed
+printf 'GIF89a' > more/closed/inside.gif
+chmod 000 more/closed
 printf 'plain' > 'more/two
 lines.txt'
 printf 'files/picture.gif\n\nfiles/missing.gif\nmore/locked.gif\n' > lists/paths.txt
@@ -108,6 +112,9 @@ run_piped() {
   run --magic --mime-type files/empty disguised/song.mp3 files/picture.gif
   run more/locked.gif
   run --json more/locked.gif
+  # A path that cannot be looked up names a file all the same: its failure is told.
+  run more/closed/inside.gif
+  run "files/$(printf '%0300d' 0).gif"
   run -f lists/paths.txt
   run -f lists/missing.txt
   pipeline "printf 'files/notes.txt\\n' | tarvolin-cli -f - files/empty"

@@ -193,6 +193,29 @@ def test_scans_in_several_python_threads_agree(sample_tree):
     assert results == [expected] * 4
 
 
+@pytest.mark.parametrize("jobs", [1, 3])
+def test_one_scan_shared_by_threads_refuses_a_second_caller_instead_of_crashing(jobs):
+    reports = tarvolin.scan(["/etc/hostname"] * 10_000, jobs=jobs)
+    counts = [0] * 4
+
+    def run(slot):
+        while True:
+            try:
+                next(reports)
+                counts[slot] += 1
+            except ValueError:
+                continue  # another thread is inside; as a generator says
+            except StopIteration:
+                return
+
+    threads = [threading.Thread(target=run, args=(slot,)) for slot in range(4)]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    assert sum(counts) == 10_000
+
+
 @pytest.mark.parametrize("paths, jobs, error", [
     ("/etc/hostname", None, TypeError),
     (b"/etc/hostname", None, TypeError),

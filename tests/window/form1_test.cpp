@@ -233,11 +233,23 @@ TEST(Form1, TheCaptionShowsTheCommandLineAsItStandsEvenWithQtsModifiedMark) {
 
 TEST(Form1, AFileThatCannotBeReadGivesOneMessageAndTheDefaultPointer) {
   testing::ScratchDirectory scratch;
-  const std::string pipe = scratch.MakePipe("pipe");
-  Window window(pipe, "/");
-  ASSERT_EQ(window.Messages.size(), 1u);
-  EXPECT_EQ(window.Messages[0], "Not a regular file (named pipe)");
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  struct Case {
+    std::string Path;
+    QString Message;
+  };
+  const Case cases[] = {
+      {scratch.MakePipe("pipe"), "Not a regular file (named pipe)"},
+      // A path that cannot be looked up is no missing file.
+      {scratch.Path() + "/" + std::string(300, 'n'), "File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Message.toStdString());
+    Window window(c.Path, "/");
+    ASSERT_EQ(window.Messages.size(), 1u);
+    EXPECT_EQ(window.Messages[0], c.Message);
+    EXPECT_EQ(window.List("List1")->count(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
 }
 
 TEST(Form1, OpenSwitchesToTheBrowseLayoutInTheCurrentDirectory) {
