@@ -58,7 +58,7 @@ CompiledChain::CompiledChain() {
       raw.Source = &row;
       raw.Custom = row.When.Custom;
       raw.Count = row.When.Count;
-      raw.Any = row.When.How == Test::Join::Any;
+      raw.Any = row.When.How == Test::Combination::Any;
       for (std::size_t i = 0; i < row.When.Count; ++i) raw.Probes[i] = Compile(row.When.Probes[i]);
       rows_.push_back(raw);
     }
