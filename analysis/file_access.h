@@ -84,7 +84,8 @@ class PosixFileAccess final : public FileAccess {
   void Close() noexcept override;
 
  private:
-  int fd_ = -1;
+  // The handle under which the run's file is open; -1 between runs.
+  int fileNumber_ = -1;
   int directory_ = -1;
   std::string prefix_;
   bool blockDevice_ = false;

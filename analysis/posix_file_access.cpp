@@ -69,8 +69,8 @@ bool PosixFileAccess::Open(const std::string& path) {
   }
   // O_NONBLOCK keeps a named pipe from blocking the open; what was opened is
   // checked at once, and only regular files and block devices are read.
-  fd_ = ::openat(from, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd_ < 0) {
+  fileNumber_ = ::openat(from, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fileNumber_ < 0) {
     const int error = errno;
     // The open alone cannot tell a missing path or a directory that may not
     // be read from a file that may not be opened, nor name a socket (ENXIO):
@@ -85,7 +85,7 @@ bool PosixFileAccess::Open(const std::string& path) {
     FailWithErrno(error);
   }
   struct stat info {};
-  if (::fstat(fd_, &info) != 0) FailWithErrno(errno);
+  if (::fstat(fileNumber_, &info) != 0) FailWithErrno(errno);
   if (S_ISDIR(info.st_mode)) {
     Close();
     return false;
@@ -96,7 +96,7 @@ bool PosixFileAccess::Open(const std::string& path) {
   // A length of 0 may be a file whose content is made as it is read (under
   // /proc, say), so such a file is read until a read returns nothing.
   end_ = S_ISREG(info.st_mode) && info.st_size > 0 ? length_ : UINT64_MAX;
-  headSize_ = ReadFrom(fd_, 0, head_, end_);
+  headSize_ = ReadFrom(fileNumber_, 0, head_, end_);
   return true;
 }
 
@@ -109,14 +109,14 @@ void PosixFileAccess::ReadAt(std::uint64_t offset, std::span<char> into) {
     std::copy_n(head_.data() + offset, done, into.data());
   }
   if (done < into.size() && !wholeFileInHead) {
-    done += ReadFrom(fd_, offset + done, into.subspan(done), end_);
+    done += ReadFrom(fileNumber_, offset + done, into.subspan(done), end_);
   }
   std::fill(into.begin() + static_cast<std::ptrdiff_t>(done), into.end(), '\0');
 }
 
 std::uint64_t PosixFileAccess::FileLength() {
   if (blockDevice_) {
-    const off_t end = ::lseek(fd_, 0, SEEK_END);
+    const off_t end = ::lseek(fileNumber_, 0, SEEK_END);
     if (end < 0) FailWithErrno(errno);
     return static_cast<std::uint64_t>(end);
   }
@@ -124,8 +124,8 @@ std::uint64_t PosixFileAccess::FileLength() {
 }
 
 void PosixFileAccess::Close() noexcept {
-  if (fd_ >= 0) ::close(fd_);
-  fd_ = -1;
+  if (fileNumber_ >= 0) ::close(fileNumber_);
+  fileNumber_ = -1;
 }
 
 }  // namespace tarvolin

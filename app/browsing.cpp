@@ -10,11 +10,11 @@
 #include <cstring>
 #include <memory>
 
+#include "identify/ascii_case.h"
+
 namespace tarvolin {
 
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
@@ -52,8 +52,8 @@ bool IsHidden(const std::string& name) { return !name.empty() && name.front() ==
 bool NameLess(const std::string& a, const std::string& b) {
   const std::size_t common = std::min(a.size(), b.size());
   for (std::size_t i = 0; i < common; ++i) {
-    const auto x = static_cast<unsigned char>(AsciiLower(a[i]));
-    const auto y = static_cast<unsigned char>(AsciiLower(b[i]));
+    const auto x = static_cast<unsigned char>(LowerAscii(a[i]));
+    const auto y = static_cast<unsigned char>(LowerAscii(b[i]));
     if (x != y) return x < y;
   }
   if (a.size() != b.size()) return a.size() < b.size();

@@ -454,16 +454,32 @@ void Form1::ClearOutputs() {
   label7_->setText(QString());
   list1_->clear();
   list2_->clear();
+  ShowSecondOpinion(QString());
 }
 
 void Form1::RunAnalysis() {
   AnalysisRun run{state_, *view_, files_};
-  AnalyzeFile(run);
+  const AnalysisEnd end = AnalyzeFile(run);
+  // The head the run read stays after it closed the file.
+  ShowSecondOpinion(end == AnalysisEnd::Analysed ? secondOpinion_.Describe(files_.Head())
+                                                 : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {list1_, list2_}) {
     list->scrollToTop();
     list->horizontalScrollBar()->setValue(0);
+  }
+}
+
+void Form1::ShowSecondOpinion(const QString& description) {
+  list1_->setToolTip(description);
+  label7_->setToolTip(description);
+  // A line's own tooltip shows it whole, however narrow the list; the
+  // description follows it there, as the line hides the list's tooltip.
+  for (int row = 0; row < list1_->count(); ++row) {
+    QListWidgetItem* item = list1_->item(row);
+    item->setToolTip(description.isEmpty() ? item->text()
+                                           : item->text() + QLatin1Char('\n') + description);
   }
 }
 

@@ -10,6 +10,8 @@
 #include "analysis/analysis_state.h"
 #include "analysis/file_access.h"
 #include "app/form1_design.h"
+#include "app/second_opinion.h"
+#include "magic/magic_library.h"
 
 class QAction;
 class QDragEnterEvent;
@@ -86,6 +88,9 @@ class Form1 final : public QMainWindow {
   void ClearOutputs();
   // Runs AnalyzeFile and shows the new result from its first line.
   void RunAnalysis();
+  // libmagic's description as the tooltip of List1, its lines and Label7;
+  // an empty one takes it away.
+  void ShowSecondOpinion(const QString& description);
   // The conveniences around the designed window: a dropped file or
   // directory, F5 and Backspace.
   void OpenDropped(const std::string& path);
@@ -109,7 +114,9 @@ class Form1 final : public QMainWindow {
 
   Form1Setup setup_;
   AnalysisState state_;
-  PosixFileAccess files_;
+  // The head is as long as libmagic wants, for the tooltips' second opinion.
+  PosixFileAccess files_{magic::MagicHeadLength};
+  SecondOpinion secondOpinion_;
   std::unique_ptr<WindowView> view_;
   TwipSize outer_ = BrowseOuterSize;
 

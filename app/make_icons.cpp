@@ -5,8 +5,9 @@
 //
 // The picture is pixel art, so it is enlarged by whole multiples with every
 // pixel a sharp square, and the SVG draws each pixel as a square too: both
-// stay crisp at any size. Only 16 and 48, which are no whole multiple of 32,
-// are resampled.
+// stay crisp at any size. 16 x 16 has a picture of its own, redrawn by hand:
+// halving would blur the outlines away. 48, one and a half times 32, repeats
+// every other pixel, which keeps the edges hard.
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,19 +16,15 @@
 #include <cstdio>
 
 namespace {
-// An XPM picture is C source: the array tarvolin_xpm.
+// An XPM picture is C source: the arrays tarvolin_xpm and tarvolin_16_xpm.
+#include "app/tarvolin-16.xpm"
 #include "app/tarvolin.xpm"
 
 constexpr int DesignedSize = 32;
 
 QImage Resized(const QImage& icon, int size) {
-  if (size % DesignedSize == 0)
-    return icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-  // Halving averages each two by two block; one and a half repeats every
-  // other pixel, which keeps edges hard at the cost of uneven lines.
-  const Qt::TransformationMode mode =
-      size < DesignedSize ? Qt::SmoothTransformation : Qt::FastTransformation;
-  return icon.scaled(size, size, Qt::IgnoreAspectRatio, mode);
+  if (size == 16) return QImage(tarvolin_16_xpm).convertToFormat(QImage::Format_ARGB32);
+  return icon.scaled(size, size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
 }
 
 // One rectangle for every run of pixels of one colour along a row.

@@ -218,22 +218,44 @@ ByteTable MakeByteTable(Convert convert) {
   return table;
 }
 
-// Copies runs of plain bytes whole; every other byte becomes its entry,
-// copied as a whole eight-character block into room made beforehand, the
-// end then moving on by the entry's size.
+// True when none of the eight bytes of Word needs its table entry: all are
+// printable ASCII but the backslash, and, unless QuoteIsPlain, the quote.
+// (Each test sets a byte's high bit where the byte is what it looks for.)
+bool AllPlain(std::uint64_t word, bool quoteIsPlain) {
+  constexpr std::uint64_t Ones = 0x0101010101010101;
+  constexpr std::uint64_t Highs = 0x8080808080808080;
+  const auto hasZero = [](std::uint64_t v) { return ((v - Ones) & ~v & Highs) != 0; };
+  if ((word & Highs) != 0) return false;                            // 80 to FF
+  if ((((word - Ones * 0x20) & ~word & Highs)) != 0) return false;  // below 20
+  if (hasZero(word ^ (Ones * 0x7F)) || hasZero(word ^ (Ones * '\\'))) return false;
+  return quoteIsPlain || !hasZero(word ^ (Ones * '"'));
+}
+
+// Every byte becomes its entry, copied as a whole eight-character block into
+// room made beforehand, the end then moving on by the entry's size; eight
+// bytes that are all plain are copied as they are at once.
 void AppendThroughTable(std::string& out, std::string_view bytes, const ByteTable& table,
-                        const std::array<bool, 256>& plain) {
+                        bool quoteIsPlain) {
   const std::size_t start = out.size();
   out.resize(start + bytes.size() * sizeof(Fragment::Text));
   char* next = out.data() + start;
   std::size_t i = 0;
-  while (i < bytes.size()) {
-    const std::size_t run = PlainRun(bytes, i, plain);
-    std::memcpy(next, bytes.data() + i, run);
-    next += run;
-    i += run;
-    if (i == bytes.size()) break;
-    const Fragment& fragment = table[static_cast<unsigned char>(bytes[i++])];
+  for (; i + 8 <= bytes.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes.data() + i, 8);
+    if (AllPlain(word, quoteIsPlain)) {
+      std::memcpy(next, bytes.data() + i, 8);
+      next += 8;
+      continue;
+    }
+    for (std::size_t k = i; k < i + 8; ++k) {
+      const Fragment& fragment = table[static_cast<unsigned char>(bytes[k])];
+      std::memcpy(next, fragment.Text.data(), sizeof(Fragment::Text));
+      next += fragment.Size;
+    }
+  }
+  for (; i < bytes.size(); ++i) {
+    const Fragment& fragment = table[static_cast<unsigned char>(bytes[i])];
     std::memcpy(next, fragment.Text.data(), sizeof(Fragment::Text));
     next += fragment.Size;
   }
@@ -249,7 +271,7 @@ void AppendJsonWindows1252(std::string& out, std::string_view bytes) {
     return quoted.substr(1, quoted.size() - 2);
   });
   out += '"';
-  AppendThroughTable(out, bytes, table, PlainInJson);
+  AppendThroughTable(out, bytes, table, false);
   out += '"';
 }
 
@@ -264,7 +286,7 @@ void AppendTerminalWindows1252(std::string& out, std::string_view bytes) {
     AppendEscapedByte(escaped, "\\x", static_cast<unsigned>(cp));
     return escaped;
   });
-  AppendThroughTable(out, bytes, table, PlainOnTerminal);
+  AppendThroughTable(out, bytes, table, true);
 }
 
 void AppendTerminalCells(std::string& out, std::string_view bytes) {
@@ -275,7 +297,7 @@ void AppendTerminalCells(std::string& out, std::string_view bytes) {
     // backslash there.
     return IsControl(cp) ? std::string("\xC2\xB7") : std::string(utf8);
   });
-  AppendThroughTable(out, bytes, table, PlainOnTerminal);
+  AppendThroughTable(out, bytes, table, true);
 }
 
 }  // namespace tarvolin::cli

@@ -17,17 +17,28 @@ MagicLibrary::MagicLibrary() : cookie_(magic_open(MAGIC_NONE)) {
 
 MagicLibrary::~MagicLibrary() { magic_close(cookie_); }
 
-std::optional<MagicVerdict> MagicLibrary::Describe(std::string_view bytes) {
+namespace {
+
+// An empty view may carry no pointer at all; the library wants one.
+const char* DataOf(std::string_view bytes) { return bytes.empty() ? "" : bytes.data(); }
+
+}  // namespace
+
+std::optional<std::string> MagicLibrary::Description(std::string_view bytes) {
   // The description and the MIME type are two answers of the library; the
   // flags choose which one a call gives. Both read the same bytes in memory.
-  // An empty view may carry no pointer at all; the library wants one.
-  const char* data = bytes.empty() ? "" : bytes.data();
   magic_setflags(cookie_, MAGIC_NONE);
-  const char* description = magic_buffer(cookie_, data, bytes.size());
+  const char* description = magic_buffer(cookie_, DataOf(bytes), bytes.size());
   if (description == nullptr || *description == '\0') return std::nullopt;
-  MagicVerdict verdict{description, {}};
+  return std::string(description);
+}
+
+std::optional<MagicVerdict> MagicLibrary::Describe(std::string_view bytes) {
+  std::optional<std::string> description = Description(bytes);
+  if (!description) return std::nullopt;
+  MagicVerdict verdict{std::move(*description), {}};
   magic_setflags(cookie_, MAGIC_MIME_TYPE);
-  const char* mime = magic_buffer(cookie_, data, bytes.size());
+  const char* mime = magic_buffer(cookie_, DataOf(bytes), bytes.size());
   if (mime != nullptr) verdict.Mime = mime;
   return verdict;
 }

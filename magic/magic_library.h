@@ -37,6 +37,8 @@ class MagicLibrary {
   // The verdict on Bytes, the start of a file exactly as long as it was read
   // (never padded). Empty when the library gives no answer.
   std::optional<MagicVerdict> Describe(std::string_view bytes);
+  // The description alone, at half the cost.
+  std::optional<std::string> Description(std::string_view bytes);
 
  private:
   magic_set* cookie_;

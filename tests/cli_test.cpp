@@ -85,6 +85,35 @@ TEST(Escape, JsonEscapesTheBidirectionalControls) {
   EXPECT_EQ(out, "\"a\\u202e\\u2069\xE2\x80\xA9-\"");
 }
 
+// Windows-1252 text is written eight plain bytes at a time: every byte, at
+// every place in a word of eight and filling one, gives what it gives alone.
+TEST(Escape, EightBytesAtOnceGiveWhatEachByteGivesAlone) {
+  using Append = void (*)(std::string&, std::string_view);
+  const std::pair<const char*, Append> writers[] = {{"json",
+                                                     [](std::string& out, std::string_view bytes) {
+                                                       std::string quoted;
+                                                       AppendJsonWindows1252(quoted, bytes);
+                                                       out += quoted.substr(1, quoted.size() - 2);
+                                                     }},
+                                                    {"terminal", AppendTerminalWindows1252},
+                                                    {"cells", AppendTerminalCells}};
+  for (const auto& [name, append] : writers) {
+    SCOPED_TRACE(name);
+    for (unsigned b = 0; b < 256; ++b) {
+      for (std::size_t at = 0; at <= 8; ++at) {
+        std::string text = "plain text, ok:)" + std::string(at, '~');
+        text[at] = static_cast<char>(b);
+        if (at == 8) text.assign(16, static_cast<char>(b));
+        std::string whole;
+        append(whole, text);
+        std::string alone;
+        for (char c : text) append(alone, std::string_view(&c, 1));
+        ASSERT_EQ(whole, alone) << "byte " << b << " at " << at;
+      }
+    }
+  }
+}
+
 TEST(Escape, Base64FollowsTheStandardAlphabetAndPadding) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},

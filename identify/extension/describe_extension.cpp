@@ -3,6 +3,7 @@
 #include <array>
 #include <string_view>
 
+#include "identify/ascii_case.h"
 #include "identify/extension/extension_table.h"
 
 namespace tarvolin {
@@ -11,10 +12,6 @@ namespace {
 
 // Paths are byte strings in the window's 8-bit character set; endings are
 // compared without regard to the case of A to Z only.
-constexpr char LowerAscii(char c) {
-  return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
 bool EqualIgnoringCase(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {

@@ -1,17 +1,13 @@
 #include "identify/header/chain.h"
 
+#include "identify/ascii_case.h"
+
 namespace tarvolin::header {
-
-namespace {
-
-char FoldCase(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
-
-}  // namespace
 
 bool TextAt(std::string_view text, std::size_t offset, std::string_view literal) {
   if (offset > text.size() || literal.size() > text.size() - offset) return false;
   for (std::size_t i = 0; i < literal.size(); ++i) {
-    if (FoldCase(text[offset + i]) != FoldCase(literal[i])) return false;
+    if (LowerAscii(text[offset + i]) != LowerAscii(literal[i])) return false;
   }
   return true;
 }
@@ -27,7 +23,7 @@ bool Holds(const Probe& probe, const HeaderState& state) {
 
 bool Holds(const Test& test, const HeaderState& state) {
   if (test.Custom != nullptr) return test.Custom(state);
-  const bool any = test.How == Test::Join::Any;
+  const bool any = test.How == Test::Combination::Any;
   for (std::size_t i = 0; i < test.Count; ++i) {
     if (Holds(test.Probes[i], state) == any) return any;
   }
@@ -47,6 +43,6 @@ std::string_view CharactersAt(std::string_view text, std::size_t offset, std::si
   return text.substr(offset, count);
 }
 
-void AppendLine(HeaderContext& run, std::string_view line) { run.List1.AppendLine(line); }
+void AppendToList1(HeaderContext& run, std::string_view line) { run.List1.AppendLine(line); }
 
 }  // namespace tarvolin::header

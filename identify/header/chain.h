@@ -34,20 +34,27 @@ struct Probe {
   std::string_view Pattern;
 };
 
-// bytes "4D 5A" at Offset: upper-case hex pairs separated by single spaces.
-// A table row with any other pattern, which could never match the hex text,
-// fails to compile.
-constexpr Probe Bytes(std::size_t offset, std::string_view hex) {
+// Whether Hex is what the hex text holds: upper-case hex pairs separated by
+// single spaces, "4D 5A", at least one pair.
+constexpr bool IsBytePattern(std::string_view hex) {
   const auto digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
   for (std::size_t i = 0; i < hex.size(); ++i) {
-    if (i % 3 == 2 ? hex[i] != ' ' : !digit(hex[i])) throw "a byte pattern is upper-case hex pairs";
+    if (i % 3 == 2 ? hex[i] != ' ' : !digit(hex[i])) return false;
   }
-  if (hex.size() % 3 != 2) throw "a byte pattern is upper-case hex pairs";
+  return hex.size() % 3 == 2;
+}
+
+// bytes "4D 5A" at Offset. Evaluated while compiling, so a pattern that could
+// never match the hex text (odd digits, lower case, two spaces) fails to
+// compile.
+consteval Probe Bytes(std::size_t offset, std::string_view hex) {
+  if (!IsBytePattern(hex)) throw "a byte pattern is upper-case hex pairs with single spaces";
   return {ProbeKind::Bytes, offset, hex};
 }
 
 // text "%!PS" at Offset, case-blind for A to Z.
-constexpr Probe Text(std::size_t offset, std::string_view text) {
+consteval Probe Text(std::size_t offset, std::string_view text) {
+  if (text.empty()) throw "a text pattern has at least one character";
   return {ProbeKind::Text, offset, text};
 }
 
@@ -59,21 +66,22 @@ using Condition = bool (*)(const HeaderState&);
 // ("or"), or a condition. Written with && and ||, as a format reference would.
 struct Test {
   static constexpr std::size_t MaxProbes = 4;
-  enum class Join : std::uint8_t { Single, All, Any };
+  enum class Combination : std::uint8_t { Single, All, Any };
 
   std::array<Probe, MaxProbes> Probes{};
   std::size_t Count = 0;
-  Join How = Join::Single;
+  Combination How = Combination::Single;
   Condition Custom = nullptr;
 
+  // Not explicit: in a table, a probe or a condition alone is a row's test.
   constexpr Test() = default;
-  constexpr Test(Probe probe) : Probes{probe}, Count(1) {}    // NOLINT: a probe is a test
-  constexpr Test(Condition condition) : Custom(condition) {}  // NOLINT: so is a condition
+  constexpr Test(Probe probe) : Probes{probe}, Count(1) {}
+  constexpr Test(Condition condition) : Custom(condition) {}
 
-  constexpr Test With(Probe probe, Join how) const {
+  constexpr Test With(Probe probe, Combination how) const {
     // A row either needs all its probes or any one of them, never a mixture;
     // a table row that breaks this fails to compile.
-    if (Custom != nullptr || Count == MaxProbes || (How != Join::Single && How != how)) {
+    if (Custom != nullptr || Count == MaxProbes || (How != Combination::Single && How != how)) {
       throw "a test joins at most four probes, all with && or all with ||";
     }
     Test joined = *this;
@@ -83,9 +91,13 @@ struct Test {
   }
 };
 
-constexpr Test operator&&(Test test, Probe probe) { return test.With(probe, Test::Join::All); }
+constexpr Test operator&&(Test test, Probe probe) {
+  return test.With(probe, Test::Combination::All);
+}
 constexpr Test operator&&(Probe left, Probe right) { return Test(left) && right; }
-constexpr Test operator||(Test test, Probe probe) { return test.With(probe, Test::Join::Any); }
+constexpr Test operator||(Test test, Probe probe) {
+  return test.With(probe, Test::Combination::Any);
+}
 constexpr Test operator||(Probe left, Probe right) { return Test(left) || right; }
 
 // What a row does beyond its fixed lines: reads more of the file, computes
@@ -114,6 +126,64 @@ constexpr std::array<Row, (Sizes + ...)> Join(const Row (&... runs)[Sizes]) {
   return rows;
 }
 
+// Whether every sample on which Later holds makes Earlier hold too: both at
+// one offset, Earlier's pattern the same as the start of Later's, in its case
+// or, for a text probe, in either case. A probe of bytes never covers a text
+// probe, whose letters may come in the other case.
+constexpr bool Covers(const Probe& earlier, const Probe& later) {
+  if (earlier.Offset != later.Offset) return false;
+  const auto byteAt = [](const Probe& probe, std::size_t i) -> int {
+    if (probe.Kind == ProbeKind::Text) {
+      return i < probe.Pattern.size() ? static_cast<unsigned char>(probe.Pattern[i]) : -1;
+    }
+    if (3 * i + 1 >= probe.Pattern.size()) return -1;
+    const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+    return 16 * digit(probe.Pattern[3 * i]) + digit(probe.Pattern[3 * i + 1]);
+  };
+  const auto lower = [](int b) { return b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b; };
+  if (earlier.Kind == ProbeKind::Bytes && later.Kind == ProbeKind::Text) return false;
+  const bool caseBlind = earlier.Kind == ProbeKind::Text;
+  for (std::size_t i = 0; byteAt(earlier, i) >= 0; ++i) {
+    const int a = byteAt(earlier, i);
+    const int b = byteAt(later, i);
+    if (b < 0 || (caseBlind ? lower(a) != lower(b) : a != b)) return false;
+  }
+  return true;
+}
+
+// Whether Row can never match because Earlier, a row of a single probe tried
+// before it, holds on every sample Row's test holds on.
+constexpr bool Shadows(const Row& earlier, const Row& row) {
+  const Test& first = earlier.When;
+  const Test& test = row.When;
+  if (first.Custom != nullptr || first.Count != 1 || test.Custom != nullptr) return false;
+  const auto covered = [&](std::size_t i) { return Covers(first.Probes[0], test.Probes[i]); };
+  if (test.How == Test::Combination::Any) {
+    for (std::size_t i = 0; i < test.Count; ++i) {
+      if (!covered(i)) return false;
+    }
+    return test.Count > 0;
+  }
+  for (std::size_t i = 0; i < test.Count; ++i) {
+    if (covered(i)) return true;
+  }
+  return false;
+}
+
+// Whether every row of Rows can match, given the rows tried before them
+// (Before) and the earlier rows of Rows itself.
+constexpr bool NoRowShadowed(std::span<const Row> rows, std::span<const Row> before = {}) {
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    for (const Row& earlier : before) {
+      if (Shadows(earlier, rows[i])) return false;
+    }
+    for (std::size_t j = 0; j < i; ++j) {
+      if (Shadows(rows[j], rows[i])) return false;
+    }
+  }
+  return true;
+}
+
 bool Holds(const Probe& probe, const HeaderState& state);
 bool Holds(const Test& test, const HeaderState& state);
 
@@ -126,7 +196,7 @@ unsigned WordAt(std::string_view text, std::size_t offset);
 std::string_view CharactersAt(std::string_view text, std::size_t offset, std::size_t count);
 // Case-blind (A to Z) comparison of the text at Offset with Literal.
 bool TextAt(std::string_view text, std::size_t offset, std::string_view literal);
-void AppendLine(HeaderContext& run, std::string_view line);
+void AppendToList1(HeaderContext& run, std::string_view line);
 
 // The three stretches of the chain, in the order they are tried.
 std::span<const Row> SignaturesAToL();

@@ -2,12 +2,14 @@
 
 #include <stdexcept>
 
+#include "identify/ascii_case.h"
+
 namespace tarvolin::header {
 
 namespace {
 
-unsigned char UpperAscii(unsigned char c) {
-  return (c >= 'a' && c <= 'z') ? static_cast<unsigned char>(c - 'a' + 'A') : c;
+unsigned char Folded(unsigned char c) {
+  return static_cast<unsigned char>(LowerAscii(static_cast<char>(c)));
 }
 
 unsigned HexDigit(char c) {
@@ -33,7 +35,7 @@ CompiledChain::RawProbe CompiledChain::Compile(const Probe& probe) {
     raw.Length = pattern.size();
     if (raw.Length > RawProbe::MaxLength) throw std::logic_error("a text pattern is too long");
     for (std::size_t i = 0; i < pattern.size(); ++i) {
-      raw.Bytes[i] = UpperAscii(static_cast<unsigned char>(pattern[i]));
+      raw.Bytes[i] = Folded(static_cast<unsigned char>(pattern[i]));
     }
     return raw;
   }
@@ -56,7 +58,7 @@ CompiledChain::CompiledChain() {
       raw.Source = &row;
       raw.Custom = row.When.Custom;
       raw.Count = row.When.Count;
-      raw.Any = row.When.How == Test::Join::Any;
+      raw.Any = row.When.How == Test::Combination::Any;
       for (std::size_t i = 0; i < row.When.Count; ++i) raw.Probes[i] = Compile(row.When.Probes[i]);
       rows_.push_back(raw);
     }
@@ -76,7 +78,7 @@ bool CompiledChain::MayHold(const RawRow& row, unsigned char first) {
   // says nothing of it.
   const auto allows = [&](const RawProbe& probe) {
     if (probe.Offset != 0 || probe.Length == 0) return true;
-    return (probe.FoldCase ? UpperAscii(first) : first) == probe.Bytes[0];
+    return (probe.FoldCase ? Folded(first) : first) == probe.Bytes[0];
   };
   for (std::size_t i = 0; i < row.Count; ++i) {
     if (allows(row.Probes[i]) == row.Any) return row.Any;
@@ -89,7 +91,7 @@ bool CompiledChain::Holds(const RawProbe& probe, std::string_view sample) {
   if (probe.Offset > sample.size() || probe.Length > sample.size() - probe.Offset) return false;
   const auto* bytes = reinterpret_cast<const unsigned char*>(sample.data()) + probe.Offset;
   for (std::size_t i = 0; i < probe.Length; ++i) {
-    const unsigned char b = probe.FoldCase ? UpperAscii(bytes[i]) : bytes[i];
+    const unsigned char b = probe.FoldCase ? Folded(bytes[i]) : bytes[i];
     if (b != probe.Bytes[i]) return false;
   }
   return true;

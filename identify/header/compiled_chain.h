@@ -25,7 +25,7 @@ class CompiledChain {
 
  private:
   // A probe over raw bytes: Bytes at Offset, compared exactly or, for a text
-  // probe, with A to Z folded to capitals on both sides.
+  // probe, with A to Z folded to small letters on both sides.
   struct RawProbe {
     static constexpr std::size_t MaxLength = 16;
     std::size_t Offset = 0;

@@ -54,6 +54,7 @@ constexpr Row Rows[] = {
     {.When = Always, .Lines = {"Unknown"}},
 };
 static_assert(std::size(Rows) == 7);
+static_assert(NoRowShadowed(Rows), "a row can never match: an earlier one always holds first");
 
 }  // namespace
 

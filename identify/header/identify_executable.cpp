@@ -12,7 +12,7 @@ namespace tarvolin {
 
 namespace {
 
-using header::AppendLine;
+using header::AppendToList1;
 using header::ByteAt;
 using header::LineText;
 using header::TextAt;
@@ -39,16 +39,16 @@ constexpr std::array<std::string_view, 6> TargetPlatforms{
 void DescribeNewExecutable(HeaderContext& run) {
   const std::string_view header = run.State.SampleText;
   run.State.HeaderFormat = &NewExecutable;
-  AppendLine(run, "Windows or OS/2 (NE header)");
+  AppendToList1(run, "Windows or OS/2 (NE header)");
   // Bit 15 of the module flags (the high byte at 13) marks a library.
-  AppendLine(run,
-             ByteAt(header, 13) < 0x80 ? "Executable (exe, scr)" : "Program code (dll, vbx, fon)");
+  AppendToList1(
+      run, ByteAt(header, 13) < 0x80 ? "Executable (exe, scr)" : "Program code (dll, vbx, fon)");
   const unsigned platform = ByteAt(header, 54);
-  if (platform < TargetPlatforms.size()) AppendLine(run, TargetPlatforms[platform]);
+  if (platform < TargetPlatforms.size()) AppendToList1(run, TargetPlatforms[platform]);
   // The expected Windows version: minor at 62, major at 63, both decimal, so
   // 3.10 is stored as 0A 03.
-  AppendLine(run, LineText() << "Expected Windows version= " << ByteAt(header, 63) << "."
-                             << ByteAt(header, 62));
+  AppendToList1(run, LineText() << "Expected Windows version= " << ByteAt(header, 63) << "."
+                                << ByteAt(header, 62));
 }
 
 // ---- LE: virtual device drivers ----
@@ -57,8 +57,8 @@ constexpr Format LinearExecutable{"le", "application/x-dosexec", "vxd 386 exe"};
 
 void DescribeLinearExecutable(HeaderContext& run) {
   run.State.HeaderFormat = &LinearExecutable;
-  AppendLine(run, "Windows or OS/2 (LE header)");
-  AppendLine(run, "(vxd)");
+  AppendToList1(run, "Windows or OS/2 (LE header)");
+  AppendToList1(run, "(vxd)");
 }
 
 // ---- PE: 32-bit Windows ----
@@ -81,12 +81,12 @@ constexpr std::array<Machine, 3> Machines{{
 
 void DescribePortableExecutable(HeaderContext& run) {
   run.State.HeaderFormat = &PortableExecutable;
-  AppendLine(run, "Windows 32 bit (PE header)");
+  AppendToList1(run, "Windows 32 bit (PE header)");
   const unsigned word = WordAt(run.State.SampleText, 4);
   for (const Machine& machine : Machines) {
-    if (machine.Word == word) AppendLine(run, LineText() << "Required CPU= " << machine.Cpu);
+    if (machine.Word == word) AppendToList1(run, LineText() << "Required CPU= " << machine.Cpu);
   }
-  AppendLine(run, "(exe, dat, scr)");
+  AppendToList1(run, "(exe, dat, scr)");
 }
 
 // ---- DOS: no new header; tell the tool that made it ----
@@ -130,7 +130,7 @@ constexpr std::array<Archiver, 4> Archivers{{
 void DescribeDosProgram(HeaderContext& run) {
   HeaderState& state = run.State;
   state.HeaderFormat = &DosProgram;
-  AppendLine(run, "Dos (MZ header)");
+  AppendToList1(run, "Dos (MZ header)");
   state.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view start = state.SampleText;
@@ -140,15 +140,15 @@ void DescribeDosProgram(HeaderContext& run) {
   if (header::Holds(header::Bytes(28, "01 00 FB"), state)) {
     state.HeaderFormat = &TLinkProgram;
     const unsigned version = ByteAt(start, 31);
-    AppendLine(run, "Program Code (e.g. exe, ovl, ovr)");
-    AppendLine(run, LineText() << "Linker: Borland TLink v" << HexDigit(version >> 4U) << "."
-                               << HexDigit(version));
+    AppendToList1(run, "Program Code (e.g. exe, ovl, ovr)");
+    AppendToList1(run, LineText() << "Linker: Borland TLink v" << HexDigit(version >> 4U) << "."
+                                  << HexDigit(version));
     return;
   }
   if (TextAt(start, 32, "TURBO BASIC")) {
     state.HeaderFormat = &TurboBasicProgram;
-    AppendLine(run, "Program Code (e.g. exe, ovl, ovr)");
-    AppendLine(run, "Compiler: Turbo Basic");
+    AppendToList1(run, "Program Code (e.g. exe, ovl, ovr)");
+    AppendToList1(run, "Compiler: Turbo Basic");
     return;
   }
   for (const Archiver& archiver : Archivers) {
@@ -161,11 +161,11 @@ void DescribeDosProgram(HeaderContext& run) {
         line << version.Shown;
       }
     }
-    AppendLine(run, "Self-extracting archive (e.g. exe, ovl, ovr)");
-    AppendLine(run, line);
+    AppendToList1(run, "Self-extracting archive (e.g. exe, ovl, ovr)");
+    AppendToList1(run, line);
     return;
   }
-  AppendLine(run, "Program Code (e.g. exe, ovl, ovr)");
+  AppendToList1(run, "Program Code (e.g. exe, ovl, ovr)");
 }
 
 }  // namespace

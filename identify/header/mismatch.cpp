@@ -2,11 +2,11 @@
 
 #include <cstddef>
 
+#include "identify/ascii_case.h"
+
 namespace tarvolin {
 
 namespace {
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
 // Endings are listed in lower case; a name's ending may be in any case.
 bool SameEnding(std::string_view listed, std::string_view ending) {

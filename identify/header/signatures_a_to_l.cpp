@@ -20,9 +20,9 @@ namespace {
 // encapsulated PostScript, the EPSF version at 20: "%!PS-Adobe-3.0 EPSF-3.0".
 void PostScriptVersions(HeaderContext& run) {
   const std::string_view sample = run.State.SampleText;
-  AppendLine(run, LineText() << "Adobe v." << CharactersAt(sample, 11, 3));
+  AppendToList1(run, LineText() << "Adobe v." << CharactersAt(sample, 11, 3));
   if (TextAt(sample, 15, "EPSF")) {
-    AppendLine(run, LineText() << "EPSF v." << CharactersAt(sample, 20, 3));
+    AppendToList1(run, LineText() << "EPSF v." << CharactersAt(sample, 20, 3));
   }
 }
 
@@ -33,10 +33,10 @@ void BinaryPostScriptVersions(HeaderContext& run) {
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
   if (TextAt(window, 35, "Adobe")) {
-    AppendLine(run, LineText() << "Adobe v." << CharactersAt(window, 41, 3));
+    AppendToList1(run, LineText() << "Adobe v." << CharactersAt(window, 41, 3));
   }
   if (TextAt(window, 45, "EPSF")) {
-    AppendLine(run, LineText() << "EPSF v." << CharactersAt(window, 50, 3));
+    AppendToList1(run, LineText() << "EPSF v." << CharactersAt(window, 50, 3));
   }
 }
 
@@ -71,13 +71,13 @@ void BitmapDetails(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
-  AppendLine(run, LineText() << "Size= " << WordAt(window, 18) << "x" << WordAt(window, 22));
-  AppendLine(run, LineText() << "Colors= " << PowerOfTwoText(ByteAt(window, 28)));
+  AppendToList1(run, LineText() << "Size= " << WordAt(window, 18) << "x" << WordAt(window, 22));
+  AppendToList1(run, LineText() << "Colors= " << PowerOfTwoText(ByteAt(window, 28)));
   constexpr std::array<std::string_view, 3> Compressions{"None", "RLE 8-bit/pixel",
                                                          "RLE 4-bit/pixel"};
   const unsigned compression = ByteAt(window, 30);
   if (compression < Compressions.size()) {
-    AppendLine(run, LineText() << "Compression= " << Compressions[compression]);
+    AppendToList1(run, LineText() << "Compression= " << Compressions[compression]);
   }
 }
 
@@ -197,11 +197,11 @@ constexpr Row ExeToGem[] = {
 // height at 8, and flags at 10 whose three low bits give the size of the
 // global colour table, 2 to the power 1 + n entries.
 void GifDetails(HeaderContext& run) {
-  if (Holds(Bytes(3, "38 37 61"), run.State)) AppendLine(run, "Version= 87a");
-  if (Holds(Bytes(3, "38 39 61"), run.State)) AppendLine(run, "Version= 89a");
+  if (Holds(Bytes(3, "38 37 61"), run.State)) AppendToList1(run, "Version= 87a");
+  if (Holds(Bytes(3, "38 39 61"), run.State)) AppendToList1(run, "Version= 89a");
   const std::string_view screen = run.Reader.ReadBytes(6, 5);
-  AppendLine(run, LineText() << "Size= " << WordAt(screen, 0) << "*" << WordAt(screen, 2));
-  AppendLine(run, LineText() << "Colors= " << PowerOfTwoText(1 + (ByteAt(screen, 4) & 7U)));
+  AppendToList1(run, LineText() << "Size= " << WordAt(screen, 0) << "*" << WordAt(screen, 2));
+  AppendToList1(run, LineText() << "Colors= " << PowerOfTwoText(1 + (ByteAt(screen, 4) & 7U)));
 }
 
 constexpr Row GifToImg[] = {
@@ -247,7 +247,7 @@ constexpr Row GifToImg[] = {
 // plain decimal number.
 void JpegVersion(HeaderContext& run) {
   const std::string_view version = run.Reader.ReadBytes(11, 2);
-  AppendLine(run, LineText() << "Version= " << ByteAt(version, 0) << "." << ByteAt(version, 1));
+  AppendToList1(run, LineText() << "Version= " << ByteAt(version, 0) << "." << ByteAt(version, 1));
 }
 
 constexpr Row JpgToLnk[] = {
@@ -266,14 +266,14 @@ constexpr Row JpgToLnk[] = {
 void LzhMethod(HeaderContext& run) {
   switch (ByteAt(run.State.SampleText, 5)) {
     case '0':
-      AppendLine(run, "No compression");
+      AppendToList1(run, "No compression");
       break;
     case '1':
-      AppendLine(run, "Method: LZW, 4K buffer");
+      AppendToList1(run, "Method: LZW, 4K buffer");
       break;
     case '4':
     case '5':
-      AppendLine(run, "Method: LZW, Arithmetic encoding");
+      AppendToList1(run, "Method: LZW, Arithmetic encoding");
       break;
     default:
       break;
@@ -290,6 +290,7 @@ constexpr Row Lzh[] = {
 
 constexpr auto Rows = Join(AiToBga, BmpToDxf, ExeToGem, GifToImg, JpgToLnk, Lzh);
 static_assert(Rows.size() == 48);
+static_assert(NoRowShadowed(Rows), "a row can never match: an earlier one always holds first");
 
 }  // namespace
 

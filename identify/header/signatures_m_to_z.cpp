@@ -106,14 +106,14 @@ void DecodePcx(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
-  AppendLine(run, "PC Paintbrush bitmap image (pcx)");
-  AppendLine(run, LineText() << "Version= " << ByteAt(window, 1));
+  AppendToList1(run, "PC Paintbrush bitmap image (pcx)");
+  AppendToList1(run, LineText() << "Version= " << ByteAt(window, 1));
   // A bound below its opposite gives a negative size, printed as it is.
   const auto extent = [&](std::size_t low, std::size_t high) {
     return static_cast<std::int32_t>(WordAt(window, high)) -
            static_cast<std::int32_t>(WordAt(window, low)) + 1;
   };
-  AppendLine(run, LineText() << "Size= " << extent(4, 8) << "x" << extent(6, 10));
+  AppendToList1(run, LineText() << "Size= " << extent(4, 8) << "x" << extent(6, 10));
 }
 
 constexpr Row FromPcx[] = {
@@ -136,14 +136,14 @@ constexpr Row FromPcx[] = {
 // make 967 or 995.
 void DecodeProgramInformation(HeaderContext& run) {
   const std::uint64_t length = run.Reader.FileLength();
-  if (length == 545) AppendLine(run, "Windows 3.1");
-  if (length == 967 || length == 995) AppendLine(run, "Windows 95");
+  if (length == 545) AppendToList1(run, "Windows 3.1");
+  if (length == 967 || length == 995) AppendToList1(run, "Windows 95");
   const std::string_view sample = run.State.SampleText;
-  AppendLine(run, LineText() << "Windows title: " << CharactersAt(sample, 2, 24));
+  AppendToList1(run, LineText() << "Windows title: " << CharactersAt(sample, 2, 24));
   LineText line;
   line << "Path & Filename: ";
   for (char c : CharactersAt(sample, 36, 50)) line << LowerCaseWindows1252(c);
-  AppendLine(run, line);
+  AppendToList1(run, line);
 }
 
 constexpr Row FromProgramInformation[] = {
@@ -178,7 +178,8 @@ constexpr Row FromProgramInformation[] = {
 
 // The digit after "{\rtf" is the format's major version.
 void DecodeRtf(HeaderContext& run) {
-  AppendLine(run, LineText() << "Version= " << CharactersAt(run.State.SampleText, 5, 1) << ".00");
+  AppendToList1(run,
+                LineText() << "Version= " << CharactersAt(run.State.SampleText, 5, 1) << ".00");
 }
 
 constexpr Row FromRtf[] = {
@@ -236,16 +237,16 @@ constexpr Row FromRtf[] = {
 void DecodeQuattroPro(HeaderContext& run) {
   switch (ByteAt(run.State.SampleText, 4)) {
     case 0x01:
-      AppendLine(run, "Quattro Pro/Win spreadsheet (wb1)");
+      AppendToList1(run, "Quattro Pro/Win spreadsheet (wb1)");
       break;
     case 0x02:
-      AppendLine(run, "Quattro Pro/Win spreadsheet v6 (wb2)");
+      AppendToList1(run, "Quattro Pro/Win spreadsheet v6 (wb2)");
       break;
     case 0x20:
-      AppendLine(run, "Quattro Pro/Dos spreadsheet (wq1)");
+      AppendToList1(run, "Quattro Pro/Dos spreadsheet (wq1)");
       break;
     default:
-      AppendLine(run, "Quattro Pro spreadsheet (e.g. wb2, wb1, wq2, wq1)");
+      AppendToList1(run, "Quattro Pro spreadsheet (e.g. wb2, wb1, wq2, wq1)");
       break;
   }
 }
@@ -270,24 +271,24 @@ void DecodeWordPerfect(HeaderContext& run) {
   const std::string_view sample = run.State.SampleText;
   switch (ByteAt(sample, 9)) {
     case 0x0A:
-      AppendLine(run, "WordPerfect text (e.g. wpd, doc, wp5, wp6)");
+      AppendToList1(run, "WordPerfect text (e.g. wpd, doc, wp5, wp6)");
       break;
     case 0x16:
-      AppendLine(run, "WordPerfect Graphic (wpg)");
+      AppendToList1(run, "WordPerfect Graphic (wpg)");
       break;
     case 0x19:
-      AppendLine(run, "WordPerfect Macro ReSource (mrs)");
+      AppendToList1(run, "WordPerfect Macro ReSource (mrs)");
       break;
     case 0x40:
-      AppendLine(run, "WordPerfect color Palette (wpp)");
+      AppendToList1(run, "WordPerfect color Palette (wpp)");
       break;
     default:
-      AppendLine(run, "WordPerfect (e.g. wpd, wpt, wcm)");
+      AppendToList1(run, "WordPerfect (e.g. wpd, wpt, wcm)");
       break;
   }
   const bool first = ByteAt(sample, 10) == 0 && ByteAt(sample, 11) == 0;
-  AppendLine(run, first ? "Version= 5.0" : "Version= 5.1+");
-  if (ByteAt(sample, 12) != 0 || ByteAt(sample, 13) != 0) AppendLine(run, "File is encrypted");
+  AppendToList1(run, first ? "Version= 5.0" : "Version= 5.1+");
+  if (ByteAt(sample, 12) != 0 || ByteAt(sample, 13) != 0) AppendToList1(run, "File is encrypted");
 }
 
 constexpr Row FromWordPerfect[] = {
@@ -298,7 +299,7 @@ constexpr Row FromWordPerfect[] = {
 
 // Write 3.0 files begin 31 BE; 3.1 marks files that embed OLE objects with 32.
 void DecodeWrite(HeaderContext& run) {
-  if (ByteAt(run.State.SampleText, 0) == 0x32) AppendLine(run, "Contains OLE objects");
+  if (ByteAt(run.State.SampleText, 0) == 0x32) AppendToList1(run, "Contains OLE objects");
 }
 
 constexpr Row FromWrite[] = {
@@ -320,8 +321,8 @@ constexpr Row FromWrite[] = {
 // needed to extract it, in tenths (10 for 1.0, 20 for 2.0).
 void DecodeZip(HeaderContext& run) {
   const unsigned needed = ByteAt(run.State.SampleText, 4);
-  if (needed == 10) AppendLine(run, "Version needed= 1.xx");
-  if (needed == 20) AppendLine(run, "Version needed= 2.xx");
+  if (needed == 10) AppendToList1(run, "Version needed= 1.xx");
+  if (needed == 20) AppendToList1(run, "Version needed= 2.xx");
 }
 
 constexpr Row FromZip[] = {
@@ -334,6 +335,7 @@ constexpr Row FromZip[] = {
 constexpr auto Rows = Join(FromMacPaint, FromPcx, FromProgramInformation, FromRtf, FromQuattroPro,
                            FromWordPerfect, FromWrite, FromZip);
 static_assert(Rows.size() == 60);
+static_assert(NoRowShadowed(Rows), "a row can never match: an earlier one always holds first");
 
 }  // namespace
 

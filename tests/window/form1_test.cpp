@@ -233,11 +233,23 @@ TEST(Form1, TheCaptionShowsTheCommandLineAsItStandsEvenWithQtsModifiedMark) {
 
 TEST(Form1, AFileThatCannotBeReadGivesOneMessageAndTheDefaultPointer) {
   testing::ScratchDirectory scratch;
-  const std::string pipe = scratch.MakePipe("pipe");
-  Window window(pipe, "/");
-  ASSERT_EQ(window.Messages.size(), 1u);
-  EXPECT_EQ(window.Messages[0], "Not a regular file (named pipe)");
-  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  struct Case {
+    std::string Path;
+    QString Message;
+  };
+  const Case cases[] = {
+      {scratch.MakePipe("pipe"), "Not a regular file (named pipe)"},
+      // A path that cannot be looked up is no missing file.
+      {scratch.Path() + "/" + std::string(300, 'n'), "File name too long"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Message.toStdString());
+    Window window(c.Path, "/");
+    ASSERT_EQ(window.Messages.size(), 1u);
+    EXPECT_EQ(window.Messages[0], c.Message);
+    EXPECT_EQ(window.List("List1")->count(), 0);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  }
 }
 
 TEST(Form1, OpenSwitchesToTheBrowseLayoutInTheCurrentDirectory) {
@@ -300,7 +312,58 @@ TEST(Form1, AHeaderLineWiderThanItsListIsScrolledToNotCutShort) {
   QListWidget* list1 = window.List("List1");
   EXPECT_EQ(list1->textElideMode(), Qt::ElideNone);
   EXPECT_GT(list1->horizontalScrollBar()->maximum(), 0);
-  EXPECT_EQ(list1->item(0)->toolTip(), QStringLiteral("Could be OEM (Dos) or ANSI (Windows) text"));
+  EXPECT_TRUE(list1->item(0)->toolTip().startsWith(
+      QStringLiteral("Could be OEM (Dos) or ANSI (Windows) text")))
+      << list1->item(0)->toolTip().toStdString();
+}
+
+// libmagic's description is the tooltip of the header list, its lines and the
+// extension text, and leaves every text the window shows as it was.
+TEST(Form1, TheSecondOpinionIsTheTooltipOfBothVerdicts) {
+  testing::ScratchDirectory scratch;
+  const std::string png =
+      std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x06", 26) +
+      std::string(30, '\0');
+  scratch.Write("photo.png", png);
+  scratch.Write("zeros.bin", std::string(16, '\0'));
+  Window window("", scratch.Path());
+  QListWidget* list1 = window.List("List1");
+  auto* label7 = window.Control<QLabel>("Label7");
+  const QString description =
+      QStringLiteral("PNG image data, 1 x 1, 8-bit/color RGBA, non-interlaced");
+
+  window.Select("photo.png");
+  EXPECT_EQ(window.Texts("List1"), QStringList{"Portable Network Graphics (png)"});
+  EXPECT_EQ(label7->text(), QStringLiteral("Portable Network Graphics image (PNG)"));
+  EXPECT_EQ(list1->toolTip(), description);
+  EXPECT_EQ(label7->toolTip(), description);
+  EXPECT_EQ(list1->item(0)->toolTip(), "Portable Network Graphics (png)\n" + description);
+
+  // Bytes libmagic knows nothing of ("data") give no tooltip.
+  window.Select("zeros.bin");
+  EXPECT_EQ(list1->toolTip(), QString());
+  EXPECT_EQ(label7->toolTip(), QString());
+  EXPECT_EQ(list1->item(0)->toolTip(), list1->item(0)->text());
+
+  // Nor does a file that is not there.
+  Window missing(scratch.Path() + "/gone.png", scratch.Path());
+  EXPECT_EQ(missing.List("List1")->toolTip(), QString());
+  EXPECT_EQ(missing.Control<QLabel>("Label7")->toolTip(), QString());
+}
+
+TEST(Form1, ClearedOutputsTakeTheSecondOpinionAway) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("notes.txt", "hello\r\n");
+  Window window("", scratch.Path());
+  window.Select("notes.txt");
+  ASSERT_FALSE(window.List("List1")->toolTip().isEmpty());
+  // A key typed into the pattern clears the outputs.
+  auto* edit = window.Control<QComboBox>("Combo1");
+  edit->lineEdit()->selectAll();
+  QTest::keyClick(edit, Qt::Key_Asterisk);
+  window.ExpectOutputsEmpty();
+  EXPECT_EQ(window.List("List1")->toolTip(), QString());
+  EXPECT_EQ(window.Control<QLabel>("Label7")->toolTip(), QString());
 }
 
 TEST(Form1, FileIdDizChosenInTheListIsNamedByItsBareName) {
