@@ -25,10 +25,12 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Batches in flight at once, whatever the number of workers: this, not -j,
-// bounds what a scan holds (see Batch for what one batch may hold). With
+// Batches in flight at once: four a worker, so that each can run ahead of a
+// slow one that holds up the printing, but never more than this, which, not
+// -j, bounds what a scan holds (see Batch for what one batch may hold). With
 // fewer batches than workers some would never have work, so no more workers
 // than this are started.
+constexpr std::size_t BatchesAWorker = 4;
 constexpr std::size_t BatchesInFlight = 128;
 
 // Analyses every path of Batch and writes the reports it prints, counting
@@ -207,8 +209,8 @@ class WorkerPool {
       : settings_(settings),
         printer_(printer),
         counts_(counts),
-        ring_(BatchesInFlight),
-        workerLimit_(std::min<std::size_t>(std::max(settings.Jobs, 1U), BatchesInFlight)) {}
+        workerLimit_(std::min<std::size_t>(std::max(settings.Jobs, 1U), BatchesInFlight)),
+        ring_(std::min(BatchesInFlight, BatchesAWorker * workerLimit_)) {}
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
   ~WorkerPool() { Finish(); }
@@ -295,8 +297,8 @@ class WorkerPool {
   const ScanSettings& settings_;
   Printer& printer_;
   Tally& counts_;  // under mutex_
-  std::vector<Slot> ring_;
   const std::size_t workerLimit_;
+  std::vector<Slot> ring_;
   std::uint64_t printed_ = 0;  // of the main thread only
   std::mutex mutex_;
   std::condition_variable workAvailable_;
