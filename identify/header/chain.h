@@ -111,7 +111,8 @@ struct Row {
   std::array<std::string_view, 5> Lines{};
   // Computed lines and further reads; null for rows of fixed lines only.
   Decoder Then = nullptr;
-  // What the verdict is; an empty Id for the guesses that close the chain.
+  // What the verdict is; an empty Id for the guesses that close the chain,
+  // and for the DOS header's row, whose decoder names the format it finds.
   Format Is{};
 };
 

@@ -91,13 +91,16 @@ void DescribePortableExecutable(HeaderContext& run) {
 
 // ---- DOS: no new header; tell the tool that made it ----
 
-constexpr Format DosProgram{"mz", "application/x-dosexec", "exe com ovl ovr"};
-constexpr Format TLinkProgram{"mz-tlink", "application/x-dosexec", "exe com ovl ovr"};
-constexpr Format TurboBasicProgram{"mz-turbo-basic", "application/x-dosexec", "exe com ovl ovr"};
-constexpr Format LzexeArchive{"sfx-lzexe", "application/x-dosexec", "exe com ovl ovr"};
-constexpr Format LhaArchive{"sfx-lha", "application/x-dosexec", "exe com ovl ovr"};
-constexpr Format PkwareArchive{"sfx-pkware", "application/x-dosexec", "exe com ovl ovr"};
-constexpr Format Uc2Archive{"sfx-uc2", "application/x-dosexec", "exe com ovl ovr"};
+// A DOS program, whatever made it, and a self-extracting archive, which is
+// one, take the same endings.
+constexpr std::string_view DosEndings = "exe com ovl ovr";
+constexpr Format DosProgram{"mz", "application/x-dosexec", DosEndings};
+constexpr Format TLinkProgram{"mz-tlink", "application/x-dosexec", DosEndings};
+constexpr Format TurboBasicProgram{"mz-turbo-basic", "application/x-dosexec", DosEndings};
+constexpr Format LzexeArchive{"sfx-lzexe", "application/x-dosexec", DosEndings};
+constexpr Format LhaArchive{"sfx-lha", "application/x-dosexec", DosEndings};
+constexpr Format PkwareArchive{"sfx-pkware", "application/x-dosexec", DosEndings};
+constexpr Format Uc2Archive{"sfx-uc2", "application/x-dosexec", DosEndings};
 
 std::string_view HexDigit(unsigned value) {
   return std::string_view("0123456789ABCDEF").substr(value & 0xFU, 1);

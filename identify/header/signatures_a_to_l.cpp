@@ -14,11 +14,15 @@ namespace tarvolin::header {
 
 namespace {
 
-// ======================= Signatures A to L =======================
+// ---------------------------------------------------------------------------
+// Signatures A to L: from PostScript files to LZH archives, mostly in the
+// alphabetical order of the formats' endings. Where one test is a prefix of
+// another, the longer one comes first.
+// ---------------------------------------------------------------------------
 
 // A PostScript file's first line names its conformance level at 11 and, for
 // encapsulated PostScript, the EPSF version at 20: "%!PS-Adobe-3.0 EPSF-3.0".
-void PostScriptVersions(HeaderContext& run) {
+void DecodePostScript(HeaderContext& run) {
   const std::string_view sample = run.State.SampleText;
   AppendToList1(run, LineText() << "Adobe v." << CharactersAt(sample, 11, 3));
   if (TextAt(sample, 15, "EPSF")) {
@@ -28,7 +32,7 @@ void PostScriptVersions(HeaderContext& run) {
 
 // The binary EPS header is 30 bytes long; the PostScript first line follows
 // it, so its versions stand 30 bytes further on.
-void BinaryPostScriptVersions(HeaderContext& run) {
+void DecodeBinaryPostScript(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
@@ -44,11 +48,11 @@ constexpr Row AiToBga[] = {
     // 1
     {.When = Text(0, "%!PS"),
      .Lines = {"Adobe Illustrator (ai) or", "Encapsulated Postscript (eps)"},
-     .Then = PostScriptVersions,
+     .Then = DecodePostScript,
      .Is = {"ps", "application/postscript", "ps ai eps epsf epsi"}},
     {.When = Bytes(0, "C5 D0 D3 C6"),
      .Lines = {"Encapsulated Postscript (eps)"},
-     .Then = BinaryPostScriptVersions,
+     .Then = DecodeBinaryPostScript,
      .Is = {"eps", "application/postscript", "eps epsf"}},
     {.When = Bytes(0, "52 49 46 46") && Bytes(8, "41 43 4F 4E"),
      .Lines = {"Moving cursor (ani)"},
@@ -67,7 +71,7 @@ constexpr Row AiToBga[] = {
 
 // BITMAPFILEHEADER, then BITMAPINFOHEADER: width at 18 and height at 22 (four
 // bytes each, the low two read), bits per pixel at 28, compression at 30.
-void BitmapDetails(HeaderContext& run) {
+void DecodeBitmap(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
@@ -89,7 +93,7 @@ constexpr Row BmpToDxf[] = {
     // 8
     {.When = Text(0, "BM"),
      .Lines = {"Bitmap image (bmp, dib, rle)"},
-     .Then = BitmapDetails,
+     .Then = DecodeBitmap,
      .Is = {"bmp", "image/bmp", "bmp dib rle", Evidence::Weak}},
     {.When = Text(0, "MSCF"),
      .Lines = {"Microsoft archive format (cab)"},
@@ -157,8 +161,9 @@ constexpr Row BmpToDxf[] = {
 };
 
 // A DOS header, whatever follows it: the executable analysis reads the new
-// header and writes every line. "ZM" is an old spelling of the signature.
-void Executable(HeaderContext& run) {
+// header, writes every line and names the format, so the row names none.
+// "ZM" is an old spelling of the signature.
+void DecodeExecutable(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   IdentifyExecutable(run);
@@ -166,9 +171,7 @@ void Executable(HeaderContext& run) {
 
 constexpr Row ExeToGem[] = {
     // 28
-    {.When = Bytes(0, "4D 5A") || Bytes(0, "5A 4D"),
-     .Then = Executable,
-     .Is = {"mz", "application/x-dosexec", "exe com ovl ovr"}},
+    {.When = Bytes(0, "4D 5A") || Bytes(0, "5A 4D"), .Then = DecodeExecutable},
     {.When = Bytes(0, "32 5E 10 10"), .Lines = {"Envoy file (evy)"}, .Is = {"evy", "", "evy"}},
     // 30
     {.When = Bytes(0, "46 43 41 44"),
@@ -196,7 +199,7 @@ constexpr Row ExeToGem[] = {
 // The logical screen descriptor follows the six-byte signature: width at 6,
 // height at 8, and flags at 10 whose three low bits give the size of the
 // global colour table, 2 to the power 1 + n entries.
-void GifDetails(HeaderContext& run) {
+void DecodeGif(HeaderContext& run) {
   if (Holds(Bytes(3, "38 37 61"), run.State)) AppendToList1(run, "Version= 87a");
   if (Holds(Bytes(3, "38 39 61"), run.State)) AppendToList1(run, "Version= 89a");
   const std::string_view screen = run.Reader.ReadBytes(6, 5);
@@ -208,7 +211,7 @@ constexpr Row GifToImg[] = {
     // 36
     {.When = Bytes(0, "47 49 46"),
      .Lines = {"Graphics Interchange Format (gif)"},
-     .Then = GifDetails,
+     .Then = DecodeGif,
      .Is = {"gif", "image/gif", "gif"}},
     {.When = Bytes(0, "50 4D 43 43"),
      .Lines = {"Windows program-group (grp)"},
@@ -245,7 +248,7 @@ constexpr Row GifToImg[] = {
 
 // The JFIF segment's version, major at 11 and minor at 12, each shown as a
 // plain decimal number.
-void JpegVersion(HeaderContext& run) {
+void DecodeJpeg(HeaderContext& run) {
   const std::string_view version = run.Reader.ReadBytes(11, 2);
   AppendToList1(run, LineText() << "Version= " << ByteAt(version, 0) << "." << ByteAt(version, 1));
 }
@@ -254,7 +257,7 @@ constexpr Row JpgToLnk[] = {
     // 46
     {.When = Bytes(0, "FF D8 FF"),
      .Lines = {"JPEG - JFIF Compliant image (jpg, jif, jpe)"},
-     .Then = JpegVersion,
+     .Then = DecodeJpeg,
      .Is = {"jpeg", "image/jpeg", "jpg jpeg jpe jif jfif jfi"}},
     {.When = Bytes(0, "4C 00 00 00 01 14 02 00 00"),
      .Lines = {"Windows Shortcut (lnk)"},
@@ -263,7 +266,7 @@ constexpr Row JpgToLnk[] = {
 
 // The first member header carries its method tag ("-lh5-") at 2; the
 // character after "-lh" or "-lz" names the method.
-void LzhMethod(HeaderContext& run) {
+void DecodeLzh(HeaderContext& run) {
   switch (ByteAt(run.State.SampleText, 5)) {
     case '0':
       AppendToList1(run, "No compression");
@@ -284,7 +287,7 @@ constexpr Row Lzh[] = {
     // 48
     {.When = Text(2, "-lh") || Text(2, "-lz"),
      .Lines = {"Archive (lzh, lha)"},
-     .Then = LzhMethod,
+     .Then = DecodeLzh,
      .Is = {"lzh", "application/x-lha", "lzh lha"}},
 };
 

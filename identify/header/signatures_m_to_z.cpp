@@ -13,68 +13,16 @@ namespace tarvolin::header {
 
 namespace {
 
-// What each verdict is. Rows that tell versions or variants of one format
-// apart share its constant.
-constexpr Format MacPaint{"macpaint", "image/x-macpaint", "mac pnt pntg"};
-constexpr Format Emf{"emf", "image/emf", "emf"};
-constexpr Format AccessDatabase{"mdb", "application/vnd.ms-access", "mdb"};
-constexpr Format Midi{"midi", "audio/midi", "mid midi rmi"};
-constexpr Format QuickTime{"mov", "video/quicktime", "mov qt mp4 m4a m4v"};
-constexpr Format Mpeg{"mpeg", "video/mpeg", "mpg mpeg mpe m1v m2v mpv vob m2p"};
-constexpr Format MicrosoftPaint{"msp", "", "msp"};
-constexpr Format Pbm{"pbm", "image/x-portable-bitmap", "pbm", Evidence::Weak};
-constexpr Format Pcx{"pcx", "image/vnd.zbrush.pcx", "pcx pcc"};
-constexpr Format Pdf{"pdf", "application/pdf", "pdf ai"};
-constexpr Format Type1Font{"pfb", "application/x-font-type1", "pfb"};
-constexpr Format Pgm{"pgm", "image/x-portable-graymap", "pgm", Evidence::Weak};
-constexpr Format Pictor{"pictor", "", "pic"};
-constexpr Format ProgramInformation{"pif", "", "pif"};
-constexpr Format Hpgl{"hpgl", "application/vnd.hp-hpgl", "plt hpgl hgl"};
-constexpr Format Pma{"pma", "", "pma", Evidence::Weak};
-constexpr Format Png{"png", "image/png", "png"};
-constexpr Format Ppm{"ppm", "image/x-portable-pixmap", "ppm", Evidence::Weak};
-constexpr Format Photoshop{"psd", "image/vnd.adobe.photoshop", "psd"};
-constexpr Format PasswordList{"pwl", "", "pwl"};
-constexpr Format QuickLinkFax{"qfx", "", "qfx"};
-constexpr Format Rar{"rar", "application/vnd.rar", "rar", Evidence::Weak};
-constexpr Format SunRaster{"sunraster", "image/x-sun-raster", "ras sun"};
-constexpr Format Registration{"reg", "text/x-ms-regedit", "reg"};
-constexpr Format RiffImage{"rif", "", "rif"};
-constexpr Format CompuServeRle{"compuserve-rle", "", "rle"};
-constexpr Format Rtf{"rtf", "application/rtf", "rtf doc"};
-constexpr Format AmiPro{"amipro", "application/x-amipro", "sam"};
-constexpr Format Scodl{"scodl", "", "scd"};
-constexpr Format ScitexCt{"scitex-ct", "", "sct ct"};
-constexpr Format Sylk{"sylk", "text/spreadsheet", "slk sylk"};
-constexpr Format Tga{"tga", "image/x-tga", "tga icb vda vst"};
-constexpr Format Tiff{"tiff", "image/tiff", "tif tiff cpt", Evidence::Weak};
-constexpr Format TrueType{"ttf", "font/ttf", "ttf", Evidence::Weak};
-constexpr Format Uc2{"uc2", "", "uc2"};
-constexpr Format Voc{"voc", "audio/x-voc", "voc", Evidence::Weak};
-constexpr Format Wav{"wav", "audio/wav", "wav"};
-constexpr Format Lotus{"lotus123", "application/vnd.lotus-1-2-3", "wk1 wk3 wk4 wks 123"};
-constexpr Format QuattroPro{"quattropro", "application/x-quattropro", "wb1 wb2 wb3 wq1 wq2"};
-constexpr Format WorksSpreadsheet{"works-wks", "application/vnd.ms-works", "wks"};
-constexpr Format Wmf{"wmf", "image/wmf", "wmf apm"};
-constexpr Format WordPerfect{"wordperfect", "application/vnd.wordperfect",
-                             "wpd wp wp5 wp6 wpt wcm wpg wpp mrs doc"};
-constexpr Format WorksDocument{"works-wps", "application/vnd.ms-works", "wps"};
-constexpr Format Write{"write", "application/x-mswrite", "wri"};
-constexpr Format Wavelet{"wavelet", "", "wvl"};
-constexpr Format Excel{"excel", "application/vnd.ms-excel", "xls xlw"};
-constexpr Format Zip{
-    "zip", "application/zip",
-    "zip jar apk docx xlsx pptx docm xlsm pptm dotx xltx potx ppsx odt ods odp odg ott ots otp sxw "
-    "sxc xps oxps epub whl xpi war ear aar kmz ipa nupkg vsix appx msix 3mf cbz"};
-constexpr Format Zoo{"zoo", "application/x-zoo", "zoo", Evidence::Weak};
-
 // ---------------------------------------------------------------------------
 // Signatures M to Z: from MacPaint pictures to ZOO archives, mostly in the
 // alphabetical order of the formats' endings. Where one test is a prefix of
 // another, the longer one comes first.
 // ---------------------------------------------------------------------------
 
-constexpr Row FromMacPaint[] = {
+constexpr Format MacPaint{"macpaint", "image/x-macpaint", "mac pnt pntg"};
+constexpr Format Pbm{"pbm", "image/x-portable-bitmap", "pbm", Evidence::Weak};
+
+constexpr Row MacToPbm[] = {
     // 1
     {.When = Bytes(0, "00 00 00 02 00 00 00 00 00 00"),
      .Lines = {"MacPaint bitmap image (mac, pnt)", "No header"},
@@ -85,12 +33,22 @@ constexpr Row FromMacPaint[] = {
      .Is = MacPaint},
     // A metafile opens with its header record: type 1, then the record's size,
     // 88 in the original layout. Any other file beginning so is a database.
-    {.When = Bytes(0, "01 00 00 00 58"), .Lines = {"Enhanced Windows Metafile (emf)"}, .Is = Emf},
-    {.When = Bytes(0, "01 00 00 00"), .Lines = {"Ms Access database (mdb)"}, .Is = AccessDatabase},
-    {.When = Bytes(0, "4D 54 68 64"), .Lines = {"MIDI-sequention sound (mid)"}, .Is = Midi},
-    {.When = Text(4, "mdat"), .Lines = {"Apple QuickTime MOVie (mov)"}, .Is = QuickTime},
-    {.When = Bytes(0, "00 00 01"), .Lines = {"MPEG movie (mpg)"}, .Is = Mpeg},
-    {.When = Bytes(0, "4C 69 6E 53"), .Lines = {"Microsoft Paint (msp)"}, .Is = MicrosoftPaint},
+    {.When = Bytes(0, "01 00 00 00 58"),
+     .Lines = {"Enhanced Windows Metafile (emf)"},
+     .Is = {"emf", "image/emf", "emf"}},
+    {.When = Bytes(0, "01 00 00 00"),
+     .Lines = {"Ms Access database (mdb)"},
+     .Is = {"mdb", "application/vnd.ms-access", "mdb"}},
+    {.When = Bytes(0, "4D 54 68 64"),
+     .Lines = {"MIDI-sequention sound (mid)"},
+     .Is = {"midi", "audio/midi", "mid midi rmi"}},
+    {.When = Text(4, "mdat"),
+     .Lines = {"Apple QuickTime MOVie (mov)"},
+     .Is = {"mov", "video/quicktime", "mov qt mp4 m4a m4v"}},
+    {.When = Bytes(0, "00 00 01"),
+     .Lines = {"MPEG movie (mpg)"},
+     .Is = {"mpeg", "video/mpeg", "mpg mpeg mpe m1v m2v mpv vob m2p"}},
+    {.When = Bytes(0, "4C 69 6E 53"), .Lines = {"Microsoft Paint (msp)"}, .Is = {"msp", "", "msp"}},
     {.When = Bytes(0, "50 34"),
      .Lines = {"Portable Bitmap image, binary encoded (pbm)"},
      .Is = Pbm},
@@ -116,18 +74,26 @@ void DecodePcx(HeaderContext& run) {
   AppendToList1(run, LineText() << "Size= " << extent(4, 8) << "x" << extent(6, 10));
 }
 
-constexpr Row FromPcx[] = {
+constexpr Format Pgm{"pgm", "image/x-portable-graymap", "pgm", Evidence::Weak};
+
+constexpr Row PcxToPic[] = {
     // 11
-    {.When = Bytes(0, "0A") && Bytes(2, "01"), .Then = DecodePcx, .Is = Pcx},
-    {.When = Text(0, "%PDF"), .Lines = {"Portable Document Format (pdf)"}, .Is = Pdf},
-    {.When = Bytes(0, "80 01"), .Lines = {"Adobe Type 1 Font (pfb)"}, .Is = Type1Font},
+    {.When = Bytes(0, "0A") && Bytes(2, "01"),
+     .Then = DecodePcx,
+     .Is = {"pcx", "image/vnd.zbrush.pcx", "pcx pcc"}},
+    {.When = Text(0, "%PDF"),
+     .Lines = {"Portable Document Format (pdf)"},
+     .Is = {"pdf", "application/pdf", "pdf ai"}},
+    {.When = Bytes(0, "80 01"),
+     .Lines = {"Adobe Type 1 Font (pfb)"},
+     .Is = {"pfb", "application/x-font-type1", "pfb"}},
     {.When = Bytes(0, "50 35"),
      .Lines = {"Portable Graymap image, binary encoded (pgm)"},
      .Is = Pgm},
     {.When = Bytes(0, "50 32"),
      .Lines = {"Portable Graymap image, ascii encoded (pgm)"},
      .Is = Pgm},
-    {.When = Bytes(0, "34 12"), .Lines = {"PC Paint/Pictor (pic)"}, .Is = Pictor},
+    {.When = Bytes(0, "34 12"), .Lines = {"PC Paint/Pictor (pic)"}, .Is = {"pictor", "", "pic"}},
 };
 
 // Byte 1 is a checksum, the title field at 2 holds 30 characters padded with
@@ -146,34 +112,48 @@ void DecodeProgramInformation(HeaderContext& run) {
   AppendToList1(run, line);
 }
 
-constexpr Row FromProgramInformation[] = {
+constexpr Format Ppm{"ppm", "image/x-portable-pixmap", "ppm", Evidence::Weak};
+
+constexpr Row PifToRle[] = {
     // 17
     {.When = Bytes(0, "00") && Text(30, "  "),
      .Lines = {"Shortcut to MS-DOS program (pif)"},
      .Then = DecodeProgramInformation,
-     .Is = ProgramInformation},
-    {.When = Bytes(0, "49 4E 3B 0D"), .Lines = {"HPGL Plotter File (plt)"}, .Is = Hpgl},
-    {.When = Bytes(3, "70 6D"), .Lines = {"Archive format (pma)"}, .Is = Pma},
+     .Is = {"pif", "", "pif"}},
+    {.When = Bytes(0, "49 4E 3B 0D"),
+     .Lines = {"HPGL Plotter File (plt)"},
+     .Is = {"hpgl", "application/vnd.hp-hpgl", "plt hpgl hgl"}},
+    {.When = Bytes(3, "70 6D"),
+     .Lines = {"Archive format (pma)"},
+     .Is = {"pma", "", "pma", Evidence::Weak}},
     // 20
-    {.When = Bytes(0, "89 50 4E 47"), .Lines = {"Portable Network Graphics (png)"}, .Is = Png},
+    {.When = Bytes(0, "89 50 4E 47"),
+     .Lines = {"Portable Network Graphics (png)"},
+     .Is = {"png", "image/png", "png"}},
     {.When = Bytes(0, "50 36"), .Lines = {"Portable Pixelmap, binary encoded (ppm)"}, .Is = Ppm},
     {.When = Bytes(0, "50 33"), .Lines = {"Portable Pixelmap, ascii encoded (ppm)"}, .Is = Ppm},
     {.When = Bytes(0, "38 42 50 53 00 01 00 00 00 00"),
      .Lines = {"Adobe Photoshop (psd)"},
-     .Is = Photoshop},
-    {.When = Bytes(0, "E3 82 85 96"), .Lines = {"Pwl file (pwl)"}, .Is = PasswordList},
-    {.When = Text(0, "QLIIFAX"), .Lines = {"Quick Link II fax file (qfx)"}, .Is = QuickLinkFax},
-    {.When = Bytes(0, "52 61 72"), .Lines = {"Archive (rar)"}, .Is = Rar},
+     .Is = {"psd", "image/vnd.adobe.photoshop", "psd"}},
+    {.When = Bytes(0, "E3 82 85 96"), .Lines = {"Pwl file (pwl)"}, .Is = {"pwl", "", "pwl"}},
+    {.When = Text(0, "QLIIFAX"),
+     .Lines = {"Quick Link II fax file (qfx)"},
+     .Is = {"qfx", "", "qfx"}},
+    {.When = Bytes(0, "52 61 72"),
+     .Lines = {"Archive (rar)"},
+     .Is = {"rar", "application/vnd.rar", "rar", Evidence::Weak}},
     {.When = Bytes(0, "59 A6 6A 95 00 00 00"),
      .Lines = {"Sun Raster Images (ras)"},
-     .Is = SunRaster},
+     .Is = {"sunraster", "image/x-sun-raster", "ras sun"}},
     // REGEDIT in capitals: the export of the registry editor.
     {.When = Bytes(0, "52 45 47 45 44 49 54"),
      .Lines = {"Registration file for W95 (reg)"},
-     .Is = Registration},
-    {.When = Bytes(0, "00 02 00 00"), .Lines = {"RIFF image (rif)"}, .Is = RiffImage},
+     .Is = {"reg", "text/x-ms-regedit", "reg"}},
+    {.When = Bytes(0, "00 02 00 00"), .Lines = {"RIFF image (rif)"}, .Is = {"rif", "", "rif"}},
     // 30
-    {.When = Bytes(0, "1B 47 48"), .Lines = {"Compuserve bitmap image (rle)"}, .Is = CompuServeRle},
+    {.When = Bytes(0, "1B 47 48"),
+     .Lines = {"Compuserve bitmap image (rle)"},
+     .Is = {"compuserve-rle", "", "rle"}},
 };
 
 // The digit after "{\rtf" is the format's major version.
@@ -182,20 +162,26 @@ void DecodeRtf(HeaderContext& run) {
                 LineText() << "Version= " << CharactersAt(run.State.SampleText, 5, 1) << ".00");
 }
 
-constexpr Row FromRtf[] = {
+constexpr Format Tga{"tga", "image/x-tga", "tga icb vda vst"};
+constexpr Format Tiff{"tiff", "image/tiff", "tif tiff cpt", Evidence::Weak};
+constexpr Format Lotus{"lotus123", "application/vnd.lotus-1-2-3", "wk1 wk3 wk4 wks 123"};
+
+constexpr Row RtfToWk1[] = {
     // 31
     {.When = Bytes(0, "7B 5C 72 74 66"),
      .Lines = {"Rich Text Format (rtf)"},
      .Then = DecodeRtf,
-     .Is = Rtf},
+     .Is = {"rtf", "application/rtf", "rtf doc"}},
     {.When = Bytes(0, "5B 76 65 72 5D"),
      .Lines = {"Ami Professional document (sam)"},
-     .Is = AmiPro},
-    {.When = Bytes(0, "F8 00"), .Lines = {"Scodl (scd)"}, .Is = Scodl},
+     .Is = {"amipro", "application/x-amipro", "sam"}},
+    {.When = Bytes(0, "F8 00"), .Lines = {"Scodl (scd)"}, .Is = {"scodl", "", "scd"}},
     {.When = Bytes(0, "43 3A 5C 4D 79 66 69 6C 65"),
      .Lines = {"Scitex CT bitmap-image (sct)"},
-     .Is = ScitexCt},
-    {.When = Bytes(0, "49 44 3B 50"), .Lines = {"SYmbolic LinK (slk)"}, .Is = Sylk},
+     .Is = {"scitex-ct", "", "sct ct"}},
+    {.When = Bytes(0, "49 44 3B 50"),
+     .Lines = {"SYmbolic LinK (slk)"},
+     .Is = {"sylk", "text/spreadsheet", "slk sylk"}},
     // TarGA: no magic number, so the rows match the colour-map and image-type
     // bytes that open the usual kinds of file.
     {.When = Bytes(0, "00 01 09 00 00 00 01 18 00 00"),
@@ -219,14 +205,16 @@ constexpr Row FromRtf[] = {
     {.When = Text(0, "MM"),
      .Lines = {"Tagged Image File Format (tif)", "Motorola byte order (big-endian)"},
      .Is = Tiff},
-    {.When = Bytes(0, "00 01 00 00 00"), .Lines = {"TrueType Font (ttf)"}, .Is = TrueType},
-    {.When = Bytes(0, "55 43 32"), .Lines = {"Archive (uc2)"}, .Is = Uc2},
+    {.When = Bytes(0, "00 01 00 00 00"),
+     .Lines = {"TrueType Font (ttf)"},
+     .Is = {"ttf", "font/ttf", "ttf", Evidence::Weak}},
+    {.When = Bytes(0, "55 43 32"), .Lines = {"Archive (uc2)"}, .Is = {"uc2", "", "uc2"}},
     {.When = Bytes(0, "43 72 65 61 74 69 76 65 20"),
      .Lines = {"Soundblaster Sound (voc)"},
-     .Is = Voc},
+     .Is = {"voc", "audio/x-voc", "voc", Evidence::Weak}},
     {.When = Bytes(0, "52 49 46 46") && Bytes(8, "57 41 56 45 66 6D 74"),
      .Lines = {"WAVe PCM Sound (wav)"},
-     .Is = Wav},
+     .Is = {"wav", "audio/wav", "wav"}},
     // A 1-2-3 beginning-of-file record: type 0000, length 2, file version 0406.
     {.When = Bytes(0, "00 00 02 00 06 04 06 00 08 00"),
      .Lines = {"Lotus 1-2-3 spreadsheet (wk1)"},
@@ -251,17 +239,21 @@ void DecodeQuattroPro(HeaderContext& run) {
   }
 }
 
-constexpr Row FromQuattroPro[] = {
+constexpr Row Wb1ToWmf[] = {
     // 47
-    {.When = Bytes(0, "00 00 02 00"), .Then = DecodeQuattroPro, .Is = QuattroPro},
+    {.When = Bytes(0, "00 00 02 00"),
+     .Then = DecodeQuattroPro,
+     .Is = {"quattropro", "application/x-quattropro", "wb1 wb2 wb3 wq1 wq2"}},
     {.When = Bytes(0, "00 00 1A 00 00"), .Lines = {"Lotus 1-2-3 spreadsheet (wk3)"}, .Is = Lotus},
     {.When = Bytes(0, "00 00 1A 00 02"), .Lines = {"Lotus 1-2-3 spreadsheet (wk4)"}, .Is = Lotus},
     // 50
     {.When = Bytes(0, "FF 00 02 00 04 04 05 54 02 00"),
      .Lines = {"Ms Works spreadsheet (wks)"},
-     .Is = WorksSpreadsheet},
+     .Is = {"works-wks", "application/vnd.ms-works", "wks"}},
     // The Aldus placeable header in front of a metafile.
-    {.When = Bytes(0, "D7 CD C6 9A 00 00"), .Lines = {"Windows MetaFile image (wmf)"}, .Is = Wmf},
+    {.When = Bytes(0, "D7 CD C6 9A 00 00"),
+     .Lines = {"Windows MetaFile image (wmf)"},
+     .Is = {"wmf", "image/wmf", "wmf apm"}},
 };
 
 // After the prefix: the document's offset (4 bytes), the product at 8 and the
@@ -291,10 +283,15 @@ void DecodeWordPerfect(HeaderContext& run) {
   if (ByteAt(sample, 12) != 0 || ByteAt(sample, 13) != 0) AppendToList1(run, "File is encrypted");
 }
 
-constexpr Row FromWordPerfect[] = {
+constexpr Row WpdToWps[] = {
     // 52
-    {.When = Bytes(0, "FF 57 50 43"), .Then = DecodeWordPerfect, .Is = WordPerfect},
-    {.When = Bytes(0, "01 FE"), .Lines = {"Ms Works document (wps)"}, .Is = WorksDocument},
+    {.When = Bytes(0, "FF 57 50 43"),
+     .Then = DecodeWordPerfect,
+     .Is = {"wordperfect", "application/vnd.wordperfect",
+            "wpd wp wp5 wp6 wpt wcm wpg wpp mrs doc"}},
+    {.When = Bytes(0, "01 FE"),
+     .Lines = {"Ms Works document (wps)"},
+     .Is = {"works-wps", "application/vnd.ms-works", "wps"}},
 };
 
 // Write 3.0 files begin 31 BE; 3.1 marks files that embed OLE objects with 32.
@@ -302,15 +299,17 @@ void DecodeWrite(HeaderContext& run) {
   if (ByteAt(run.State.SampleText, 0) == 0x32) AppendToList1(run, "Contains OLE objects");
 }
 
-constexpr Row FromWrite[] = {
+constexpr Format Excel{"excel", "application/vnd.ms-excel", "xls xlw"};
+
+constexpr Row WriToXls[] = {
     // 54
     {.When = Bytes(0, "31 BE") || Bytes(0, "32 BE"),
      .Lines = {"Windows Write text (wri)"},
      .Then = DecodeWrite,
-     .Is = Write},
+     .Is = {"write", "application/x-mswrite", "wri"}},
     {.When = Bytes(0, "43 4F 52 57 41 56 00 00 00 00"),
      .Lines = {"Wavelet Compressed Bitmap image (wvl)"},
-     .Is = Wavelet},
+     .Is = {"wavelet", "", "wvl"}},
     // Beginning-of-file records of BIFF 2, 3 and 4.
     {.When = Bytes(0, "09 00 04"), .Lines = {"Ms Excel 2.1 spreadsheet (xls)"}, .Is = Excel},
     {.When = Bytes(0, "09 02 06"), .Lines = {"Ms Excel 3.0 spreadsheet (xls)"}, .Is = Excel},
@@ -325,15 +324,22 @@ void DecodeZip(HeaderContext& run) {
   if (needed == 20) AppendToList1(run, "Version needed= 2.xx");
 }
 
-constexpr Row FromZip[] = {
+constexpr Row ZipToZoo[] = {
     // 59
-    {.When = Bytes(0, "50 4B 03 04"), .Lines = {"ZIP archive (zip)"}, .Then = DecodeZip, .Is = Zip},
+    {.When = Bytes(0, "50 4B 03 04"),
+     .Lines = {"ZIP archive (zip)"},
+     .Then = DecodeZip,
+     .Is = {"zip", "application/zip",
+            "zip jar apk docx xlsx pptx docm xlsm pptm dotx xltx potx ppsx odt ods odp odg ott ots "
+            "otp sxw sxc xps oxps epub whl xpi war ear aar kmz ipa nupkg vsix appx msix 3mf cbz"}},
     // 60
-    {.When = Bytes(0, "5A 4F 4F"), .Lines = {"ZOO archive (zoo)"}, .Is = Zoo},
+    {.When = Bytes(0, "5A 4F 4F"),
+     .Lines = {"ZOO archive (zoo)"},
+     .Is = {"zoo", "application/x-zoo", "zoo", Evidence::Weak}},
 };
 
-constexpr auto Rows = Join(FromMacPaint, FromPcx, FromProgramInformation, FromRtf, FromQuattroPro,
-                           FromWordPerfect, FromWrite, FromZip);
+constexpr auto Rows =
+    Join(MacToPbm, PcxToPic, PifToRle, RtfToWk1, Wb1ToWmf, WpdToWps, WriToXls, ZipToZoo);
 static_assert(Rows.size() == 60);
 static_assert(NoRowShadowed(Rows), "a row can never match: an earlier one always holds first");
 
