@@ -65,11 +65,19 @@ def main():
 
         def python_scan(write):
             def action():
-                with open(os.devnull, "w", encoding="utf-8") as out:
-                    for report in tarvolin.scan(paths, jobs=1):
-                        if write:
+                if write == "str":
+                    with open(os.devnull, "w", encoding="utf-8") as out:
+                        for report in tarvolin.scan(paths, jobs=1):
                             out.write(report.to_json())
                             out.write("\n")
+                elif write == "bytes":
+                    with open(os.devnull, "wb") as out:
+                        for report in tarvolin.scan(paths, jobs=1):
+                            out.write(report.to_json_bytes())
+                            out.write(b"\n")
+                else:
+                    for report in tarvolin.scan(paths, jobs=1):
+                        pass
             return action
 
         # One core: this process and the CLI it starts pinned to one CPU, so
@@ -79,11 +87,12 @@ def main():
         all_cpus = os.sched_getaffinity(0)
         os.sched_setaffinity(0, {min(all_cpus)})
         repeats = arguments.repeats
-        t_cli1 = t_py_write = t_py_iterate = None
+        t_cli1 = t_py_bytes = t_py_str = t_py_iterate = None
         for _ in range(repeats):
             t_cli1 = min(filter(None, (t_cli1, best_of(1, run_cli(1)))))
-            t_py_write = min(filter(None, (t_py_write, best_of(1, python_scan(True)))))
-            t_py_iterate = min(filter(None, (t_py_iterate, best_of(1, python_scan(False)))))
+            t_py_bytes = min(filter(None, (t_py_bytes, best_of(1, python_scan("bytes")))))
+            t_py_str = min(filter(None, (t_py_str, best_of(1, python_scan("str")))))
+            t_py_iterate = min(filter(None, (t_py_iterate, best_of(1, python_scan(None)))))
         os.sched_setaffinity(0, all_cpus)
         t_cli4 = best_of(repeats, run_cli(4))
 
@@ -111,20 +120,22 @@ def main():
           f"{time.strftime('%Y-%m-%d', time.gmtime())}")
 
     def line(name, seconds):
-        print(f"  {name:44} {seconds:8.3f} s {n / seconds:10.0f} files/s")
+        print(f"  {name:48} {seconds:8.3f} s {n / seconds:10.0f} files/s")
 
     print("On one CPU:")
     line("tarvolin-cli --json -j1", t_cli1)
-    line("tarvolin.scan(jobs=1), writing to_json()", t_py_write)
+    line("tarvolin.scan(jobs=1), writing to_json_bytes()", t_py_bytes)
+    line("tarvolin.scan(jobs=1), writing to_json()", t_py_str)
     line("tarvolin.scan(jobs=1), iterating only", t_py_iterate)
     print("On all CPUs:")
     line("tarvolin-cli --json -j4", t_cli4)
     line("dask_scan.py, 4 local workers (16 tasks)", t_dask)
     print(f"  (starting the local cluster took {t_start:.2f} s, not counted above)")
     print("Ratios of times:")
-    ratio = t_py_write / t_cli1
-    print(f"  scan(jobs=1) writing / cli -j1       {ratio:6.2f}  "
-          f"(target at most 1.5: {'holds' if ratio <= 1.5 else 'MISSED'})")
+    for name, seconds in (("bytes", t_py_bytes), ("str", t_py_str)):
+        ratio = seconds / t_cli1
+        print(f"  scan(jobs=1) writing {name:5} / cli -j1  {ratio:6.2f}  "
+              f"(target at most 1.5: {'holds' if ratio <= 1.5 else 'MISSED'})")
     print(f"  dask on 4 workers / cli -j4          {t_dask / t_cli4:6.2f}")
 
 

@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -78,27 +79,55 @@ std::string PathSource::ListName() const {
   return *settings_.FilesFrom == "-" ? "standard input" : *settings_.FilesFrom;
 }
 
+// Reads what the list has ready, in one read, so that a list still being
+// written (a pipe from find) is scanned as it comes. False at its end, or
+// when the read failed (ListError_ then says why).
+bool PathSource::RefillList() {
+  if (listBuffer_.empty()) listBuffer_.resize(64 * 1024);
+  listAt_ = listEnd_ = 0;
+  while (true) {
+    const ssize_t got = ::read(::fileno(list_), listBuffer_.data(), listBuffer_.size());
+    if (got >= 0) {
+      listEnd_ = static_cast<std::size_t>(got);
+      return got > 0;
+    }
+    if (errno != EINTR) {
+      listError_ = errno;
+      return false;
+    }
+  }
+}
+
 // The next path of the list. A path cannot hold a NUL byte, nor be longer
 // than the system allows, so such entries are told and skipped; a long one
-// is not held beyond that limit, however long it runs.
+// is not held beyond that limit, however long it runs. The list is searched
+// for its delimiters a buffer at a time.
 bool PathSource::NextListed(std::string& path) {
   constexpr std::size_t Longest = PATH_MAX - 1;  // PATH_MAX counts the closing NUL
-  const int delimiter = static_cast<unsigned char>(settings_.ListDelimiter);
+  const char delimiter = settings_.ListDelimiter;
   while (true) {
     path.clear();
     bool tooLong = false;
     bool holdsNul = false;
-    int c = 0;
-    while ((c = ::getc_unlocked(list_)) != EOF && c != delimiter) {
-      if (c == '\0') holdsNul = true;
-      if (path.size() < Longest) {
-        path += static_cast<char>(c);
-      } else {
-        tooLong = true;
+    bool ended = false;
+    while (true) {
+      if (listAt_ == listEnd_ && !RefillList()) {
+        ended = true;
+        break;
       }
+      const char* start = listBuffer_.data() + listAt_;
+      const std::size_t left = listEnd_ - listAt_;
+      const auto* stop = static_cast<const char*>(std::memchr(start, delimiter, left));
+      const std::size_t length = stop != nullptr ? static_cast<std::size_t>(stop - start) : left;
+      if (delimiter != '\0' && std::memchr(start, '\0', length) != nullptr) holdsNul = true;
+      const std::size_t room = Longest - path.size();
+      if (length > room) tooLong = true;
+      path.append(start, std::min(length, room));
+      listAt_ += stop != nullptr ? length + 1 : length;
+      if (stop != nullptr) break;
     }
-    if (c == EOF && std::ferror(list_)) {
-      diagnostics_.Error("cannot read " + ListName() + ": " + std::strerror(errno));
+    if (listError_ != 0) {
+      diagnostics_.Error("cannot read " + ListName() + ": " + std::strerror(listError_));
       listEnded_ = true;
       return false;
     }
@@ -111,7 +140,7 @@ bool PathSource::NextListed(std::string& path) {
       if (path == StandardInputPath) path = "./-";
       return true;
     }
-    if (c == EOF) {
+    if (ended) {
       listEnded_ = true;
       return false;
     }

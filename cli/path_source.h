@@ -65,6 +65,7 @@ class PathSource {
   };
 
   bool NextGiven(std::string& path, bool& isArgument);
+  bool RefillList();
   bool NextListed(std::string& path);
   std::string ListName() const;
   bool NextInTree(std::string& path);
@@ -75,7 +76,11 @@ class PathSource {
   Settings settings_;
   Diagnostics& diagnostics_;
   std::size_t argument_ = 0;
-  std::FILE* list_ = nullptr;
+  std::FILE* list_ = nullptr;  // read through its descriptor, a buffer at a time
+  std::vector<char> listBuffer_;
+  std::size_t listAt_ = 0;
+  std::size_t listEnd_ = 0;
+  int listError_ = 0;
   bool listOpened_ = false;
   bool listEnded_ = false;
   std::vector<Directory> tree_;

@@ -15,6 +15,7 @@
 
 #include "cli/batch.h"
 #include "cli/csv.h"
+#include "cli/held_directory.h"
 #include "cli/report.h"
 #include "cli/worker_thread.h"
 
@@ -24,35 +25,13 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Batches in flight at once, whatever the number of workers: this, not -j,
-// bounds what a scan holds (see Batch for what one batch may hold). With
+// Batches in flight at once: four a worker, so that each can run ahead of a
+// slow one that holds up the printing, but never more than this, which, not
+// -j, bounds what a scan holds (see Batch for what one batch may hold). With
 // fewer batches than workers some would never have work, so no more workers
 // than this are started.
+constexpr std::size_t BatchesAWorker = 4;
 constexpr std::size_t BatchesInFlight = 128;
-
-// Holding a directory open costs an open and a close, and saves each file
-// in it the walk to it: it pays from about this many files in a row on.
-constexpr std::size_t FilesToHoldADirectory = 4;
-
-// The path up to and with its last slash; empty when it has none.
-std::string_view DirectoryOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-}
-
-// Holds the directory of Batch's path K when enough of the paths from K on
-// lie in it.
-void HoldDirectoryFor(Analyzer& analyzer, const Batch& batch, std::size_t k) {
-  const std::string_view directory = DirectoryOf(batch.Path(k));
-  if (directory.empty() || directory == analyzer.HeldDirectory()) return;
-  if (k + FilesToHoldADirectory > batch.Size()) return;
-  for (std::size_t next = k + 1; next < k + FilesToHoldADirectory; ++next) {
-    if (!batch.Path(next).starts_with(directory) ||
-        batch.Path(next).find('/', directory.size()) != std::string_view::npos)
-      return;
-  }
-  analyzer.HoldDirectory(directory);
-}
 
 // Analyses every path of Batch and writes the reports it prints, counting
 // them in Counts for a summary. Path is the worker's own buffer for one path
@@ -230,8 +209,8 @@ class WorkerPool {
       : settings_(settings),
         printer_(printer),
         counts_(counts),
-        ring_(BatchesInFlight),
-        workerLimit_(std::min<std::size_t>(std::max(settings.Jobs, 1U), BatchesInFlight)) {}
+        workerLimit_(std::min<std::size_t>(std::max(settings.Jobs, 1U), BatchesInFlight)),
+        ring_(std::min(BatchesInFlight, BatchesAWorker * workerLimit_)) {}
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
   ~WorkerPool() { Finish(); }
@@ -318,8 +297,8 @@ class WorkerPool {
   const ScanSettings& settings_;
   Printer& printer_;
   Tally& counts_;  // under mutex_
-  std::vector<Slot> ring_;
   const std::size_t workerLimit_;
+  std::vector<Slot> ring_;
   std::uint64_t printed_ = 0;  // of the main thread only
   std::mutex mutex_;
   std::condition_variable workAvailable_;

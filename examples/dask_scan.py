@@ -71,10 +71,10 @@ def scan_partition(paths, output, index, jobs):
     unanalysed = 0
     # Written aside and renamed, so that a task the scheduler runs again
     # (after losing a worker) never leaves half a part behind.
-    with open(name + ".partial", "w", encoding="utf-8") as part:
+    with open(name + ".partial", "wb") as part:
         for report in tarvolin.scan(paths, jobs=jobs):
-            part.write(report.to_json())
-            part.write("\n")
+            part.write(report.to_json_bytes())
+            part.write(b"\n")
             if report.error is not None or not report.dump:
                 unanalysed += 1
     os.replace(name + ".partial", name)

@@ -18,11 +18,12 @@ namespace {
 
 Report Analyze(const py::object& path) {
   PathArgument argument = ToPathArgument(path);
+  const std::string bytes(argument.Bytes);
   AnalysedFile analysed;
   {
     py::gil_scoped_release release;
     cli::Analyzer analyzer;
-    analysed = AnalyseFile(analyzer, argument.Bytes);
+    analysed = AnalyseFile(analyzer, bytes);
   }
   return Report{std::move(argument.Path), std::move(analysed)};
 }
@@ -42,9 +43,10 @@ Report AnalyzeBytes(const py::object& data, const py::object& name) {
   AnalysedFile analysed;
   {
     py::gil_scoped_release release;
+    const std::string bytes(argument.Bytes);
     MemoryFileAccess files;
-    files.Add(argument.Bytes, std::move(content));
-    analysed = AnalyseWith(files, argument.Bytes);
+    files.Add(bytes, std::move(content));
+    analysed = AnalyseWith(files, bytes);
   }
   return Report{std::move(argument.Path), std::move(analysed)};
 }

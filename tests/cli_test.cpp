@@ -312,6 +312,25 @@ TEST_F(ScanTree, AListFileGivesItsPathsInOrderNulSeparatedWithMinusZero) {
   EXPECT_EQ(Walk(settings), (std::vector<std::string>{"/c", "/a\n2", "/B"}));
 }
 
+// A list is read a buffer at a time: paths of every length, so that the
+// buffer's ends fall at every place of a path, still come whole.
+TEST_F(ScanTree, APathAcrossTheEndOfAReadComesWhole) {
+  for (const char delimiter : {'\n', '\0'}) {
+    SCOPED_TRACE(static_cast<int>(delimiter));
+    std::string list;
+    std::vector<std::string> expected;
+    for (int i = 0; i < 6000; ++i) {
+      expected.push_back("/" + std::to_string(i) + std::string(i % 97, 'p'));
+      list += root_ + expected.back() + delimiter;
+    }
+    Write("/list", list);
+    PathSource::Settings settings;
+    settings.FilesFrom = root_ + "/list";
+    settings.ListDelimiter = delimiter;
+    EXPECT_EQ(Walk(settings), expected);
+  }
+}
+
 // Bad entries are told and skipped, and the list goes on after them; an
 // entry longer than a path can be is not held whole.
 TEST_F(ScanTree, ABadListEntryIsSkippedAndTheListGoesOn) {

@@ -40,6 +40,8 @@ class Report:
         """The record of ``tarvolin-cli --json`` for this file, as a dict."""
     def to_json(self) -> str:
         """The line of ``tarvolin-cli --json`` for this file, without its line end."""
+    def to_json_bytes(self) -> bytes:
+        """The same line as the UTF-8 bytes ``tarvolin-cli --json`` writes."""
 
 class ScanIterator(Iterator[Report]):
     """The reports of tarvolin.scan, in the order of its paths."""

@@ -32,6 +32,7 @@ def test_to_json_and_to_dict_are_the_cli_records(sample_tree):
     for path, line in zip(paths, expected):
         report = tarvolin.analyze(path)
         assert report.to_json() == line, path
+        assert report.to_json_bytes() == line.encode("utf-8"), path
         assert report.to_dict() == json.loads(line), path
 
 
