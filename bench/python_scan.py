@@ -50,7 +50,7 @@ def main():
         tree = os.path.join(work, "tree")
         subprocess.run([build / "bench" / "make_bench_tree", tree, str(arguments.files)],
                        check=True)
-        paths = dask_scan.list_files(tree, [])
+        paths = list(tarvolin.walk(os.fsencode(tree)))
         list0 = os.path.join(work, "list0")
         with open(list0, "wb") as file:
             file.write(b"".join(p + b"\0" for p in paths))
@@ -106,7 +106,7 @@ def main():
         size = max(1, len(paths) // 16)
 
         def dask_run():
-            files = dask_scan.list_files(tree, [])
+            files = list(tarvolin.walk(os.fsencode(tree)))
             tasks = [client.submit(dask_scan.scan_partition, part, output, index, 1, pure=False)
                      for index, part in enumerate(dask_scan.partitions(files, size))]
             client.gather(tasks)
