@@ -32,7 +32,14 @@ ScanIterator::~ScanIterator() {
 
 void ScanIterator::StartWorkers() {
   workers_.reserve(jobs_);
-  for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+  try {
+    for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (...) {
+    // The system refused a thread: those started end before the error is
+    // raised, as a joinable thread left behind would end the process.
+    StopWorkers();
+    throw;
+  }
 }
 
 void ScanIterator::StopWorkers() {
