@@ -44,11 +44,15 @@ int DriveTextWidth(const QComboBox& drive1) {
   return std::max(1, field.width() - drive1.iconSize().width() - 4);
 }
 
-// Whether Text is wider than List shows an entry's text.
+// Whether Text is wider than List shows an entry's text. The room is taken
+// from the list's own size, which holds before it is first shown (its
+// viewport is sized only then), less a scroll bar it may come to need.
 bool WiderThanList(const QListWidget& list, const QString& text) {
-  const int margins =
-      2 * (list.style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
-  return list.fontMetrics().horizontalAdvance(text) + margins > list.viewport()->width();
+  const QStyle& style = *list.style();
+  const int margins = 2 * (style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
+  const int room =
+      list.contentsRect().width() - style.pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
+  return list.fontMetrics().horizontalAdvance(text) + margins > room;
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 # same run, and counts what tarvolin-cli spends per file: system calls and
 # heap allocations. A developer runs it by hand; it is not a test.
 #
-#   bench/scan.sh [-n FILES] [-N FILES] [-b BUILD_DIR] [-r REPEATS] [-s FILES] [-C] [-F]
+#   bench/scan.sh [-n FILES] [-N FILES] [-b BUILD_DIR] [-r REPEATS] [-s FILES] [-C] [-F] [-M]
 #
 #   -n  files in each of the two lists (default 20000): a tree of the kinds
 #       of bench/fixtures.cpp in turn, and real files spread evenly over /usr
@@ -15,6 +15,7 @@
 #   -s  files for the system-call count (default 2000; 0 skips it)
 #   -C  no cold-cache timings (they need root, and slow everyone's builds a moment)
 #   -F  no file(1) timings
+#   -M  no --magic timings (libmagic's second opinion; one run each, like file(1))
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -25,7 +26,8 @@ repeats=5
 strace_files=2000
 cold=1
 peer=1
-while getopts n:N:b:r:s:CF option; do
+magic=1
+while getopts n:N:b:r:s:CFM option; do
   case $option in
     n) files=$OPTARG ;;
     N) big=$OPTARG ;;
@@ -34,7 +36,8 @@ while getopts n:N:b:r:s:CF option; do
     s) strace_files=$OPTARG ;;
     C) cold=0 ;;
     F) peer=0 ;;
-    *) sed -n '7,18p' "$0" >&2; exit 2 ;;
+    M) magic=0 ;;
+    *) sed -n '7,19p' "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -145,7 +148,7 @@ measure() {
     exit 1
   fi
 
-  local t_bare t_one t_all t_one_file t_all_file t_peer=
+  local t_bare t_one t_all t_one_file t_all_file t_peer= t_magic_one= t_magic_all=
   t_bare=$(best_of "$repeats" bare_loop "$list")
   t_one=$(best_of "$repeats" tarvolin -j1 -f "$list")
   t_all=$(best_of "$repeats" tarvolin -f "$list")
@@ -154,11 +157,16 @@ measure() {
   t_all_file=$(best_of "$repeats" tarvolin -f "$list")
   output=/dev/null
   ((peer)) && t_peer=$(best_of 1 peer_loop "$list.lines")
+  if ((magic)); then
+    t_magic_one=$(best_of 1 tarvolin --magic -j1 -f "$list")
+    t_magic_all=$(best_of 1 tarvolin --magic -f "$list")
+  fi
 
   echo
   echo "$name: $n files, warm cache (fastest of $repeats runs), output to /dev/null unless said"
   awk -v n="$n" -v bare="$t_bare" -v one="$t_one" -v all="$t_all" -v onef="$t_one_file" \
-    -v allf="$t_all_file" -v peer="$t_peer" -v cores="$cores" '
+    -v allf="$t_all_file" -v peer="$t_peer" -v magicone="$t_magic_one" -v magicall="$t_magic_all" \
+    -v cores="$cores" '
     function row(what, t) { printf "  %-40s %8.3f s %9.0f files/s %7.2fx bare\n", what, t, n / t, t / bare }
     BEGIN {
       row("bare open/read/close loop", bare)
@@ -166,6 +174,8 @@ measure() {
       row("tarvolin-cli --json (" cores " workers)", all)
       row("tarvolin-cli --json -j1 > regular file", onef)
       row("tarvolin-cli --json > regular file", allf)
+      if (magicone != "") row("tarvolin-cli --json --magic -j1", magicone)
+      if (magicall != "") row("tarvolin-cli --json --magic (" cores " workers)", magicall)
       if (peer != "") row("file -b -f LIST", peer)
     }'
   echo "  Workers (tarvolin-cli --json -jN, /dev/null):"
@@ -219,6 +229,10 @@ measure() {
       printf "    %-40s %7s  (at least 80: %s)\n" "file -b / one worker" "$r" "$(verdict "$r" ">=" 80)"
     else
       printf "    %-40s %7s\n" "file -b / one worker" "$r"
+    fi
+    if [[ -n $t_magic_one ]]; then
+      r=$(awk -v a="$t_peer" -v b="$t_magic_one" 'BEGIN { printf "%.2f", a / b }')
+      printf "    %-40s %7s\n" "file -b / --magic one worker" "$r"
     fi
   fi
   [[ -z $calls ]] ||

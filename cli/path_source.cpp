@@ -21,6 +21,10 @@ void Diagnostics::Error(const std::string& message) {
 }
 
 void Diagnostics::Hint(const std::string& message) {
+  if (Tell) {
+    Tell(message);
+    return;
+  }
   if (BeforeMessage) BeforeMessage();
   std::fprintf(stderr, "tarvolin-cli: %s\n", TerminalSafe(message).c_str());
 }

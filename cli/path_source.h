@@ -22,6 +22,9 @@ struct Diagnostics {
   bool AnyError = false;
   // Called before each message: the scan erases its progress line there.
   std::function<void()> BeforeMessage;
+  // Takes each message instead of standard error, when set (the Python
+  // module hands them to its caller).
+  std::function<void(const std::string&)> Tell;
   void Error(const std::string& message);
   void Hint(const std::string& message);
 };

@@ -91,6 +91,11 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head) {
     return;
   }
   report.Magic = magic_->Describe(head);
+  // Given no bytes, libmagic says application/x-empty; given an empty file
+  // (a run that read nothing), it says inode/x-empty, as file(1) prints.
+  if (report.Magic && head.empty() && report.Magic->Mime == "application/x-empty") {
+    report.Magic->Mime = "inode/x-empty";
+  }
   if (report.Mismatch) {
     report.MismatchBasis = FileReport::Basis::Header;
   } else if (report.Magic &&

@@ -15,6 +15,7 @@
 
 #include "cli/batch.h"
 #include "cli/csv.h"
+#include "cli/held_directory.h"
 #include "cli/report.h"
 #include "cli/worker_thread.h"
 
@@ -31,30 +32,6 @@ using Clock = std::chrono::steady_clock;
 // than this are started.
 constexpr std::size_t BatchesAWorker = 4;
 constexpr std::size_t BatchesInFlight = 128;
-
-// Holding a directory open costs an open and a close, and saves each file
-// in it the walk to it: it pays from about this many files in a row on.
-constexpr std::size_t FilesToHoldADirectory = 4;
-
-// The path up to and with its last slash; empty when it has none.
-std::string_view DirectoryOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
-}
-
-// Holds the directory of Batch's path K when enough of the paths from K on
-// lie in it.
-void HoldDirectoryFor(Analyzer& analyzer, const Batch& batch, std::size_t k) {
-  const std::string_view directory = DirectoryOf(batch.Path(k));
-  if (directory.empty() || directory == analyzer.HeldDirectory()) return;
-  if (k + FilesToHoldADirectory > batch.Size()) return;
-  for (std::size_t next = k + 1; next < k + FilesToHoldADirectory; ++next) {
-    if (!batch.Path(next).starts_with(directory) ||
-        batch.Path(next).find('/', directory.size()) != std::string_view::npos)
-      return;
-  }
-  analyzer.HoldDirectory(directory);
-}
 
 // Analyses every path of Batch and writes the reports it prints, counting
 // them in Counts for a summary. Path is the worker's own buffer for one path

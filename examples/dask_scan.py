@@ -1,9 +1,9 @@
 #!/usr/bin/python3
 """Scans a tree with tarvolin on a Dask cluster, writing JSON Lines.
 
-The driver lists the files under ROOT (as `tarvolin-cli -r` does: regular
-files, directories depth first, symbolic links left out), cuts the list
-into partitions and hands each to a worker. Each worker runs tarvolin.scan
+The driver lists the files under ROOT with tarvolin.walk, which is the
+listing of `tarvolin-cli -r` itself, cuts the list into partitions and
+hands each to a worker. Each worker runs tarvolin.scan
 over its partition and writes its records to OUTPUT/part-NNNNN.jsonl.
 Together the parts hold exactly the lines of `tarvolin-cli --json -r ROOT`,
 in another order.
@@ -18,63 +18,22 @@ as the driver (shared storage), and import tarvolin themselves.
 
 import argparse
 import os
-import stat
 import sys
 
-
-def list_files(root, problems):
-    """The paths `tarvolin-cli -r ROOT` analyses, as bytes, so that names
-    that are not UTF-8 survive the trip to the workers unchanged. Directories
-    that cannot be read are told on standard error and counted in PROBLEMS."""
-    root = os.fsencode(root)
-    try:
-        if not stat.S_ISDIR(os.stat(root).st_mode):
-            return [root]
-    except OSError:
-        return [root]  # the analysis reports it as "File doesn't exist"
-    files = []
-    walk = [iter(entries_of(root, problems))]  # depth first: each entry before the next
-    while walk:
-        entry = next(walk[-1], None)
-        if entry is None:
-            walk.pop()
-        elif entry.is_symlink():
-            # Links are left out, so that each file is met once and a scan
-            # cannot loop.
-            continue
-        elif entry.is_dir(follow_symlinks=False):
-            walk.append(iter(entries_of(entry.path, problems)))
-        elif entry.is_file(follow_symlinks=False):
-            files.append(entry.path)
-    return files
-
-
-def entries_of(directory, problems):
-    """The directory's entries in byte order of their names. (The kind of
-    an entry comes with it from the directory, without a stat of its own.)"""
-    try:
-        with os.scandir(directory) as entries:
-            return sorted(entries, key=lambda entry: entry.name)
-    except OSError as error:
-        print(f"dask_scan.py: cannot read directory {os.fsdecode(directory)}: {error.strerror}",
-              file=sys.stderr)
-        problems.append(directory)
-        return []
+import tarvolin
 
 
 def scan_partition(paths, output, index, jobs):
     """Runs on a worker: analyses PATHS and writes their records to
     OUTPUT/part-INDEX.jsonl. Returns (files, files not analysed)."""
-    import tarvolin
-
     name = os.path.join(output, f"part-{index:05d}.jsonl")
     unanalysed = 0
     # Written aside and renamed, so that a task the scheduler runs again
     # (after losing a worker) never leaves half a part behind.
-    with open(name + ".partial", "w", encoding="utf-8") as part:
+    with open(name + ".partial", "wb") as part:
         for report in tarvolin.scan(paths, jobs=jobs):
-            part.write(report.to_json())
-            part.write("\n")
+            part.write(report.to_json_bytes())
+            part.write(b"\n")
             if report.error is not None or not report.dump:
                 unanalysed += 1
     os.replace(name + ".partial", name)
@@ -102,8 +61,11 @@ def main(argv=None):
     from distributed import Client, LocalCluster
 
     os.makedirs(arguments.output, exist_ok=True)
-    unreadable = []
-    files = list_files(arguments.root, unreadable)
+    # Bytes, so that names that are not UTF-8 reach the workers unchanged.
+    listing = tarvolin.walk(os.fsencode(arguments.root))
+    files = list(listing)
+    for problem in listing.problems:
+        print(f"dask_scan.py: {problem}", file=sys.stderr)
     if arguments.scheduler:
         client = Client(arguments.scheduler)
         cluster = None
@@ -124,7 +86,7 @@ def main(argv=None):
     unanalysed = sum(bad for _, bad in totals)
     print(f"dask_scan.py: {len(files)} files in {len(totals)} parts, "
           f"{unanalysed} not analysed", file=sys.stderr)
-    return 1 if unanalysed or unreadable else 0
+    return 1 if unanalysed or listing.problems else 0
 
 
 if __name__ == "__main__":

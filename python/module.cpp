@@ -9,6 +9,7 @@
 #include "python/paths.h"
 #include "python/report.h"
 #include "python/scan_iterator.h"
+#include "python/walk_iterator.h"
 
 namespace py = pybind11;
 
@@ -18,11 +19,12 @@ namespace {
 
 Report Analyze(const py::object& path) {
   PathArgument argument = ToPathArgument(path);
+  const std::string bytes(argument.Bytes);
   AnalysedFile analysed;
   {
     py::gil_scoped_release release;
     cli::Analyzer analyzer;
-    analysed = AnalyseFile(analyzer, argument.Bytes);
+    analysed = AnalyseFile(analyzer, bytes);
   }
   return Report{std::move(argument.Path), std::move(analysed)};
 }
@@ -42,9 +44,10 @@ Report AnalyzeBytes(const py::object& data, const py::object& name) {
   AnalysedFile analysed;
   {
     py::gil_scoped_release release;
+    const std::string bytes(argument.Bytes);
     MemoryFileAccess files;
-    files.Add(argument.Bytes, std::move(content));
-    analysed = AnalyseWith(files, argument.Bytes);
+    files.Add(bytes, std::move(content));
+    analysed = AnalyseWith(files, bytes);
   }
   return Report{std::move(argument.Path), std::move(analysed)};
 }
@@ -82,6 +85,7 @@ PYBIND11_MODULE(_tarvolin, module) {
   module.attr("__version__") = TARVOLIN_VERSION;
   DefineReport(module);
   DefineScan(module);
+  DefineWalk(module);
 
   module.def("analyze", &Analyze, py::arg("path"),
              R"(Analyses the file at path (str, bytes or os.PathLike) and returns its Report.
@@ -97,6 +101,22 @@ ValueError for a path with a NUL byte.)");
 name (str, bytes or os.PathLike) is the file's name: its ending gives the
 extension verdict and the mismatch, and it is the Report's path. Nothing is
 read from disk.)");
+  module.def(
+      "walk",
+      [](const py::object& root, bool oneFileSystem, bool followLinks) {
+        return std::make_unique<WalkIterator>(root, oneFileSystem, followLinks);
+      },
+      py::arg("root"), py::kw_only(), py::arg("one_file_system") = false,
+      py::arg("follow_links") = false,
+      R"(The paths ``tarvolin-cli -r ROOT`` analyses, in its order, as an iterator.
+
+A file (or a path that names nothing) is listed as it is; a directory gives
+the regular files beneath it, depth first, entries in byte order. Symbolic
+links beneath it are left out, unless follow_links (-L), and pseudo file
+systems (proc, sysfs, ...) are never entered; one_file_system (-x) stays on
+the root's file system. Paths come as bytes for a bytes root and as str
+(os.fsdecode) for a str or os.PathLike one. What cannot be listed is told in
+the iterator's ``problems``, not raised.)");
   module.def("scan", &Scan, py::arg("paths"), py::arg("jobs") = py::none(),
              R"(Analyses every path of an iterable, in jobs worker threads (default: one per
 core), and returns an iterator of their Reports in the order of the paths.

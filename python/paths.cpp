@@ -10,15 +10,17 @@ PathArgument ToPathArgument(py::handle path) {
   py::object fspath = py::reinterpret_steal<py::object>(PyOS_FSPath(path.ptr()));
   if (!fspath) throw py::error_already_set();
 
-  PathArgument argument{fspath, {}};
+  PathArgument argument{fspath, {}, {}};
   if (PyBytes_Check(fspath.ptr())) {
-    argument.Bytes = py::cast<std::string>(fspath);
+    argument.Encoded = py::reinterpret_borrow<py::bytes>(fspath);
   } else {
-    py::object encoded = py::reinterpret_steal<py::object>(PyUnicode_EncodeFSDefault(fspath.ptr()));
-    if (!encoded) throw py::error_already_set();
-    argument.Bytes = py::cast<std::string>(encoded);
+    argument.Encoded = py::reinterpret_steal<py::bytes>(PyUnicode_EncodeFSDefault(fspath.ptr()));
+    if (!argument.Encoded) throw py::error_already_set();
   }
-  if (argument.Bytes.find('\0') != std::string::npos) {
+  argument.Bytes =
+      std::string_view(PyBytes_AS_STRING(argument.Encoded.ptr()),
+                       static_cast<std::size_t>(PyBytes_GET_SIZE(argument.Encoded.ptr())));
+  if (argument.Bytes.find('\0') != std::string_view::npos) {
     throw py::value_error("embedded null byte");
   }
   return argument;

@@ -2,7 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include <string>
+#include <string_view>
 
 namespace tarvolin::python {
 
@@ -10,10 +10,11 @@ namespace tarvolin::python {
 // os.PathLike. Path is what os.fspath gives (str or bytes), kept for the
 // report; Bytes is the name the kernel sees: bytes exactly, str encoded as
 // os.fsencode does (so a name read from os.listdir that is not UTF-8 names
-// the same file again).
+// the same file again). Bytes lies in Encoded, which the argument keeps.
 struct PathArgument {
   pybind11::object Path;
-  std::string Bytes;
+  pybind11::bytes Encoded;
+  std::string_view Bytes;
 };
 
 // Raises TypeError for any other type and ValueError for an embedded NUL,

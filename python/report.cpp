@@ -14,21 +14,14 @@ namespace tarvolin::python {
 
 namespace {
 
-AnalysedFile WithJson(cli::FileReport fields) {
-  AnalysedFile analysed{std::move(fields), {}};
-  // A record with its dump is about a kilobyte: one allocation, not a dozen.
-  analysed.Json.reserve(1536);
-  cli::AppendJson(analysed.Json, analysed.Fields);
-  return analysed;
-}
-
 // The analysis writes text in the window's character set, Windows-1252;
 // Python gets it decoded, as the JSON has it.
 py::str Decoded(std::string_view windows1252) { return py::str(DecodeWindows1252(windows1252)); }
 
-py::list DecodedLines(const cli::Lines& lines) {
-  py::list decoded(lines.size());
-  for (std::size_t i = 0; i < lines.size(); ++i) decoded[i] = Decoded(lines[i]);
+template <typename Line>
+py::list DecodedLines(std::size_t count, Line line) {
+  py::list decoded(count);
+  for (std::size_t k = 0; k < count; ++k) decoded[k] = Decoded(line(k));
   return decoded;
 }
 
@@ -43,27 +36,51 @@ py::object JsonLoads(const std::string& json) {
 }
 
 std::string Repr(const Report& report) {
-  const cli::FileReport& fields = report.Analysis.Fields;
+  const AnalysedFile& analysis = report.Analysis;
   std::string repr = "<tarvolin.Report ";
   repr += py::repr(report.Path).cast<std::string>();
   repr += ": ";
-  repr += fields.Error
-              ? "error " + py::repr(py::str(cli::ValidUtf8(*fields.Error))).cast<std::string>()
-          : fields.Header.empty() ? std::string("no header")
-                                  : py::repr(Decoded(fields.Header.front())).cast<std::string>();
+  repr += analysis.Error()
+              ? "error " + py::repr(py::str(cli::ValidUtf8(*analysis.Error()))).cast<std::string>()
+          : analysis.HeaderLines() == 0 ? std::string("no header")
+                                        : py::repr(Decoded(analysis.Header(0))).cast<std::string>();
   repr += '>';
   return repr;
 }
 
 }  // namespace
 
+AnalysedFile::AnalysedFile(const cli::FileReport& report)
+    : headerLines_(report.Header.size()),
+      error_(report.Error),
+      headerFormat_(report.HeaderFormat),
+      mismatch_(report.Mismatch) {
+  // A record with its dump is about a kilobyte: one allocation, not a dozen.
+  json_.reserve(1536);
+  cli::AppendJson(json_, report);
+  ends_.reserve(report.Header.size() + 1 + report.Dump.size());
+  texts_.reserve(640);
+  const auto add = [this](std::string_view line) {
+    texts_ += line;
+    ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
+  };
+  for (const std::string& line : report.Header) add(line);
+  add(report.Extension);
+  for (const std::string& row : report.Dump) add(row);
+}
+
+std::string_view AnalysedFile::Text(std::size_t k) const {
+  const std::uint32_t start = k == 0 ? 0 : ends_[k - 1];
+  return std::string_view(texts_).substr(start, ends_[k] - start);
+}
+
 AnalysedFile AnalyseFile(cli::Analyzer& analyzer, const std::string& path) {
-  return WithJson(analyzer.Analyze(path));
+  return AnalysedFile(analyzer.Analyze(path));
 }
 
 AnalysedFile AnalyseWith(FileAccess& files, const std::string& path) {
   AnalysisState state;
-  return WithJson(cli::AnalyzeWith(state, files, path));
+  return AnalysedFile(cli::AnalyzeWith(state, files, path));
 }
 
 void DefineReport(py::module_& module) {
@@ -84,18 +101,26 @@ A path that names no file (or names a directory) gives the one header line
           "path", [](const Report& r) { return r.Path; },
           "The path as given, after os.fspath: str or bytes.")
       .def_property_readonly(
-          "header", [](const Report& r) { return DecodedLines(r.Analysis.Fields.Header); },
+          "header",
+          [](const Report& r) {
+            const AnalysedFile& a = r.Analysis;
+            return DecodedLines(a.HeaderLines(), [&](std::size_t k) { return a.Header(k); });
+          },
           "The header verdict: one or more lines.")
       .def_property_readonly(
-          "extension", [](const Report& r) { return Decoded(r.Analysis.Fields.Extension); },
+          "extension", [](const Report& r) { return Decoded(r.Analysis.Extension()); },
           "What the name's ending usually stands for, or \"Unknown\".")
       .def_property_readonly(
-          "dump", [](const Report& r) { return DecodedLines(r.Analysis.Fields.Dump); },
+          "dump",
+          [](const Report& r) {
+            const AnalysedFile& a = r.Analysis;
+            return DecodedLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); });
+          },
           "The eight rows of the hex dump of the first 128 bytes (none for a missing file).")
       .def_property_readonly(
           "error",
           [](const Report& r) -> py::object {
-            const auto& error = r.Analysis.Fields.Error;
+            const auto& error = r.Analysis.Error();
             if (!error) return py::none();
             return py::str(cli::ValidUtf8(*error));
           },
@@ -103,7 +128,7 @@ A path that names no file (or names a directory) gives the one header line
       .def_property_readonly(
           "id",
           [](const Report& r) {
-            const Format* format = r.Analysis.Fields.HeaderFormat;
+            const Format* format = r.Analysis.HeaderFormat();
             return TextOrNone(format ? format->Id : "");
           },
           "A stable id of the header verdict (\"zip\", \"gif\", ...), or None for the "
@@ -111,7 +136,7 @@ A path that names no file (or names a directory) gives the one header line
       .def_property_readonly(
           "weak",
           [](const Report& r) {
-            const Format* format = r.Analysis.Fields.HeaderFormat;
+            const Format* format = r.Analysis.HeaderFormat();
             return format != nullptr && format->Strength == Evidence::Weak;
           },
           "True when the header verdict is a short or textual signature that plain text can "
@@ -119,19 +144,33 @@ A path that names no file (or names a directory) gives the one header line
       .def_property_readonly(
           "mime",
           [](const Report& r) {
-            const Format* format = r.Analysis.Fields.HeaderFormat;
+            const Format* format = r.Analysis.HeaderFormat();
             return TextOrNone(format ? format->Mime : "");
           },
           "The MIME type of the header verdict, or None.")
       .def_property_readonly(
-          "mismatch", [](const Report& r) { return r.Analysis.Fields.Mismatch; },
+          "mismatch", [](const Report& r) { return r.Analysis.Mismatch(); },
           "True when the header says the file is something its name's ending does not fit.")
       .def(
-          "to_dict", [](const Report& r) { return JsonLoads(r.Analysis.Json); },
+          "to_dict", [](const Report& r) { return JsonLoads(r.Analysis.Json()); },
           "The record of ``tarvolin-cli --json`` for this file, as a dict.")
       .def(
-          "to_json", [](const Report& r) { return r.Analysis.Json; },
+          "to_json",
+          [](const Report& r) {
+            const std::string& json = r.Analysis.Json();
+            return py::reinterpret_steal<py::str>(
+                PyUnicode_FromStringAndSize(json.data(), static_cast<Py_ssize_t>(json.size())));
+          },
           "The line of ``tarvolin-cli --json`` for this file, without its line end.")
+      .def(
+          "to_json_bytes",
+          [](const Report& r) {
+            const std::string& json = r.Analysis.Json();
+            return py::reinterpret_steal<py::bytes>(
+                PyBytes_FromStringAndSize(json.data(), static_cast<Py_ssize_t>(json.size())));
+          },
+          "The same line as UTF-8 bytes, exactly as ``tarvolin-cli --json`` writes it: for "
+          "a file opened in binary mode, it spares the decoding and encoding of a str.")
       .def("__repr__", &Repr);
 }
 

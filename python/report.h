@@ -2,18 +2,49 @@
 
 #include <pybind11/pybind11.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "cli/report.h"
 
 namespace tarvolin::python {
 
-// What one analysis made of a file, as the CLI reports it.
-struct AnalysedFile {
-  cli::FileReport Fields;
+// What one analysis made of a file, as the CLI reports it: its record, and
+// the texts the attributes give, kept back to back so that a report costs
+// a few allocations, not one a line.
+class AnalysedFile {
+ public:
+  AnalysedFile() = default;
+  explicit AnalysedFile(const cli::FileReport& report);
+
   // The CLI's JSON object for it, built by the CLI's own code, so that
   // to_json() and to_dict() cannot drift from `tarvolin-cli --json`.
-  std::string Json;
+  const std::string& Json() const { return json_; }
+
+  std::size_t HeaderLines() const { return headerLines_; }
+  std::string_view Header(std::size_t k) const { return Text(k); }
+  std::string_view Extension() const { return Text(headerLines_); }
+  std::size_t DumpRows() const { return ends_.size() - headerLines_ - 1; }
+  std::string_view Dump(std::size_t k) const { return Text(headerLines_ + 1 + k); }
+
+  const std::optional<std::string>& Error() const { return error_; }
+  const Format* HeaderFormat() const { return headerFormat_; }
+  bool Mismatch() const { return mismatch_; }
+
+ private:
+  std::string_view Text(std::size_t k) const;
+
+  std::string json_;
+  // Windows-1252 lines: the header's, the extension text, the dump's rows.
+  std::string texts_;
+  std::vector<std::uint32_t> ends_;
+  std::size_t headerLines_ = 0;
+  std::optional<std::string> error_;
+  const Format* headerFormat_ = nullptr;
+  bool mismatch_ = false;
 };
 
 // Analyses a real file; runs without the interpreter's lock.

@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "cli/held_directory.h"
 #include "cli/worker_thread.h"
 #include "python/paths.h"
 
@@ -11,9 +12,8 @@ namespace tarvolin::python {
 
 namespace {
 
-// As the command line's scan: enough paths per hand-over that the lock is
-// taken rarely, few enough that the first report comes soon.
-constexpr std::size_t BatchSize = 64;
+// Batches ahead of the caller, per worker: enough that no worker waits for
+// the caller's next call, few enough that a scan holds little.
 constexpr std::size_t BatchesPerWorker = 4;
 
 }  // namespace
@@ -32,7 +32,14 @@ ScanIterator::~ScanIterator() {
 
 void ScanIterator::StartWorkers() {
   workers_.reserve(jobs_);
-  for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+  try {
+    for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (...) {
+    // The system refused a thread: those started end before the error is
+    // raised, as a joinable thread left behind would end the process.
+    StopWorkers();
+    throw;
+  }
 }
 
 void ScanIterator::StopWorkers() {
@@ -48,8 +55,11 @@ void ScanIterator::StopWorkers() {
 
 void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
   try {
-    batch.Results.reserve(batch.Paths.size());
-    for (const std::string& path : batch.Paths) {
+    batch.Results.reserve(batch.Paths.Size());
+    std::string path;
+    for (std::size_t k = 0; k < batch.Paths.Size(); ++k) {
+      cli::HoldDirectoryFor(analyzer, batch.Paths, k);
+      path.assign(batch.Paths.Path(k));
       batch.Results.push_back(AnalyseFile(analyzer, path));
     }
   } catch (const std::exception& error) {
@@ -80,7 +90,7 @@ void ScanIterator::Work() {
 }
 
 bool ScanIterator::Fill(Batch& batch) {
-  while (batch.Paths.size() < BatchSize) {
+  while (!batch.Paths.Full()) {
     py::object item = py::reinterpret_steal<py::object>(PyIter_Next(paths_.ptr()));
     if (!item) {
       // The end, or an error of the iterable itself (PyErr_Occurred).
@@ -90,7 +100,7 @@ bool ScanIterator::Fill(Batch& batch) {
     }
     try {
       PathArgument path = ToPathArgument(item);
-      batch.Paths.push_back(std::move(path.Bytes));
+      batch.Paths.Add(path.Bytes);
       batch.Given.push_back(std::move(path.Path));
     } catch (py::error_already_set& error) {
       pendingError_.emplace(std::move(error));
@@ -105,7 +115,7 @@ bool ScanIterator::Fill(Batch& batch) {
       break;
     }
   }
-  return !batch.Paths.empty();
+  return !batch.Paths.Empty();
 }
 
 void ScanIterator::TopUp() {

@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "cli/batch.h"
 #include "python/report.h"
 
 namespace tarvolin::python {
@@ -35,7 +36,7 @@ class ScanIterator {
 
  private:
   struct Batch {
-    std::vector<std::string> Paths;
+    cli::Batch Paths;  // the CLI's, so that its workers' habits apply
     std::vector<AnalysedFile> Results;
     std::string Failure;  // what escaped a worker, should anything
     bool Done = false;

@@ -91,6 +91,14 @@ TEST_F(MagicScan, LibmagicSeesMoreThanTheHeaderChainsHead) {
   EXPECT_FALSE(report.Mismatch);
 }
 
+TEST_F(MagicScan, AnEmptyFileIsWhatFileCallsIt) {
+  Analyzer analyzer(nullptr, &names_);
+  const FileReport& report = analyzer.Analyze(Write("empty", ""));
+  ASSERT_TRUE(report.Magic.has_value());
+  EXPECT_EQ(report.Magic->Description, "empty");
+  EXPECT_EQ(report.Magic->Mime, "inode/x-empty");
+}
+
 TEST_F(MagicScan, TheSecondOpinionLeavesTheChainsVerdictAlone) {
   const std::string paths[] = {
       Write("a.zip", Hex("50 4B 03 04 14 00 00 00 08 00") + std::string(40, 'z')),

@@ -58,6 +58,19 @@ TEST(MimeType, TheHeaderVerdictsTypeOrTheTypeOfItsKind) {
   }
 }
 
+TEST(MimeType, WithMagicTheLibrarysTypeStandsInOnlyWhereTheHeaderHasNone) {
+  FileReport gif = AnalyzeData("GIF89a" + Hex("01 00 01 00 80"));
+  gif.Magic = magic::MagicVerdict{"GIF image data", "image/x-something-else"};
+  EXPECT_EQ(MimeTypeOf(gif), "image/gif");
+  FileReport elf = AnalyzeData(Hex("7F 45 4C 46 02 01 01 00") + std::string(120, '\xF0'));
+  EXPECT_EQ(MimeTypeOf(elf), "application/octet-stream");
+  elf.Magic = magic::MagicVerdict{"ELF 64-bit LSB executable", "application/x-executable"};
+  EXPECT_EQ(MimeTypeOf(elf), "application/x-executable");
+  FileReport text = AnalyzeData("one\ntwo\n");
+  text.Magic = magic::MagicVerdict{"POSIX shell script", "text/x-shellscript"};
+  EXPECT_EQ(MimeTypeOf(text), "text/x-shellscript");
+}
+
 TEST(LineForm, BriefAndMimeTypeLeaveOutThePathAndTheVerdicts) {
   FileReport gif = AnalyzeData("GIF89a" + Hex("01 00 01 00 80"));
   gif.Path = "dir/a.gif";

@@ -243,8 +243,9 @@ TEST(ExtensionTable, HoldsTheEndingsInTheirOrderWithTheirFixedTexts) {
   for (const auto& [text, count] : uses) {
     if (count == 1) continue;
     SCOPED_TRACE(std::string(text));
-    EXPECT_TRUE(std::any_of(std::begin(GivenTexts), std::end(GivenTexts),
-                            [&](const GivenText& given) { return given.Description == text; }));
+    EXPECT_TRUE(
+        std::any_of(std::begin(GivenTexts), std::end(GivenTexts),
+                    [text = text](const GivenText& given) { return given.Description == text; }));
   }
 
   EXPECT_EQ(DescribedFileName().Name, "file_id.diz");

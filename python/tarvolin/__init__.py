@@ -4,10 +4,12 @@ from their names' endings: the analysis of its window and of tarvolin-cli.
     >>> import tarvolin
     >>> report = tarvolin.analyze("photo.jpg")
     >>> report.header, report.extension, report.mismatch
-    >>> for report in tarvolin.scan(paths):
+    >>> for report in tarvolin.scan(tarvolin.walk("/srv/archive")):
     ...     print(report.to_json())
 """
 
-from tarvolin._tarvolin import Report, ScanIterator, __version__, analyze, analyze_bytes, scan
+from tarvolin._tarvolin import (Report, ScanIterator, WalkIterator, __version__, analyze,
+                                analyze_bytes, scan, walk)
 
-__all__ = ["Report", "ScanIterator", "analyze", "analyze_bytes", "scan", "__version__"]
+__all__ = ["Report", "ScanIterator", "WalkIterator", "analyze", "analyze_bytes", "scan", "walk",
+           "__version__"]

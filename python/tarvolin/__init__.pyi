@@ -40,12 +40,28 @@ class Report:
         """The record of ``tarvolin-cli --json`` for this file, as a dict."""
     def to_json(self) -> str:
         """The line of ``tarvolin-cli --json`` for this file, without its line end."""
+    def to_json_bytes(self) -> bytes:
+        """The same line as the UTF-8 bytes ``tarvolin-cli --json`` writes."""
 
 class ScanIterator(Iterator[Report]):
     """The reports of tarvolin.scan, in the order of its paths."""
 
     def __iter__(self) -> ScanIterator: ...
     def __next__(self) -> Report: ...
+
+class WalkIterator(Iterator[Any]):
+    """The paths of tarvolin.walk, in the CLI's order."""
+
+    @property
+    def problems(self) -> list[str]:
+        """What the listing could not do so far, one message each."""
+    def __iter__(self) -> WalkIterator: ...
+    def __next__(self) -> Any: ...
+
+def walk(root: _Path, *, one_file_system: bool = False,
+         follow_links: bool = False) -> WalkIterator:
+    """The paths ``tarvolin-cli -r ROOT`` analyses, in its order: bytes for a bytes root,
+    str for a str or os.PathLike one."""
 
 def analyze(path: _Path) -> Report:
     """Analyses the file at path and returns its Report."""

@@ -2,7 +2,8 @@
 # "tarvolin-cli -b --mime-type" against "file -b --mime-type" on 200 files of
 # common kinds made here. Wherever the header verdict has a MIME type, the two
 # must agree; for the rest (the guesses and "Unknown"), each way in which they
-# differ must be a row of the README's table of differences.
+# differ must be a row of the README's table of differences. With --magic,
+# libmagic's type stands in for the guesses, and then every file agrees.
 #   mime_types.sh CLI README
 set -euo pipefail
 
@@ -92,5 +93,16 @@ for row in "${!differences[@]}"; do
     failures=$((failures + 1))
   fi
 done
-echo "${#files[@]} files: $agree header types agree with file(1), $differ guesses differ in ${#differences[@]} ways"
+mapfile -t magic < <("$cli" --magic -b --mime-type "${files[@]}")
+magic_agree=0
+for k in "${!files[@]}"; do
+  if [ "${magic[k]}" = "${theirs[k]}" ]; then
+    magic_agree=$((magic_agree + 1))
+  else
+    echo "${files[k]}: with --magic ${magic[k]}, file(1) ${theirs[k]}"
+    failures=$((failures + 1))
+  fi
+done
+echo "${#files[@]} files: $agree header types agree with file(1), $differ guesses differ in" \
+  "${#differences[@]} ways; with --magic $magic_agree agree"
 [ "$failures" -eq 0 ]

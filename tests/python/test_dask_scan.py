@@ -1,7 +1,6 @@
 """examples/dask_scan.py on a local cluster of four worker processes gives
 the records of `tarvolin-cli --json -r` for a tree of 20,000 files."""
 
-import json
 import os
 import pathlib
 import subprocess
@@ -10,8 +9,6 @@ import sys
 from conftest import SAMPLE_FILES, cli_json_lines
 
 EXAMPLE = pathlib.Path(os.environ["TARVOLIN_SOURCE_DIR"]) / "examples" / "dask_scan.py"
-sys.path.insert(0, str(EXAMPLE.parent))
-import dask_scan  # noqa: E402
 
 
 def make_tree(root, files):
@@ -30,14 +27,6 @@ def make_tree(root, files):
     os.symlink(b"d00/00001-holiday.jpg", os.path.join(root, b"link-to-file.jpg"))
     os.symlink(b"nowhere", os.path.join(root, b"dangling"))
     os.mkfifo(os.path.join(root, b"d00", b"pipe"))
-
-
-def test_the_listing_is_the_clis(tmp_path):
-    root = os.fsencode(tmp_path)
-    make_tree(root, 2500)
-    records = cli_json_lines("-r", os.fsdecode(root))
-    listed = dask_scan.list_files(root, [])
-    assert [p.decode("utf-8", "replace") for p in listed] == [json.loads(r)["path"] for r in records]
 
 
 def test_a_scan_on_four_workers_has_the_clis_records(tmp_path):

@@ -32,6 +32,7 @@ def test_to_json_and_to_dict_are_the_cli_records(sample_tree):
     for path, line in zip(paths, expected):
         report = tarvolin.analyze(path)
         assert report.to_json() == line, path
+        assert report.to_json_bytes() == line.encode("utf-8"), path
         assert report.to_dict() == json.loads(line), path
 
 
@@ -236,6 +237,67 @@ def test_scan_of_nothing_is_empty():
     assert list(tarvolin.scan([])) == []
 
 
+# --- walk ----------------------------------------------------------------------
+
+def make_walk_tree(root):
+    """Entries a listing can get wrong: nesting, byte order ("B" before "a"),
+    links to a file, to a directory and to nothing, a named pipe, a name
+    that is not UTF-8."""
+    for directory in (b"a", b"a/deeper", b"B"):
+        os.mkdir(os.path.join(root, directory))
+    for name in (b"a/deeper/x.gif", b"a/y.txt", b"B/z.zip", b"top.txt", b"caf\xe9.txt"):
+        with open(os.path.join(root, name), "wb") as file:
+            file.write(b"GIF89a")
+    os.symlink(b"a", os.path.join(root, b"link-to-dir"))
+    os.symlink(b"top.txt", os.path.join(root, b"link-to-file.txt"))
+    os.symlink(b"nowhere", os.path.join(root, b"dangling"))
+    os.mkfifo(os.path.join(root, b"pipe"))
+
+
+@pytest.mark.parametrize("options, flags", [({}, []), ({"follow_links": True}, ["-L"])],
+                         ids=["links left out", "links followed"])
+def test_walk_lists_what_the_cli_scans_in_its_order(tmp_path, options, flags):
+    root = os.fsencode(tmp_path)
+    make_walk_tree(root)
+    records = [json.loads(line) for line in cli_json_lines("-r", *flags, os.fsdecode(root))]
+    listed = list(tarvolin.walk(root, **options))
+    assert all(isinstance(path, bytes) for path in listed)
+    assert listed == [base64.b64decode(r["path_base64"]) if "path_base64" in r
+                      else r["path"].encode() for r in records]
+
+
+def test_walk_gives_paths_in_the_type_of_its_root(tmp_path):
+    root = os.fsencode(tmp_path)
+    make_walk_tree(root)
+    as_bytes = list(tarvolin.walk(root))
+    for kind in (os.fsdecode(root), pathlib.Path(os.fsdecode(root))):
+        listed = list(tarvolin.walk(kind))
+        assert all(isinstance(path, str) for path in listed)
+        assert [os.fsencode(path) for path in listed] == as_bytes
+
+
+@pytest.mark.parametrize("root, listed", [(b"/etc/hostname", [b"/etc/hostname"]),
+                                          (b"/no/such/path", [b"/no/such/path"]),
+                                          (b"/proc", [])],
+                         ids=["a file", "a missing path", "a pseudo file system"])
+def test_walk_of_what_is_not_a_plain_directory(root, listed):
+    walk = tarvolin.walk(root)
+    assert list(walk) == listed
+    if root == b"/proc":
+        assert walk.problems and "pseudo file system" in walk.problems[0]
+    else:
+        assert walk.problems == []
+
+
+def test_walk_refuses_bad_arguments():
+    with pytest.raises(TypeError):
+        tarvolin.walk(42)
+    with pytest.raises(ValueError):
+        tarvolin.walk("/tmp\0x")
+    with pytest.raises(TypeError):
+        tarvolin.walk("/tmp", True)  # the options are keywords
+
+
 # --- analyze_bytes ------------------------------------------------------------
 
 def test_analyze_bytes_is_the_analysis_of_a_file_with_that_content(sample_tree):
@@ -291,9 +353,11 @@ def test_the_fuzz_corpus_replays_through_analyze_bytes():
 
 def test_the_package_says_its_version_and_documents_itself():
     assert tarvolin.__version__.count(".") == 2
-    for function in (tarvolin.analyze, tarvolin.analyze_bytes, tarvolin.scan):
+    for function in (tarvolin.analyze, tarvolin.analyze_bytes, tarvolin.scan, tarvolin.walk):
         assert function.__doc__ and len(function.__doc__) > 100
     stub = pathlib.Path(tarvolin.__file__).with_name("__init__.pyi")
-    assert "def scan(" in stub.read_text()
+    assert all(f"def {name}(" in stub.read_text()
+               for name in ("analyze", "analyze_bytes", "scan", "walk", "to_json_bytes"))
     assert pathlib.Path(tarvolin.__file__).with_name("py.typed").exists()
-    assert repr(tarvolin.analyze_bytes(b"PK\x03\x04", "a.zip")).startswith("<tarvolin.Report 'a.zip'")
+    report = tarvolin.analyze_bytes(b"PK\x03\x04", "a.zip")
+    assert repr(report).startswith("<tarvolin.Report 'a.zip'")
