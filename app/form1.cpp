@@ -419,6 +419,8 @@ void Form1::RefreshFile1() {
     // The directory went away or was locked meanwhile: nothing to list.
   }
   FillFileList(*file1_, names);
+  // A refilled list keeps its scroll position; a new one starts at its first name.
+  file1_->scrollToTop();
 }
 
 void Form1::File1_Click() {
