@@ -30,9 +30,12 @@ run: deps
 	fi
 
 # The formatting first, so a slip fails in seconds rather than after the builds.
+# Last, everything is compiled again by clang, which refuses code that g++
+# accepts (and warns otherwise); its build alone, as the tests are the same.
 test: test-deps check-format
 	$(WORKFLOW) ci
 	$(WORKFLOW) sanitize
+	$(WORKFLOW) clang
 
 package: package-deps
 	$(WORKFLOW) deb
