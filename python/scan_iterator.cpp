@@ -69,7 +69,7 @@ void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
 }
 
 void ScanIterator::Work() {
-  cli::PrepareWorkerThread();  // the CLI's workers' own descriptor table and credentials
+  cli::PrepareWorkerThread();  // the CLI's workers' own descriptor table
   cli::Analyzer analyzer;
   while (true) {
     Batch* batch = nullptr;
