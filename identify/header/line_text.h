@@ -35,9 +35,8 @@ class LineText {
                                      static_cast<std::size_t>(written.ptr - digits.data()));
   }
 
-  operator std::string_view() const {
-    return {characters_.data(), size_};
-  }  // NOLINT: a line is text
+  // Not explicit: a line is text wherever a string_view is taken.
+  operator std::string_view() const { return {characters_.data(), size_}; }
 
  private:
   std::array<char, Capacity> characters_{};
