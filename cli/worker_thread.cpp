@@ -1,7 +1,6 @@
 #include "cli/worker_thread.h"
 
 #include <sched.h>
-#include <sys/prctl.h>
 
 namespace tarvolin::cli {
 
@@ -27,13 +26,9 @@ constexpr bool UnderThreadSanitizer = false;
 
 void PrepareWorkerThread() {
   // A private copy of the descriptor table: every open and close then takes
-  // this thread's own lock instead of the one all threads share.
+  // this thread's own lock instead of the one all threads share. (A private
+  // copy of the credentials as well measured no faster, so they are shared.)
   if (!UnderThreadSanitizer) (void)::unshare(CLONE_FILES);
-  // Setting the keep-capabilities flag to the value it has gives the thread
-  // a fresh copy of its credentials, the same in every field, so that the
-  // reference every open file takes on them no longer bounces between cores.
-  const int keep = ::prctl(PR_GET_KEEPCAPS, 0, 0, 0, 0);
-  if (keep >= 0) (void)::prctl(PR_SET_KEEPCAPS, keep, 0, 0, 0);
 }
 
 }  // namespace tarvolin::cli

@@ -32,7 +32,14 @@ ScanIterator::~ScanIterator() {
 
 void ScanIterator::StartWorkers() {
   workers_.reserve(jobs_);
-  for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+  try {
+    for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (...) {
+    // The system refused a thread: those started end before the error is
+    // raised, as a joinable thread left behind would end the process.
+    StopWorkers();
+    throw;
+  }
 }
 
 void ScanIterator::StopWorkers() {
@@ -62,7 +69,7 @@ void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
 }
 
 void ScanIterator::Work() {
-  cli::PrepareWorkerThread();  // the CLI's workers' own descriptor table and credentials
+  cli::PrepareWorkerThread();  // the CLI's workers' own descriptor table
   cli::Analyzer analyzer;
   while (true) {
     Batch* batch = nullptr;

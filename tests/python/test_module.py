@@ -353,9 +353,11 @@ def test_the_fuzz_corpus_replays_through_analyze_bytes():
 
 def test_the_package_says_its_version_and_documents_itself():
     assert tarvolin.__version__.count(".") == 2
-    for function in (tarvolin.analyze, tarvolin.analyze_bytes, tarvolin.scan):
+    for function in (tarvolin.analyze, tarvolin.analyze_bytes, tarvolin.scan, tarvolin.walk):
         assert function.__doc__ and len(function.__doc__) > 100
     stub = pathlib.Path(tarvolin.__file__).with_name("__init__.pyi")
-    assert "def scan(" in stub.read_text()
+    assert all(f"def {name}(" in stub.read_text()
+               for name in ("analyze", "analyze_bytes", "scan", "walk", "to_json_bytes"))
     assert pathlib.Path(tarvolin.__file__).with_name("py.typed").exists()
-    assert repr(tarvolin.analyze_bytes(b"PK\x03\x04", "a.zip")).startswith("<tarvolin.Report 'a.zip'")
+    report = tarvolin.analyze_bytes(b"PK\x03\x04", "a.zip")
+    assert repr(report).startswith("<tarvolin.Report 'a.zip'")
