@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -139,6 +145,75 @@ TEST(MimeDatabaseTest, MalformedLinesAreSkipped) {
   database.AddAliases("lonely\n a b\nx y z\n");
   EXPECT_TRUE(database.TypesOfEnding("a.png").empty());
   EXPECT_EQ(database.Canonical("x"), "x");
+}
+
+class DataDirectories : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    std::string pattern = (std::filesystem::temp_directory_path() / "tarvolin-xdg-XXXXXX").string();
+    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+    root_ = pattern;
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+
+  std::string Write(const std::string& directory, const std::string& file,
+                    const std::string& content) {
+    std::filesystem::create_directories(root_ + "/" + directory + "/mime");
+    std::ofstream(root_ + "/" + directory + "/mime/" + file) << content;
+    return root_ + "/" + directory;
+  }
+
+  std::string root_;
+};
+
+// Sets an environment variable for as long as it lives, then puts it back.
+class ScopedVariable {
+ public:
+  ScopedVariable(const char* name, const char* value) : name_(name) {
+    if (const char* old = std::getenv(name)) old_ = old;
+    value != nullptr ? ::setenv(name, value, 1) : ::unsetenv(name);
+  }
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  ~ScopedVariable() { old_ ? ::setenv(name_, old_->c_str(), 1) : ::unsetenv(name_); }
+
+ private:
+  const char* name_;
+  std::optional<std::string> old_;
+};
+
+TEST_F(DataDirectories, TheEnvironmentNamesThemMostImportantFirst) {
+  ScopedVariable home("HOME", "/home/u");
+  {
+    ScopedVariable dataHome("XDG_DATA_HOME", "/home/u/.data");
+    // A relative entry is no data directory.
+    ScopedVariable dataDirs("XDG_DATA_DIRS", "/opt/share:relative/share::/usr/share");
+    EXPECT_EQ(MimeDatabase::DataDirectories(),
+              (std::vector<std::string>{"/home/u/.data", "/opt/share", "/usr/share"}));
+  }
+  ScopedVariable dataHome("XDG_DATA_HOME", nullptr);
+  ScopedVariable dataDirs("XDG_DATA_DIRS", nullptr);
+  EXPECT_EQ(MimeDatabase::DataDirectories(),
+            (std::vector<std::string>{"/home/u/.local/share", "/usr/local/share", "/usr/share"}));
+}
+
+TEST_F(DataDirectories, AMoreImportantDirectoryDropsAndReplacesGlobs) {
+  const std::string system =
+      Write("system", "globs2", "50:image/x-old:*.pic\n50:image/png:*.png\n");
+  const std::string user =
+      Write("user", "globs2", "0:image/x-old:__NOGLOBS__\n50:image/x-new:*.pic\n");
+  Write("system", "subclasses", "image/x-new image/png\n");
+  const MimeDatabase database = MimeDatabase::Load({user, system, root_ + "/missing"});
+  EXPECT_EQ(database.TypesOfEnding("a.pic"), std::vector<std::string>{"image/x-new"});
+  EXPECT_EQ(database.TypesOfEnding("a.png"), std::vector<std::string>{"image/png"});
+  EXPECT_TRUE(database.IsKindOf("image/x-new", "image/png"));
+}
+
+TEST_F(DataDirectories, APipeInPlaceOfADatabaseFileIsSkippedWithoutWaiting) {
+  const std::string directory = Write("pipes", "aliases", "");
+  ASSERT_EQ(::mkfifo((directory + "/mime/globs2").c_str(), 0600), 0);
+  const MimeDatabase database = MimeDatabase::Load({directory});
+  EXPECT_TRUE(database.TypesOfEnding("a.png").empty());
 }
 
 struct MisfitCase {
