@@ -11,8 +11,8 @@
 #   -N  files in the large tree, timed on all cores only (default 200000; 0 skips it)
 #   -b  the build with the benchmarks (default build/ci: cmake --preset ci &&
 #       cmake --build --preset ci)
-#   -r  runs of each warm timing; the fastest counts (default 5, three times that on
-#       several workers; file(1) runs once)
+#   -r  repeats (default 5): the warm timings of a list run in turn, three times this
+#       many rounds, the fastest of each counting; file(1) and --magic run once
 #   -s  files for the system-call count (default 2000; 0 skips it)
 #   -C  no cold-cache timings (they need root, and slow everyone's builds a moment)
 #   -F  no file(1) timings
@@ -64,8 +64,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cores=$(nproc)
-# Runs on several cores suffer most from whatever else the machine runs, and
-# take little time: they are run three times as often.
+# The timings of a list are taken in turn, round after round; they take
+# little time each, and runs on several cores suffer most from whatever else
+# the machine runs, so there are three times as many rounds as repeats.
 many=$((repeats * 3))
 workers=(1 2 4 8)
 ((cores > 8)) && workers+=("$cores")
@@ -93,6 +94,29 @@ best_of() {
     fi
   done
   echo "$best"
+}
+
+# Times several commands in turn, round after round, so that a burst of
+# other work on the machine slows all of them alike and the ratios between
+# them hold: race ROUNDS NAME... runs the function run_NAME once a round and
+# leaves the fastest time of each in fastest[NAME]. Output goes to /dev/null,
+# or where run_NAME sends it; $work/out.json is removed before every run.
+declare -A fastest
+race() {
+  local rounds=$1 name start elapsed
+  shift
+  for name in "$@"; do fastest[$name]=; done
+  for ((round = 0; round < rounds; ++round)); do
+    for name in "$@"; do
+      rm -f "$work/out.json"
+      start=$EPOCHREALTIME
+      "run_$name" > /dev/null 2>&1 || true
+      elapsed=$(seconds "$start" "$EPOCHREALTIME")
+      if [[ -z ${fastest[$name]} ]] || awk -v a="$elapsed" -v b="${fastest[$name]}" 'BEGIN { exit !(a < b) }'; then
+        fastest[$name]=$elapsed
+      fi
+    done
+  done
 }
 
 # One run with nothing of the files in the page cache.
@@ -152,14 +176,25 @@ measure() {
     exit 1
   fi
 
-  local t_bare t_one t_all t_one_file t_all_file t_peer= t_magic_one= t_magic_all=
-  t_bare=$(best_of "$repeats" bare_loop "$list")
-  t_one=$(best_of "$repeats" tarvolin -j1 -f "$list")
-  t_all=$(best_of "$many" tarvolin -f "$list")
-  output=$work/out.json
-  t_one_file=$(best_of "$repeats" tarvolin -j1 -f "$list")
-  t_all_file=$(best_of "$many" tarvolin -f "$list")
-  output=/dev/null
+  local t_bare t_one t_all t_one_file t_all_file t_peer= t_magic_one= t_magic_all= j
+  run_bare() { bare_loop "$list"; }
+  run_one() { tarvolin -j1 -f "$list"; }
+  run_all() { tarvolin -f "$list"; }
+  run_one_file() { tarvolin -j1 -f "$list" > "$work/out.json"; }
+  run_all_file() { tarvolin -f "$list" > "$work/out.json"; }
+  local scaling=()
+  for j in "${workers[@]}"; do
+    if ((j != 1 && j != cores)); then
+      eval "run_j$j() { tarvolin -j$j -f \"\$list\"; }"
+      scaling+=("j$j")
+    fi
+  done
+  race "$many" bare one all one_file all_file "${scaling[@]}"
+  t_bare=${fastest[bare]}
+  t_one=${fastest[one]}
+  t_all=${fastest[all]}
+  t_one_file=${fastest[one_file]}
+  t_all_file=${fastest[all_file]}
   ((peer)) && t_peer=$(best_of 1 peer_loop "$list.lines")
   if ((magic)); then
     t_magic_one=$(best_of 1 tarvolin --magic -j1 -f "$list")
@@ -167,7 +202,7 @@ measure() {
   fi
 
   echo
-  echo "$name: $n files, warm cache (fastest of $repeats runs, of $many on several workers), output to /dev/null unless said"
+  echo "$name: $n files, warm cache (fastest of $many rounds in turn), output to /dev/null unless said"
   awk -v n="$n" -v bare="$t_bare" -v one="$t_one" -v all="$t_all" -v onef="$t_one_file" \
     -v allf="$t_all_file" -v peer="$t_peer" -v magicone="$t_magic_one" -v magicall="$t_magic_all" \
     -v cores="$cores" '
@@ -183,10 +218,10 @@ measure() {
       if (peer != "") row("file -b -f LIST", peer)
     }'
   echo "  Workers (tarvolin-cli --json -jN, /dev/null):"
-  local j t
+  local t
   for j in "${workers[@]}"; do
     if ((j == 1)); then t=$t_one; elif ((j == cores)); then t=$t_all; else
-      t=$(best_of "$many" tarvolin -j"$j" -f "$list")
+      t=${fastest[j$j]}
     fi
     awk -v j="$j" -v t="$t" -v bare="$t_bare" -v one="$t_one" -v n="$n" 'BEGIN {
       printf "    -j%-4s %8.3f s %9.0f files/s %7.2fx bare %6.1fx faster than -j1\n", j, t, n / t, t / bare, one / t }'
@@ -264,11 +299,14 @@ if ((big > 0)); then
   find "$work/big" -type f -print0 | sort -z > "$work/big.list"
   xargs -0 cat < "$work/big.list" > /dev/null
   tarvolin -f "$work/big.list" > /dev/null
-  t_bare=$(best_of "$repeats" bare_loop "$work/big.list")
-  t_all=$(best_of "$many" tarvolin -f "$work/big.list")
+  run_big_bare() { bare_loop "$work/big.list"; }
+  run_big_all() { tarvolin -f "$work/big.list"; }
+  race "$repeats" big_bare big_all
+  t_bare=${fastest[big_bare]}
+  t_all=${fastest[big_all]}
   r=$(awk -v a="$t_all" -v b="$t_bare" 'BEGIN { printf "%.3f", a / b }')
   echo
-  echo "bench tree of $big files, warm cache (fastest of $repeats runs, of $many on all cores):"
+  echo "bench tree of $big files, warm cache (fastest of $repeats rounds in turn):"
   awk -v n="$big" -v bare="$t_bare" -v all="$t_all" -v cores="$cores" 'BEGIN {
     printf "  %-40s %8.3f s %9.0f files/s\n", "bare open/read/close loop", bare, n / bare
     printf "  %-40s %8.3f s %9.0f files/s\n", "tarvolin-cli --json (" cores " workers)", all, n / all }'
