@@ -139,7 +139,11 @@ std::string ValidUtf8(std::string_view bytes) {
 bool IsValidUtf8(std::string_view bytes) {
   std::size_t i = 0;
   while (i < bytes.size()) {
-    if (static_cast<unsigned char>(bytes[i]) < 0x80) {
+    std::uint64_t word = 0;
+    if (i + 8 <= bytes.size()) std::memcpy(&word, bytes.data() + i, 8);
+    if (i + 8 <= bytes.size() && (word & 0x8080808080808080) == 0) {
+      i += 8;  // eight ASCII bytes
+    } else if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
     } else if (NextCodePoint(bytes, i) == Invalid) {
       return false;
@@ -232,34 +236,38 @@ bool AllPlain(std::uint64_t word, bool quoteIsPlain) {
 }
 
 // Every byte becomes its entry, copied as a whole eight-character block into
-// room made beforehand, the end then moving on by the entry's size; eight
-// bytes that are all plain are copied as they are at once.
+// room on the stack, the end then moving on by the entry's size; eight bytes
+// that are all plain are copied as they are at once. The text goes through
+// in stretches that the room holds whatever their bytes.
 void AppendThroughTable(std::string& out, std::string_view bytes, const ByteTable& table,
                         bool quoteIsPlain) {
-  const std::size_t start = out.size();
-  out.resize(start + bytes.size() * sizeof(Fragment::Text));
-  char* next = out.data() + start;
-  std::size_t i = 0;
-  for (; i + 8 <= bytes.size(); i += 8) {
-    std::uint64_t word;
-    std::memcpy(&word, bytes.data() + i, 8);
-    if (AllPlain(word, quoteIsPlain)) {
-      std::memcpy(next, bytes.data() + i, 8);
-      next += 8;
-      continue;
+  constexpr std::size_t Stretch = 128;
+  char room[Stretch * sizeof(Fragment::Text)];
+  for (std::size_t from = 0; from < bytes.size(); from += Stretch) {
+    const std::string_view stretch = bytes.substr(from, Stretch);
+    char* next = room;
+    std::size_t i = 0;
+    for (; i + 8 <= stretch.size(); i += 8) {
+      std::uint64_t word;
+      std::memcpy(&word, stretch.data() + i, 8);
+      if (AllPlain(word, quoteIsPlain)) {
+        std::memcpy(next, stretch.data() + i, 8);
+        next += 8;
+        continue;
+      }
+      for (std::size_t k = i; k < i + 8; ++k) {
+        const Fragment& fragment = table[static_cast<unsigned char>(stretch[k])];
+        std::memcpy(next, fragment.Text.data(), sizeof(Fragment::Text));
+        next += fragment.Size;
+      }
     }
-    for (std::size_t k = i; k < i + 8; ++k) {
-      const Fragment& fragment = table[static_cast<unsigned char>(bytes[k])];
+    for (; i < stretch.size(); ++i) {
+      const Fragment& fragment = table[static_cast<unsigned char>(stretch[i])];
       std::memcpy(next, fragment.Text.data(), sizeof(Fragment::Text));
       next += fragment.Size;
     }
+    out.append(room, static_cast<std::size_t>(next - room));
   }
-  for (; i < bytes.size(); ++i) {
-    const Fragment& fragment = table[static_cast<unsigned char>(bytes[i])];
-    std::memcpy(next, fragment.Text.data(), sizeof(Fragment::Text));
-    next += fragment.Size;
-  }
-  out.resize(static_cast<std::size_t>(next - out.data()));
 }
 
 }  // namespace

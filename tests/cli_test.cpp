@@ -114,6 +114,17 @@ TEST(Escape, EightBytesAtOnceGiveWhatEachByteGivesAlone) {
   }
 }
 
+// ASCII is skipped eight bytes at a time: a byte that is not UTF-8 is found
+// at every place, before, in and after a word of eight.
+TEST(Escape, ABadByteIsFoundWhereverItStands) {
+  EXPECT_TRUE(IsValidUtf8(std::string(20, 'a') + "\xC3\xA9" + std::string(9, 'b')));
+  for (std::size_t at = 0; at < 20; ++at) {
+    std::string text(20, 'a');
+    text[at] = '\xFF';
+    EXPECT_FALSE(IsValidUtf8(text)) << "at " << at;
+  }
+}
+
 TEST(Escape, Base64FollowsTheStandardAlphabetAndPadding) {
   const std::pair<std::string, std::string> cases[] = {
       {"", ""},
