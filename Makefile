@@ -8,7 +8,9 @@
 JOBS ?= $(shell nproc)
 FILE ?=
 # The recipes read the path from the environment, so that any character in it
-# reaches the program as it is.
+# reaches the program as it is. The window takes every argument as part of the
+# path; so does the terminal's analysis, with "--" before it (and "./-" for
+# "-", which it would otherwise read from standard input).
 export FILE
 # How many compilers and tests the workflows run at once.
 WORKFLOW = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset
@@ -21,13 +23,19 @@ run: deps
 	  build/run/app/tarvolin $${FILE:+"$$FILE"}; \
 	else \
 	  echo "No display for the window (neither DISPLAY nor WAYLAND_DISPLAY is set): run this on a desktop, or under a virtual X server: xvfb-run make run FILE=...$${FILE:+; here is the analysis of $$FILE}"; \
-	  if [ -n "$$FILE" ]; then build/run/cli/tarvolin-cli --long "$$FILE"; fi; \
+	  if [ -n "$$FILE" ]; then \
+	    path=$$FILE; if [ "$$path" = - ]; then path=./-; fi; \
+	    build/run/cli/tarvolin-cli --long -- "$$path"; \
+	  fi; \
 	fi
 
 # The formatting first, so a slip fails in seconds rather than after the builds.
+# Last, everything is compiled again by clang, which refuses code that g++
+# accepts (and warns otherwise); its build alone, as the tests are the same.
 test: test-deps check-format
 	$(WORKFLOW) ci
 	$(WORKFLOW) sanitize
+	$(WORKFLOW) clang
 
 package: package-deps
 	$(WORKFLOW) deb

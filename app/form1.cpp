@@ -94,7 +94,7 @@ Form1::Form1(Form1Setup setup) : setup_(std::move(setup)) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_VERSION " 32-bit"));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION " 32-bit"));
   setWindowIcon(WindowIcon());
   setFont(WindowFont());
 
@@ -419,6 +419,8 @@ void Form1::RefreshFile1() {
     // The directory went away or was locked meanwhile: nothing to list.
   }
   FillFileList(*file1_, names);
+  // A refilled list keeps its scroll position; a new one starts at its first name.
+  file1_->scrollToTop();
 }
 
 void Form1::File1_Click() {
@@ -441,7 +443,7 @@ void Form1::Command2_Click() {
     if (control.Control != "Command2") Place(control.Control, control.Browse);
   }
   command2_->hide();
-  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_VERSION));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION));
   Centre();
   File1_Request();
 }

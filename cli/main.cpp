@@ -66,7 +66,7 @@ int main(int argc, char** argv) {
   Output output(stdout);
 
   CLI::App app(Description, "tarvolin-cli");
-  app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_VERSION);
+  app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_SHORT_VERSION);
   app.footer(Footer);
   PathSource::Settings paths;
   ScanSettings scan;

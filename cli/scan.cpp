@@ -9,7 +9,9 @@
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -245,7 +247,13 @@ class WorkerPool {
     // A worker more while there are batches for it, so a short scan starts
     // only the workers it can use.
     if (workers_.size() < workerLimit_ && workers_.size() < published_) {
-      workers_.emplace_back([this] { Work(); });
+      try {
+        workers_.emplace_back([this] { Work(); });
+      } catch (const std::system_error&) {
+        // The system refused a thread (a limit on processes or on memory):
+        // the scan goes on with the workers it has, or on this thread alone.
+        workerLimit_ = workers_.size();
+      }
     }
   }
 
@@ -254,6 +262,7 @@ class WorkerPool {
   bool PrintThrough(std::uint64_t end) {
     for (; printed_ < end; ++printed_) {
       Slot& slot = ring_[printed_ % ring_.size()];
+      if (workers_.empty()) RenderHere();
       slot.Rendered.wait(false, std::memory_order_acquire);
       if (!printer_.Print(slot.Batch)) return false;
     }
@@ -270,6 +279,19 @@ class WorkerPool {
       slot->Rendered.store(true, std::memory_order_release);
       slot->Rendered.notify_one();
     }
+    std::lock_guard lock(mutex_);
+    counts_.Merge(counts);
+  }
+
+  // Without a worker, batches are taken, oldest first, by the main thread.
+  void RenderHere() {
+    Slot* slot = Take();
+    if (slot == nullptr) return;
+    if (!analyzer_) analyzer_.emplace(settings_.Data, settings_.Magic);
+    Tally counts;
+    std::string path;
+    Render(settings_, *analyzer_, slot->Batch, path, counts);
+    slot->Rendered.store(true, std::memory_order_release);
     std::lock_guard lock(mutex_);
     counts_.Merge(counts);
   }
@@ -296,8 +318,8 @@ class WorkerPool {
 
   const ScanSettings& settings_;
   Printer& printer_;
-  Tally& counts_;  // under mutex_
-  const std::size_t workerLimit_;
+  Tally& counts_;            // under mutex_
+  std::size_t workerLimit_;  // of the main thread only
   std::vector<Slot> ring_;
   std::uint64_t printed_ = 0;  // of the main thread only
   std::mutex mutex_;
@@ -306,6 +328,7 @@ class WorkerPool {
   std::uint64_t taken_ = 0;      // under mutex_
   bool finished_ = false;        // under mutex_
   std::vector<std::jthread> workers_;
+  std::optional<Analyzer> analyzer_;  // the main thread's, when no worker could start
 };
 
 }  // namespace

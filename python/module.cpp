@@ -10,6 +10,7 @@
 #include "python/report.h"
 #include "python/scan_iterator.h"
 #include "python/walk_iterator.h"
+#include "version.h"
 
 namespace py = pybind11;
 

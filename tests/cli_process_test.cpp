@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -263,6 +264,23 @@ TEST_F(CliProcess, AJobCountIsADecimalNumber) {
     EXPECT_EQ(RunCli({"-j", jobs, text}).Status, 0);
   }
   EXPECT_EQ(RunCli({"-j", "01025", text}).Status, 2);
+}
+
+// A thread's stack is as large as the limit on the stack, so a limit beyond
+// what memory could ever give makes the system refuse every worker (where it
+// promises memory only with cover for it, as Linux does by default). The
+// scan then runs on the main thread; it once ended in an abort.
+TEST_F(CliProcess, AScanGoesOnWhenTheSystemRefusesItsWorkers) {
+  Files(300);
+  const Finished alone = RunCli({"-j1", "-r", root_});
+  ASSERT_EQ(alone.Status, 0);
+  const Finished refused = RunCli({"-j8", "-r", root_}, [] {
+    const rlimit huge{rlim_t{1} << 42, RLIM_INFINITY};
+    ::setrlimit(RLIMIT_STACK, &huge);
+  });
+  EXPECT_EQ(refused.Status, 0) << refused.Err;
+  EXPECT_EQ(refused.Out, alone.Out);
+  EXPECT_EQ(refused.Err, "");
 }
 
 // Runs the program with standard output and error on one terminal, as in an

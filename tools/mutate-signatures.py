@@ -3,7 +3,8 @@
 
 For every byte of every Bytes(...) and Text(...) probe in the given tables,
 change that one byte, rebuild the header tests and run them: a mutation that
-leaves every test passing is a row the tests would let stop matching unseen.
+compiles and leaves every test passing is a row the tests would let stop
+matching unseen.
 Each worker builds in its own copy of the sources, so the tree you work in is
 never touched.
 
@@ -110,8 +111,10 @@ def worker(args):
         try:
             with open(path, "w", encoding="utf-8") as out:
                 out.write(original[:m.start] + m.replacement + original[m.end:])
+            # The tables check themselves while compiling (a row an earlier
+            # one always beats), so a build that fails has caught the change.
             if run(["cmake", "--build", build, "--target", "header_test"], copy) != 0:
-                results.append((m, "does not compile"))
+                results.append((m, "rejected by the compiler"))
             elif run([os.path.join(build, "tests", "header_test")], copy) != 0:
                 results.append((m, "caught"))
             else:
@@ -143,16 +146,18 @@ def main():
                 continue
             probes = {(m.line, m.probe) for m, _ in mine}
             caught = sum(1 for _, o in mine if o == "caught")
-            summary = f"{len(probes)} probes, {len(mine)} bytes mutated, {caught} caught"
+            rejected = sum(1 for _, o in mine if o == "rejected by the compiler")
+            summary = (f"{len(probes)} probes, {len(mine)} bytes mutated, {caught} caught by a test, "
+                       f"{rejected} by the compiler")
             if row_test:
                 rows = {m.row for m, _ in mine}
-                missed = {m.row for m, o in mine if o != "caught"}
+                missed = {m.row for m, o in mine if o == "missed"}
                 summary = f"{len(rows)} rows ({len(rows - missed)} caught at every byte), " + summary
             print(f"{f}: {what}: {summary}")
     for m, outcome in results:
-        if outcome != "caught":
+        if outcome == "missed":
             failed += 1
-            print(f"  {outcome}: {m.describe()}")
+            print(f"  missed: {m.describe()}")
     return 1 if failed else 0
 
 

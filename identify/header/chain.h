@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "identify/ascii_case.h"
 #include "identify/header/context.h"
 #include "identify/header/format.h"
 
@@ -141,13 +142,14 @@ constexpr bool Covers(const Probe& earlier, const Probe& later) {
     const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
     return 16 * digit(probe.Pattern[3 * i]) + digit(probe.Pattern[3 * i + 1]);
   };
-  const auto lower = [](int b) { return b >= 'A' && b <= 'Z' ? b - 'A' + 'a' : b; };
   if (earlier.Kind == ProbeKind::Bytes && later.Kind == ProbeKind::Text) return false;
   const bool caseBlind = earlier.Kind == ProbeKind::Text;
   for (std::size_t i = 0; byteAt(earlier, i) >= 0; ++i) {
     const int a = byteAt(earlier, i);
     const int b = byteAt(later, i);
-    if (b < 0 || (caseBlind ? lower(a) != lower(b) : a != b)) return false;
+    if (b < 0) return false;
+    if (caseBlind ? LowerAscii(static_cast<char>(a)) != LowerAscii(static_cast<char>(b)) : a != b)
+      return false;
   }
   return true;
 }

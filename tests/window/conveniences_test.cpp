@@ -6,6 +6,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -148,6 +149,47 @@ TEST(Conveniences, EveryNewAnalysisShowsTheListsFromTheirStart) {
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
     window.Select("b.txt");
+    QApplication::processEvents();
+    EXPECT_EQ(bar->value(), 0);
+  }
+}
+
+// The file list is refilled in place, and a refilled list kept its scroll
+// position, so a directory opened after scrolling far down another one hid
+// its first files.
+TEST(Conveniences, ANewFileListIsShownFromItsFirstName) {
+  testing::ScratchDirectory scratch;
+  const std::string sub = scratch.MakeDirectory("sub");
+  for (int k = 0; k < 40; ++k) {
+    scratch.Write("outer" + std::to_string(100 + k) + ".bin", "o");
+    scratch.Write("sub/inner" + std::to_string(100 + k) + ".bin", "i");
+  }
+  struct ListCase {
+    const char* Name;
+    std::function<void(Window&)> Change;
+  };
+  const ListCase cases[] = {
+      {"the parent directory",
+       [](Window& window) {
+         window.List("File1")->setFocus();
+         QTest::keyClick(window.List("File1"), Qt::Key_Backspace);
+       }},
+      {"a new pattern",
+       [](Window& window) {
+         auto* combo1 = window.Control<QComboBox>("Combo1");
+         combo1->lineEdit()->selectAll();
+         QTest::keyClicks(combo1, "inner1*");
+         QTest::keyClick(combo1, Qt::Key_Return);
+       }},
+  };
+  for (const ListCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    Window window("", sub);
+    window.Activate();
+    QScrollBar* bar = window.List("File1")->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    bar->setValue(bar->maximum());
+    c.Change(window);
     QApplication::processEvents();
     EXPECT_EQ(bar->value(), 0);
   }
