@@ -11,7 +11,8 @@
 #   -N  files in the large tree, timed on all cores only (default 200000; 0 skips it)
 #   -b  the build with the benchmarks (default build/ci: cmake --preset ci &&
 #       cmake --build --preset ci)
-#   -r  runs of each warm timing; the fastest counts (default 5; file(1) runs once)
+#   -r  runs of each warm timing; the fastest counts (default 5, three times that on
+#       several workers; file(1) runs once)
 #   -s  files for the system-call count (default 2000; 0 skips it)
 #   -C  no cold-cache timings (they need root, and slow everyone's builds a moment)
 #   -F  no file(1) timings
@@ -37,7 +38,7 @@ while getopts n:N:b:r:s:CFM option; do
     C) cold=0 ;;
     F) peer=0 ;;
     M) magic=0 ;;
-    *) sed -n '7,19p' "$0" >&2; exit 2 ;;
+    *) sed -n '7,20p' "$0" >&2; exit 2 ;;
   esac
 done
 
@@ -63,6 +64,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cores=$(nproc)
+# Runs on several cores suffer most from whatever else the machine runs, and
+# take little time: they are run three times as often.
+many=$((repeats * 3))
 workers=(1 2 4 8)
 ((cores > 8)) && workers+=("$cores")
 
@@ -151,10 +155,10 @@ measure() {
   local t_bare t_one t_all t_one_file t_all_file t_peer= t_magic_one= t_magic_all=
   t_bare=$(best_of "$repeats" bare_loop "$list")
   t_one=$(best_of "$repeats" tarvolin -j1 -f "$list")
-  t_all=$(best_of "$repeats" tarvolin -f "$list")
+  t_all=$(best_of "$many" tarvolin -f "$list")
   output=$work/out.json
   t_one_file=$(best_of "$repeats" tarvolin -j1 -f "$list")
-  t_all_file=$(best_of "$repeats" tarvolin -f "$list")
+  t_all_file=$(best_of "$many" tarvolin -f "$list")
   output=/dev/null
   ((peer)) && t_peer=$(best_of 1 peer_loop "$list.lines")
   if ((magic)); then
@@ -163,7 +167,7 @@ measure() {
   fi
 
   echo
-  echo "$name: $n files, warm cache (fastest of $repeats runs), output to /dev/null unless said"
+  echo "$name: $n files, warm cache (fastest of $repeats runs, of $many on several workers), output to /dev/null unless said"
   awk -v n="$n" -v bare="$t_bare" -v one="$t_one" -v all="$t_all" -v onef="$t_one_file" \
     -v allf="$t_all_file" -v peer="$t_peer" -v magicone="$t_magic_one" -v magicall="$t_magic_all" \
     -v cores="$cores" '
@@ -182,7 +186,7 @@ measure() {
   local j t
   for j in "${workers[@]}"; do
     if ((j == 1)); then t=$t_one; elif ((j == cores)); then t=$t_all; else
-      t=$(best_of "$repeats" tarvolin -j"$j" -f "$list")
+      t=$(best_of "$many" tarvolin -j"$j" -f "$list")
     fi
     awk -v j="$j" -v t="$t" -v bare="$t_bare" -v one="$t_one" -v n="$n" 'BEGIN {
       printf "    -j%-4s %8.3f s %9.0f files/s %7.2fx bare %6.1fx faster than -j1\n", j, t, n / t, t / bare, one / t }'
@@ -261,10 +265,10 @@ if ((big > 0)); then
   xargs -0 cat < "$work/big.list" > /dev/null
   tarvolin -f "$work/big.list" > /dev/null
   t_bare=$(best_of "$repeats" bare_loop "$work/big.list")
-  t_all=$(best_of "$repeats" tarvolin -f "$work/big.list")
+  t_all=$(best_of "$many" tarvolin -f "$work/big.list")
   r=$(awk -v a="$t_all" -v b="$t_bare" 'BEGIN { printf "%.3f", a / b }')
   echo
-  echo "bench tree of $big files, warm cache (fastest of $repeats runs):"
+  echo "bench tree of $big files, warm cache (fastest of $repeats runs, of $many on all cores):"
   awk -v n="$big" -v bare="$t_bare" -v all="$t_all" -v cores="$cores" 'BEGIN {
     printf "  %-40s %8.3f s %9.0f files/s\n", "bare open/read/close loop", bare, n / bare
     printf "  %-40s %8.3f s %9.0f files/s\n", "tarvolin-cli --json (" cores " workers)", all, n / all }'
