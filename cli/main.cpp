@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <sstream>
 #include <thread>
 
@@ -58,9 +59,7 @@ int ExitStatus(const tarvolin::cli::ScanTotals& totals, bool failed, bool mismat
   return 0;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int Run(int argc, char** argv) {
   using namespace tarvolin::cli;
   ReserveStandardDescriptors();
   Output output(stdout);
@@ -177,4 +176,17 @@ int main(int argc, char** argv) {
   PathSource source(std::move(paths), diagnostics);
   const ScanTotals totals = Scan(source, scan, diagnostics, output);
   return ExitStatus(totals, diagnostics.AnyError || output.Failed(), scan.MismatchOnly);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  // Whatever a run cannot get (memory, a thread, a database the library
+  // refuses) is said once and fails the run, never ends it in an abort.
+  try {
+    return Run(argc, argv);
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "tarvolin-cli: %s\n", failure.what());
+    return 1;
+  }
 }

@@ -66,6 +66,17 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& pat
   report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
 }
 
+// libmagic's type judged against the name by the database, except where the
+// name claims no format at all or the header's own signature already says the
+// name fits: the database knows fewer endings for a format than its users do
+// (an Illustrator file is a PDF, yet the database does not make it a kind of
+// one).
+bool MagicMisfitsName(const magic::MimeDatabase& names, const FileReport& report,
+                      std::string_view fileName) {
+  return !EndingClaimsNoFormat(fileName) && !NameFits(report.HeaderFormat, fileName) &&
+         magic::ContentMisfitsName(names, report.Magic->Mime, fileName);
+}
+
 }  // namespace
 
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names)
@@ -98,8 +109,7 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head) {
   }
   if (report.Mismatch) {
     report.MismatchBasis = FileReport::Basis::Header;
-  } else if (report.Magic &&
-             magic::ContentMisfitsName(*names_, report.Magic->Mime, state_.FileName)) {
+  } else if (report.Magic && MagicMisfitsName(*names_, report, state_.FileName)) {
     report.Mismatch = true;
     report.MismatchBasis = FileReport::Basis::Magic;
   }

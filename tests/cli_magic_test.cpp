@@ -81,6 +81,31 @@ TEST_F(MagicScan, EachVerdictCanMakeTheMismatchAndSaysSo) {
   }
 }
 
+// The database claims backups (.old, .bak) for a type of their own, and an
+// Illustrator file (.ai) for a type that is no kind of PDF or PostScript.
+TEST_F(MagicScan, ANameThatClaimsNoFormatOrThatTheHeaderVouchesForIsNoMismatch) {
+  using Basis = FileReport::Basis;
+  const std::string elf = OwnProgram();
+  const std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
+  const std::string postScript = "%!PS-Adobe-3.0\n%%Creator: hand\n%%EndComments\nshowpage\n";
+  const Case cases[] = {
+      {"a backup of a program", elf, "tool.old", Basis::None},
+      {"another backup of a program", elf, "tool.BAK", Basis::None},
+      {"a program's backup named as a picture", elf, "tool.old.jpg", Basis::Magic},
+      {"an Illustrator file that is a PDF", pdf, "logo.ai", Basis::None},
+      {"an Illustrator file that is PostScript", postScript, "logo.ai", Basis::None},
+      {"a PDF named as music", pdf, "song.mp3", Basis::Header},
+  };
+  Analyzer analyzer(nullptr, &names_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const FileReport report = analyzer.Analyze(Write(c.FileName, c.Content));
+    ASSERT_TRUE(report.Magic.has_value());
+    EXPECT_EQ(report.MismatchBasis, c.Basis) << report.Magic->Mime;
+    EXPECT_EQ(report.Mismatch, c.Basis != Basis::None);
+  }
+}
+
 TEST_F(MagicScan, LibmagicSeesMoreThanTheHeaderChainsHead) {
   // An ISO 9660 image says so at 32769, well past the 4 KiB the chain reads.
   const std::string iso = Place({{32769, "CD001"}}, 40000);

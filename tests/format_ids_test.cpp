@@ -11,6 +11,7 @@
 #include "identify/header/chain.h"
 #include "identify/header/identify_executable.h"
 #include "identify/header/identify_header.h"
+#include "identify/header/mismatch.h"
 
 namespace tarvolin {
 namespace {
@@ -26,6 +27,15 @@ std::string FormatIdList() {
       "one format and is never reused for another. The \"Could be\" guesses and \"Unknown\" have\n"
       "no id. A weak signature (short, or plain text that ordinary text files can begin with too)\n"
       "is reported like any other, with `\"weak\": true`, but never makes a mismatch.\n\n"
+      "Nor does an ending that says what became of a file rather than what it is (a backup, a\n"
+      "template a build fills in, split-off debugging data, data of any kind):\n";
+  for (std::string_view ending : EndingsOfNoFormat) {
+    if (ending != EndingsOfNoFormat.front()) text += ' ';
+    text += '.';
+    text += ending;
+  }
+  text +=
+      ".\n\n"
       "This list is made from the chain's tables: `TARVOLIN_WRITE_FORMAT_IDS=1 ctest -R "
       "FormatIds`\n"
       "writes it anew.\n\n"
@@ -51,7 +61,7 @@ std::string FormatIdList() {
 // dropped) fails even when the list the documentation is made from, which
 // keeps the first copy of each id, stays the same.
 const Format Listed[] = {
-    {"ps", "application/postscript", "ps ai eps epsf epsi"},
+    {"ps", "application/postscript", "ps ai eps epsf epsi pfa"},
     {"eps", "application/postscript", "eps epsf"},
     {"ani", "application/x-navi-animation", "ani"},
     {"arc", "application/x-arc", "arc"},
@@ -70,7 +80,7 @@ const Format Listed[] = {
     {"dif", "", "dif", Evidence::Weak},
     {"msword", "application/msword", "doc"},
     {"ole2", "application/x-ole-storage",
-     "doc xls ppt msi msg wps wdb obd dot xlt pot pps xla vsd pub mpp msp mst db suo"},
+     "doc xls ppt msi msg wps wdb obd dot xlt pot pps xla vsd pub mpp msp mst db suo vsmacros"},
     {"rft", "", "rft doc"},
     {"drw", "", "drw"},
     {"dwg", "image/vnd.dwg", "dwg", Evidence::Weak},
@@ -111,7 +121,7 @@ const Format Listed[] = {
     {"pif", "", "pif"},
     {"hpgl", "application/vnd.hp-hpgl", "plt hpgl hgl"},
     {"pma", "", "pma", Evidence::Weak},
-    {"png", "image/png", "png"},
+    {"png", "image/png", "png ico"},
     {"ppm", "image/x-portable-pixmap", "ppm", Evidence::Weak},
     {"psd", "image/vnd.adobe.photoshop", "psd"},
     {"pwl", "", "pwl"},
@@ -143,7 +153,7 @@ const Format Listed[] = {
     {"excel", "application/vnd.ms-excel", "xls xlw"},
     {"zip", "application/zip",
      "zip jar apk docx xlsx pptx docm xlsm pptm dotx xltx potx ppsx odt ods odp odg ott ots otp "
-     "sxw sxc xps oxps epub whl xpi war ear aar kmz ipa nupkg vsix appx msix 3mf cbz"},
+     "sxw sxc xps oxps epub whl egg xpi war ear aar kmz ipa nupkg vsix appx msix 3mf cbz"},
     {"zoo", "application/x-zoo", "zoo", Evidence::Weak},
     {"ne", "application/x-dosexec", "exe dll scr vbx fon drv cpl"},
     {"le", "application/x-dosexec", "vxd 386 exe"},

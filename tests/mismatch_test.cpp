@@ -18,13 +18,72 @@ TEST(Mismatch, EndingMisfitsOnlyWhenTheNameHasAnEndingTheFormatDoesNotUse) {
     bool Misfits;
   };
   const Case cases[] = {
-      {"/a/b.zip", false}, {"/a/B.DOCX", false}, {"/a/b.jpg", true},
-      {"/a/b", false},     {"/a/.zip", false},   {"/a.zip/b", false},
-      {"/a/b.", false},    {"b.tar.jar", false}, {"b.zip.txt", true},
+      {"/a/b.zip", false},
+      {"/a/B.DOCX", false},
+      {"/a/b.jpg", true},
+      {"/a/b", false},
+      {"/a/.zip", false},
+      {"/a.zip/b", false},
+      {"/a/b.", false},
+      {"b.tar.jar", false},
+      {"b.zip.txt", true},
+      // Endings of no format, in any case; only the last ending counts.
+      {"/a/b.old", false},
+      {"/a/b.BAK", false},
+      {"b.jpg.orig", false},
+      {"b.in", false},
+      {"b.tmp", false},
+      {"b.dat", false},
+      {"b.debug", false},
+      {"b.old.jpg", true},
+      {"b.inc", true},
+      {"b.olds", true},
+      {"/a.old/b.jpg", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Path);
     EXPECT_EQ(EndingMisfits(zip, c.Path), c.Misfits);
+  }
+}
+
+TEST(Mismatch, OnlyTheEndingsOfNoFormatClaimNoFormat) {
+  struct Case {
+    const char* Path;
+    bool ClaimsNoFormat;
+  };
+  const Case cases[] = {
+      {"/a/b.bak", true},      {"/a/b.old", true},  {"/a/b.orig", true},  {"/a/b.in", true},
+      {"/a/b.tmp", true},      {"/a/b.dat", true},  {"/a/b.debug", true}, {"/a/b.Orig", true},
+      {"b.exe.debug", true},   {"/a/b", false},     {"/a/.old", false},   {"/a.old/b", false},
+      {"/a/b.old.png", false}, {"/a/b.png", false}, {"/a/b.ini", false},  {"/a/b.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    EXPECT_EQ(EndingClaimsNoFormat(c.Path), c.ClaimsNoFormat);
+  }
+}
+
+TEST(Mismatch, OnlyASignatureWhoseFormatUsesTheEndingVouchesForTheName) {
+  const Format pdf{"pdf", "application/pdf", "pdf ai"};
+  const Format weak{"pma", "", "pma", Evidence::Weak};
+  struct Case {
+    const char* Name;
+    const Format* Verdict;
+    const char* Path;
+    bool Fits;
+  };
+  const Case cases[] = {
+      {"a PDF under its own ending", &pdf, "/a/b.pdf", true},
+      {"a PDF under another ending its format uses", &pdf, "/a/b.AI", true},
+      {"a PDF named as a picture", &pdf, "/a/b.jpg", false},
+      {"a name without an ending", &pdf, "/a/b", false},
+      {"an ending of no format is no ending of the format", &pdf, "/a/b.old", false},
+      {"a weak verdict vouches for nothing", &weak, "/a/b.pma", false},
+      {"no verdict vouches for nothing", nullptr, "/a/b.pdf", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    EXPECT_EQ(NameFits(c.Verdict, c.Path), c.Fits);
   }
 }
 
@@ -51,6 +110,8 @@ TEST(Mismatch, OnlyANameThatDoesNotFitTheHeaderIsAMismatch) {
   const std::string rtf = "{\\rtf1\\ansi hello}";
   const std::string npm = "# npm - a JavaScript package manager\n";
   const std::string iconCache = Hex("00 01 00 00 00 00 00 0C 00 00 00 1C 00 00 00 20");
+  const std::string png = Hex("89 50 4E 47 0D 0A 1A 0A 00 00 00 0D 49 48 44 52");
+  const std::string font = "%!PS-AdobeFont-1.0: Euro 1.0\n";
   struct Case {
     const char* Name;
     const std::string& Content;
@@ -92,6 +153,19 @@ TEST(Mismatch, OnlyANameThatDoesNotFitTheHeaderIsAMismatch) {
       {"a text beginning # npm is no pma archive", npm, "/d/README.md", false},
       {"an icon cache beginning 00 01 00 00 00 is no font", iconCache, "/d/icon-theme.cache",
        false},
+      // Real formats under endings their users give them.
+      {"a favicon is often a PNG", png, "/d/favicon.ico", false},
+      {"a Python egg is a zip archive", zip, "/d/pkg-1.0-py3.7.egg", false},
+      {"a Visual Studio macro project is a compound document", ole, "/d/Macros.vsmacros", false},
+      {"a PostScript font is PostScript", font, "/d/euro.pfa", false},
+      {"PostScript named as a picture", font, "/d/euro.png", true},
+      {"a PNG named as a PDF", png, "/d/x.pdf", true},
+      // Backups, templates and leftovers hold any format.
+      {"a backup of a picture", png, "/d/img1.old", false},
+      {"a picture a build fills in", png, "/d/background.png.in", false},
+      {"a program's split-off debugging data", pe, "/d/pe-file.exe.debug", false},
+      {"a zip archive of data", zip, "/d/public_suffix_list.dat", false},
+      {"a GIF's backup named as a PNG", gif, "/d/x.old.png", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

@@ -1,5 +1,6 @@
 #include "identify/header/mismatch.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "identify/ascii_case.h"
@@ -17,6 +18,32 @@ bool SameEnding(std::string_view listed, std::string_view ending) {
   return true;
 }
 
+// The text after the last "." of the last component; empty when there is
+// none, or only a leading dot, as in ".profile".
+std::string_view EndingOf(std::string_view path) {
+  const std::size_t slash = path.rfind('/');
+  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return name.substr(dot + 1);
+}
+
+bool UsesEnding(const Format& format, std::string_view ending) {
+  std::string_view words = format.Endings;
+  while (!words.empty()) {
+    const std::size_t space = words.find(' ');
+    if (SameEnding(words.substr(0, space), ending)) return true;
+    if (space == std::string_view::npos) break;
+    words.remove_prefix(space + 1);
+  }
+  return false;
+}
+
+bool ClaimsNoFormat(std::string_view ending) {
+  return std::any_of(EndingsOfNoFormat.begin(), EndingsOfNoFormat.end(),
+                     [ending](std::string_view listed) { return SameEnding(listed, ending); });
+}
+
 }  // namespace
 
 bool NameMisfits(const Format* verdict, std::string_view path) {
@@ -25,20 +52,21 @@ bool NameMisfits(const Format* verdict, std::string_view path) {
 }
 
 bool EndingMisfits(const Format& format, std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  const std::size_t dot = name.rfind('.');
-  // No ending (or only a leading dot, as in ".profile"): nothing to disagree with.
-  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return false;
-  const std::string_view ending = name.substr(dot + 1);
-  std::string_view words = format.Endings;
-  while (!words.empty()) {
-    const std::size_t space = words.find(' ');
-    if (SameEnding(words.substr(0, space), ending)) return false;
-    if (space == std::string_view::npos) break;
-    words.remove_prefix(space + 1);
-  }
-  return true;
+  const std::string_view ending = EndingOf(path);
+  // No ending: nothing to disagree with.
+  if (ending.empty() || ClaimsNoFormat(ending)) return false;
+  return !UsesEnding(format, ending);
+}
+
+bool NameFits(const Format* verdict, std::string_view path) {
+  if (verdict == nullptr || verdict->Strength != Evidence::Signature) return false;
+  const std::string_view ending = EndingOf(path);
+  return !ending.empty() && UsesEnding(*verdict, ending);
+}
+
+bool EndingClaimsNoFormat(std::string_view path) {
+  const std::string_view ending = EndingOf(path);
+  return !ending.empty() && ClaimsNoFormat(ending);
 }
 
 }  // namespace tarvolin

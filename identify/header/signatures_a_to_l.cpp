@@ -49,7 +49,7 @@ constexpr Row AiToBga[] = {
     {.When = Text(0, "%!PS"),
      .Lines = {"Adobe Illustrator (ai) or", "Encapsulated Postscript (eps)"},
      .Then = DecodePostScript,
-     .Is = {"ps", "application/postscript", "ps ai eps epsf epsi"}},
+     .Is = {"ps", "application/postscript", "ps ai eps epsf epsi pfa"}},
     {.When = Bytes(0, "C5 D0 D3 C6"),
      .Lines = {"Encapsulated Postscript (eps)"},
      .Then = DecodeBinaryPostScript,
@@ -143,7 +143,8 @@ constexpr Row BmpToDxf[] = {
      .Lines = {"Ms Word (doc), Ms Works document (wps),", "Ms Works database (wdb),",
                "Ms Excel spreadsheet (xls) or", "Ms Office Binder (obd) etc."},
      .Is = {"ole2", "application/x-ole-storage",
-            "doc xls ppt msi msg wps wdb obd dot xlt pot pps xla vsd pub mpp msp mst db suo"}},
+            "doc xls ppt msi msg wps wdb obd dot xlt pot pps xla vsd pub mpp msp mst db suo "
+            "vsmacros"}},
     {.When = Bytes(0, "00 05 E1 03 00 00 20 E2 05 00"),
      .Lines = {"DisplayWrite (doc) or IBM dca-rft (rft)"},
      .Is = {"rft", "", "rft doc"}},

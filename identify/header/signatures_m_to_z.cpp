@@ -129,7 +129,7 @@ constexpr Row PifToRle[] = {
     // 20
     {.When = Bytes(0, "89 50 4E 47"),
      .Lines = {"Portable Network Graphics (png)"},
-     .Is = {"png", "image/png", "png"}},
+     .Is = {"png", "image/png", "png ico"}},
     {.When = Bytes(0, "50 36"), .Lines = {"Portable Pixelmap, binary encoded (ppm)"}, .Is = Ppm},
     {.When = Bytes(0, "50 33"), .Lines = {"Portable Pixelmap, ascii encoded (ppm)"}, .Is = Ppm},
     {.When = Bytes(0, "38 42 50 53 00 01 00 00 00 00"),
@@ -331,7 +331,8 @@ constexpr Row ZipToZoo[] = {
      .Then = DecodeZip,
      .Is = {"zip", "application/zip",
             "zip jar apk docx xlsx pptx docm xlsm pptm dotx xltx potx ppsx odt ods odp odg ott ots "
-            "otp sxw sxc xps oxps epub whl xpi war ear aar kmz ipa nupkg vsix appx msix 3mf cbz"}},
+            "otp sxw sxc xps oxps epub whl egg xpi war ear aar kmz ipa nupkg vsix appx msix 3mf "
+            "cbz"}},
     // 60
     {.When = Bytes(0, "5A 4F 4F"),
      .Lines = {"ZOO archive (zoo)"},
