@@ -127,6 +127,7 @@ cold_run() {
 }
 
 bare_loop() { "$bare" -0 < "$1"; }
+calls_loop() { "$bare" -0 -s < "$1"; }
 tarvolin() { "$cli" --json -0 "$@"; }
 peer_loop() { file -b -f "$1"; }
 
@@ -178,6 +179,7 @@ measure() {
 
   local t_bare t_one t_all t_one_file t_all_file t_peer= t_magic_one= t_magic_all= j
   run_bare() { bare_loop "$list"; }
+  run_calls() { calls_loop "$list"; }
   run_one() { tarvolin -j1 -f "$list"; }
   run_all() { tarvolin -f "$list"; }
   run_one_file() { tarvolin -j1 -f "$list" > "$work/out.json"; }
@@ -189,8 +191,9 @@ measure() {
       scaling+=("j$j")
     fi
   done
-  race "$many" bare one all one_file all_file "${scaling[@]}"
+  race "$many" bare calls one all one_file all_file "${scaling[@]}"
   t_bare=${fastest[bare]}
+  local t_calls=${fastest[calls]}
   t_one=${fastest[one]}
   t_all=${fastest[all]}
   t_one_file=${fastest[one_file]}
@@ -203,12 +206,13 @@ measure() {
 
   echo
   echo "$name: $n files, warm cache (fastest of $many rounds in turn), output to /dev/null unless said"
-  awk -v n="$n" -v bare="$t_bare" -v one="$t_one" -v all="$t_all" -v onef="$t_one_file" \
+  awk -v n="$n" -v bare="$t_bare" -v calls="$t_calls" -v one="$t_one" -v all="$t_all" -v onef="$t_one_file" \
     -v allf="$t_all_file" -v peer="$t_peer" -v magicone="$t_magic_one" -v magicall="$t_magic_all" \
     -v cores="$cores" '
     function row(what, t) { printf "  %-40s %8.3f s %9.0f files/s %7.2fx bare\n", what, t, n / t, t / bare }
     BEGIN {
       row("bare open/read/close loop", bare)
+      row("the calls of a run alone (bare_read -s)", calls)
       row("tarvolin-cli --json -j1", one)
       row("tarvolin-cli --json (" cores " workers)", all)
       row("tarvolin-cli --json -j1 > regular file", onef)
@@ -260,6 +264,8 @@ measure() {
   local r
   r=$(awk -v a="$t_one" -v b="$t_bare" 'BEGIN { printf "%.2f", a / b }')
   printf "    %-40s %7s  (at most 1.3: %s)\n" "one worker / bare loop" "$r" "$(verdict "$r" "<=" 1.3)"
+  r=$(awk -v a="$t_calls" -v b="$t_bare" 'BEGIN { printf "%.2f", a / b }')
+  printf "    %-40s %7s  (its floor: the same calls alone)\n" "bare_read -s / bare loop" "$r"
   r=$(awk -v a="$t_all" -v b="$t_bare" 'BEGIN { printf "%.2f", a / b }')
   printf "    %-40s %7s  (at most 0.2: %s)\n" "all cores / bare loop" "$r" "$(verdict "$r" "<=" 0.2)"
   if [[ -n $t_peer ]]; then
