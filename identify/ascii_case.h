@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <string_view>
+
 namespace tarvolin {
 
 // Case folding of A to Z alone. Signatures, endings, names and patterns are
@@ -7,6 +10,16 @@ namespace tarvolin {
 // above 7F stand for in the character set at hand.
 constexpr char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Whether Text, in any case of A to Z, is Lower, which is written in small
+// letters (an ending or a name of a table).
+constexpr bool EqualsLowerAscii(std::string_view text, std::string_view lower) {
+  if (text.size() != lower.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (LowerAscii(text[i]) != lower[i]) return false;
+  }
+  return true;
 }
 
 }  // namespace tarvolin

@@ -10,16 +10,6 @@ namespace tarvolin {
 
 namespace {
 
-// Paths are byte strings in the window's 8-bit character set; endings are
-// compared without regard to the case of A to Z only.
-bool EqualIgnoringCase(std::string_view text, std::string_view lower) {
-  if (text.size() != lower.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (LowerAscii(text[i]) != lower[i]) return false;
-  }
-  return true;
-}
-
 // The row for the last `length` characters of the path, if any. Nothing is
 // trimmed first: only the very end of the path counts, so "index.html" has no
 // ending of 4 characters, and a tail that reaches back past the name takes in
@@ -43,7 +33,7 @@ std::string_view DescribeExtension(std::string_view path, std::string_view name)
   // The name alone, as chosen in a file list: a path from the command line
   // leaves the name empty and is never described this way.
   const FileNameRow& named = DescribedFileName();
-  if (EqualIgnoringCase(name, named.Name)) return named.Description;
+  if (EqualsLowerAscii(name, named.Name)) return named.Description;
   return {};
 }
 

@@ -9,15 +9,6 @@ namespace tarvolin {
 
 namespace {
 
-// Endings are listed in lower case; a name's ending may be in any case.
-bool SameEnding(std::string_view listed, std::string_view ending) {
-  if (listed.size() != ending.size()) return false;
-  for (std::size_t i = 0; i < listed.size(); ++i) {
-    if (listed[i] != LowerAscii(ending[i])) return false;
-  }
-  return true;
-}
-
 // The text after the last "." of the last component; empty when there is
 // none, or only a leading dot, as in ".profile".
 std::string_view EndingOf(std::string_view path) {
@@ -32,7 +23,8 @@ bool UsesEnding(const Format& format, std::string_view ending) {
   std::string_view words = format.Endings;
   while (!words.empty()) {
     const std::size_t space = words.find(' ');
-    if (SameEnding(words.substr(0, space), ending)) return true;
+    // Endings are listed in lower case; a name's ending may be in any case.
+    if (EqualsLowerAscii(ending, words.substr(0, space))) return true;
     if (space == std::string_view::npos) break;
     words.remove_prefix(space + 1);
   }
@@ -40,8 +32,9 @@ bool UsesEnding(const Format& format, std::string_view ending) {
 }
 
 bool ClaimsNoFormat(std::string_view ending) {
-  return std::any_of(EndingsOfNoFormat.begin(), EndingsOfNoFormat.end(),
-                     [ending](std::string_view listed) { return SameEnding(listed, ending); });
+  return std::any_of(
+      EndingsOfNoFormat.begin(), EndingsOfNoFormat.end(),
+      [ending](std::string_view listed) { return EqualsLowerAscii(ending, listed); });
 }
 
 }  // namespace
