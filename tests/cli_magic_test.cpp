@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "cli/report.h"
@@ -10,11 +8,11 @@
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/scratch_directory.h"
 
 namespace tarvolin::cli {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::Hex;
 using testing::Place;
 
@@ -29,20 +27,12 @@ std::string OwnProgram() {
 
 class MagicScan : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarvolin-magic-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = root_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return scratch_.Write(name, content);
   }
 
-  std::string root_;
+  const testing::ScratchDirectory scratch_;
+  const std::string root_ = scratch_.Path();
   const magic::MimeDatabase names_ =
       magic::MimeDatabase::Load(magic::MimeDatabase::DataDirectories());
 };

@@ -30,7 +30,7 @@
 #include "app/form1.h"
 #include "app/message_box.h"
 #include "app/shape.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace tarvolin {
 namespace {

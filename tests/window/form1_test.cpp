@@ -23,7 +23,7 @@
 #include "app/dump_display.h"
 #include "app/form1.h"
 #include "app/window_view.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace tarvolin {
 namespace {
