@@ -7,6 +7,7 @@
 #include "cli/scan.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
@@ -195,25 +196,7 @@ TEST_F(MagicScan, ManyWorkersEachWithTheirOwnHandlePrintWhatOneDoes) {
     list << Write(name, i % 2 == 0 ? elf : "plain text\n") << '\n';
   }
   list.close();
-  auto scan = [&](unsigned jobs) {
-    PathSource::Settings settings;
-    settings.FilesFrom = root_ + "/list";
-    Diagnostics diagnostics;
-    PathSource source(std::move(settings), diagnostics);
-    ScanSettings scan;
-    scan.Form = OutputForm::Json;
-    scan.Jobs = jobs;
-    scan.Magic = &names_;
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = ::open_memstream(&buffer, &size);
-    Output output(out);
-    Scan(source, scan, diagnostics, output);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-  };
+  auto scan = [&](unsigned jobs) { return ScanToText(root_ + "/list", jobs, &names_); };
   const std::string one = scan(1);
   EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 120);
   EXPECT_NE(one.find("\"basis\": \"magic\""), std::string::npos);
