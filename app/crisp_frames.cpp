@@ -6,9 +6,10 @@
 
 namespace tarvolin {
 
-bool IsFractionalScale(qreal ratio) { return std::abs(ratio - std::round(ratio)) > 0.01; }
-
 namespace {
+
+// Whether Ratio (a scale to device pixels) is a fractional scale factor.
+bool IsFractionalScale(qreal ratio) { return std::abs(ratio - std::round(ratio)) > 0.01; }
 
 // The scale from the painter's coordinates to device pixels: the device's
 // pixel ratio, also where a widget is rendered into another device.

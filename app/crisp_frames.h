@@ -18,7 +18,4 @@ class CrispFrameStyle final : public QProxyStyle {
                      const QWidget* widget) const override;
 };
 
-// Whether Ratio (a device pixel ratio) is a fractional scale factor.
-bool IsFractionalScale(qreal ratio);
-
 }  // namespace tarvolin

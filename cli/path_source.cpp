@@ -165,11 +165,10 @@ bool PathSource::MayScan(const std::string& directory, const struct stat& info) 
 }
 
 // Beneath a given directory, a scan does not go into a pseudo file system,
-// nor into any other file system with --one-file-system.
-bool PathSource::MayDescend(const std::string& directory) {
-  struct stat info {};
-  // Through a link (with FollowLinks), what counts is where it leads.
-  if (::stat(directory.c_str(), &info) != 0) return true;  // Enter tells why it cannot
+// nor into any other file system with --one-file-system. Info is what stat
+// says of the directory: through a link (with FollowLinks), what counts is
+// where it leads.
+bool PathSource::MayDescend(const struct stat& info) const {
   if (pseudo_->TypeOn(info.st_dev) != nullptr) return false;
   return !settings_.OneFileSystem || info.st_dev == scannedDevice_;
 }
@@ -214,9 +213,13 @@ bool PathSource::NextInTree(std::string& path) {
   if (path.back() != '/') path += '/';
   path += name;
   unsigned char kind = type;
+  // What stat says of the entry, once a call has had to ask; for an entry
+  // that is no link, lstat says the same.
+  struct stat info {};
+  bool statted = false;
   if (kind == DT_UNKNOWN) {
-    struct stat info {};
     if (::lstat(path.c_str(), &info) != 0) return false;
+    statted = !S_ISLNK(info.st_mode);
     kind = S_ISLNK(info.st_mode)   ? DT_LNK
            : S_ISDIR(info.st_mode) ? DT_DIR
            : S_ISREG(info.st_mode) ? DT_REG
@@ -226,12 +229,15 @@ bool PathSource::NextInTree(std::string& path) {
     // Left out unless followed, as find does: a link's file is usually met
     // under its own name too, and a link to a directory could make a loop.
     // A dangling or looping link is left out either way.
-    struct stat info {};
     if (!settings_.FollowLinks || ::stat(path.c_str(), &info) != 0) return false;
+    statted = true;
     kind = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
   }
   if (kind == DT_DIR) {
-    if (MayDescend(path)) Enter(path);  // may invalidate Top
+    if (!statted) statted = ::stat(path.c_str(), &info) == 0;
+    // A directory stat cannot see is entered all the same: Enter tells why
+    // it cannot be read.
+    if (!statted || MayDescend(info)) Enter(path);  // may invalidate Top
     return false;
   }
   return kind == DT_REG;

@@ -73,7 +73,7 @@ class PathSource {
   std::string ListName() const;
   bool NextInTree(std::string& path);
   bool MayScan(const std::string& directory, const struct stat& info);
-  bool MayDescend(const std::string& directory);
+  bool MayDescend(const struct stat& info) const;
   void Enter(const std::string& directory);
 
   Settings settings_;

@@ -203,9 +203,9 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
     out += ", \"magic\": ";
     if (report.Magic) {
       out += "{\"description\": ";
-      AppendJsonString(out, ValidUtf8(report.Magic->Description));
+      AppendJsonString(out, report.Magic->Description);
       out += ", \"mime\": ";
-      AppendJsonOrNull(out, ValidUtf8(report.Magic->Mime));
+      AppendJsonOrNull(out, report.Magic->Mime);
       out += '}';
     } else {
       out += "null";

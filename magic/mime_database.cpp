@@ -68,10 +68,6 @@ std::string LowerAscii(std::string_view text) {
   return lower;
 }
 
-bool EndsWith(std::string_view text, std::string_view ending) {
-  return text.size() >= ending.size() && text.substr(text.size() - ending.size()) == ending;
-}
-
 }  // namespace
 
 std::vector<std::string> MimeDatabase::DataDirectories() {
@@ -138,7 +134,7 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
       std::erase_if(globs_, [&](const EndingGlob& glob) { return glob.Type == type; });
       return;
     }
-    const bool ending = pattern.size() > 2 && pattern.substr(0, 2) == "*." &&
+    const bool ending = pattern.size() > 2 && pattern.starts_with("*.") &&
                         pattern.find_first_of("*?[", 1) == std::string_view::npos;
     if (!ending) return;
     bool caseSensitive = false;
@@ -190,7 +186,7 @@ std::vector<std::string> MimeDatabase::TypesOfEnding(std::string_view name) cons
   for (const EndingGlob& glob : globs_) {
     // A name that is nothing but the ending (".gz") has no ending.
     const std::string_view text = glob.CaseSensitive ? name : std::string_view(lower);
-    if (text.size() <= glob.Ending.size() || !EndsWith(text, glob.Ending)) continue;
+    if (text.size() <= glob.Ending.size() || !text.ends_with(glob.Ending)) continue;
     if (std::find(types.begin(), types.end(), glob.Type) == types.end()) types.push_back(glob.Type);
   }
   return types;

@@ -4,6 +4,7 @@
 
 #include "cli/held_directory.h"
 #include "cli/worker_thread.h"
+#include "python/exclusive_call.h"
 #include "python/paths.h"
 
 namespace py = pybind11;
@@ -140,14 +141,8 @@ void ScanIterator::TopUp() {
 
 Report ScanIterator::Next() {
   // Next lets go of the interpreter's lock while batches are analysed, so
-  // another Python thread could come in meanwhile; as a generator would, it
-  // is refused rather than let loose on the same state.
-  if (running_) throw py::value_error("scan iterator already executing");
-  running_ = true;
-  struct Leave {
-    bool& Running;
-    ~Leave() { Running = false; }
-  } leave{running_};
+  // another Python thread could come in meanwhile.
+  const ExclusiveCall call(running_, "scan iterator already executing");
 
   TopUp();
   if (inFlight_.empty()) {

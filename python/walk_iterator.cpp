@@ -1,5 +1,7 @@
 #include "python/walk_iterator.h"
 
+#include "python/exclusive_call.h"
+
 namespace py = pybind11;
 
 namespace tarvolin::python {
@@ -47,12 +49,7 @@ void WalkIterator::Refill() {
 }
 
 py::object WalkIterator::Next() {
-  if (running_) throw py::value_error("walk iterator already executing");
-  running_ = true;
-  struct Leave {
-    bool& Running;
-    ~Leave() { Running = false; }
-  } leave{running_};
+  const ExclusiveCall call(running_, "walk iterator already executing");
 
   if (position_ == batch_.size() && !ended_) Refill();
   if (position_ == batch_.size()) throw py::stop_iteration();

@@ -35,12 +35,19 @@ struct Probe {
   std::string_view Pattern;
 };
 
+// The value of a digit as the hex text writes it (0 to 9, A to F), or -1 for
+// any other character, lower-case letters included.
+constexpr int HexDigitValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
 // Whether Hex is what the hex text holds: upper-case hex pairs separated by
 // single spaces, "4D 5A", at least one pair.
 constexpr bool IsBytePattern(std::string_view hex) {
-  const auto digit = [](char c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); };
   for (std::size_t i = 0; i < hex.size(); ++i) {
-    if (i % 3 == 2 ? hex[i] != ' ' : !digit(hex[i])) return false;
+    if (i % 3 == 2 ? hex[i] != ' ' : HexDigitValue(hex[i]) < 0) return false;
   }
   return hex.size() % 3 == 2;
 }
@@ -139,8 +146,7 @@ constexpr bool Covers(const Probe& earlier, const Probe& later) {
       return i < probe.Pattern.size() ? static_cast<unsigned char>(probe.Pattern[i]) : -1;
     }
     if (3 * i + 1 >= probe.Pattern.size()) return -1;
-    const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
-    return 16 * digit(probe.Pattern[3 * i]) + digit(probe.Pattern[3 * i + 1]);
+    return 16 * HexDigitValue(probe.Pattern[3 * i]) + HexDigitValue(probe.Pattern[3 * i + 1]);
   };
   if (earlier.Kind == ProbeKind::Bytes && later.Kind == ProbeKind::Text) return false;
   const bool caseBlind = earlier.Kind == ProbeKind::Text;

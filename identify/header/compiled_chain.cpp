@@ -13,10 +13,10 @@ unsigned char Folded(unsigned char c) {
 }
 
 unsigned HexDigit(char c) {
-  if (c >= '0' && c <= '9') return static_cast<unsigned>(c - '0');
-  if (c >= 'A' && c <= 'F') return static_cast<unsigned>(c - 'A' + 10);
+  const int value = HexDigitValue(c);
   // The hex text has upper-case digits only, so no other pattern could match.
-  throw std::logic_error("a byte pattern holds upper-case hex pairs only");
+  if (value < 0) throw std::logic_error("a byte pattern holds upper-case hex pairs only");
+  return static_cast<unsigned>(value);
 }
 
 }  // namespace
