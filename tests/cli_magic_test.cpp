@@ -1,20 +1,19 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <fstream>
 
 #include "cli/report.h"
 #include "cli/scan.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/scratch_directory.h"
 
 namespace tarvolin::cli {
 namespace {
 
-namespace fs = std::filesystem;
 using testing::Hex;
 using testing::Place;
 
@@ -29,20 +28,12 @@ std::string OwnProgram() {
 
 class MagicScan : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarvolin-magic-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = root_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return scratch_.Write(name, content);
   }
 
-  std::string root_;
+  const testing::ScratchDirectory scratch_;
+  const std::string root_ = scratch_.Path();
   const magic::MimeDatabase names_ =
       magic::MimeDatabase::Load(magic::MimeDatabase::DataDirectories());
 };
@@ -205,25 +196,7 @@ TEST_F(MagicScan, ManyWorkersEachWithTheirOwnHandlePrintWhatOneDoes) {
     list << Write(name, i % 2 == 0 ? elf : "plain text\n") << '\n';
   }
   list.close();
-  auto scan = [&](unsigned jobs) {
-    PathSource::Settings settings;
-    settings.FilesFrom = root_ + "/list";
-    Diagnostics diagnostics;
-    PathSource source(std::move(settings), diagnostics);
-    ScanSettings scan;
-    scan.Form = OutputForm::Json;
-    scan.Jobs = jobs;
-    scan.Magic = &names_;
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = ::open_memstream(&buffer, &size);
-    Output output(out);
-    Scan(source, scan, diagnostics, output);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
-  };
+  auto scan = [&](unsigned jobs) { return ScanToText(root_ + "/list", jobs, &names_); };
   const std::string one = scan(1);
   EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 120);
   EXPECT_NE(one.find("\"basis\": \"magic\""), std::string::npos);

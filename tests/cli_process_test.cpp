@@ -12,16 +12,15 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
-namespace {
+#include "tests/support/scratch_directory.h"
 
-namespace fs = std::filesystem;
+namespace {
 
 struct Finished {
   int Status = -1;  // the exit status, or -1 when a signal ended the program
@@ -98,17 +97,8 @@ std::size_t Count(const std::string& text, const std::string& part) {
 
 class CliProcess : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarvolin-cli-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(root_); }
-
   std::string Write(const std::string& name, const std::string& content) {
-    const std::string path = root_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return scratch_.Write(name, content);
   }
 
   // A directory of Count small text files, named p0.txt onwards.
@@ -119,7 +109,8 @@ class CliProcess : public ::testing::Test {
     return paths;
   }
 
-  std::string root_;
+  const tarvolin::testing::ScratchDirectory scratch_;
+  const std::string root_ = scratch_.Path();
 };
 
 // Where the output cannot go, the run says so once (unless the reader just

@@ -12,6 +12,7 @@
 #include "cli/path_source.h"
 #include "cli/report.h"
 #include "cli/scan.h"
+#include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
 
 namespace tarvolin::cli {
@@ -238,25 +239,6 @@ class ScanTree : public ::testing::Test {
     std::string path;
     while (source.Next(path)) paths.push_back(path.substr(root_.size()));
     return paths;
-  }
-
-  std::string ScanToText(const std::string& listFile, unsigned jobs) {
-    PathSource::Settings settings;
-    settings.FilesFrom = listFile;
-    Diagnostics diagnostics;
-    PathSource source(std::move(settings), diagnostics);
-    ScanSettings scan;
-    scan.Form = OutputForm::Json;
-    scan.Jobs = jobs;
-    char* buffer = nullptr;
-    std::size_t size = 0;
-    std::FILE* out = ::open_memstream(&buffer, &size);
-    Output output(out);
-    Scan(source, scan, diagnostics, output);
-    std::fclose(out);
-    std::string text(buffer, size);
-    std::free(buffer);
-    return text;
   }
 
   std::string root_;

@@ -13,6 +13,7 @@
 #include "magic/mime_database.h"
 #include "magic/name_claims.h"
 #include "support/fixtures.h"
+#include "tests/support/scratch_directory.h"
 
 namespace tarvolin::magic {
 namespace {
@@ -149,13 +150,6 @@ TEST(MimeDatabaseTest, MalformedLinesAreSkipped) {
 
 class DataDirectories : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (std::filesystem::temp_directory_path() / "tarvolin-xdg-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
-  }
-  void TearDown() override { std::filesystem::remove_all(root_); }
-
   std::string Write(const std::string& directory, const std::string& file,
                     const std::string& content) {
     std::filesystem::create_directories(root_ + "/" + directory + "/mime");
@@ -163,7 +157,8 @@ class DataDirectories : public ::testing::Test {
     return root_ + "/" + directory;
   }
 
-  std::string root_;
+  const testing::ScratchDirectory scratch_;
+  const std::string root_ = scratch_.Path();
 };
 
 // Sets an environment variable for as long as it lives, then puts it back.

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "analysis/analysis_run.h"
+#include "tests/support/scratch_directory.h"
 
 namespace tarvolin {
 namespace {
@@ -21,17 +22,8 @@ namespace fs = std::filesystem;
 
 class PosixFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarvolin-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   std::string Make(const std::string& name, const std::string& content) {
-    const std::string path = dir_ + "/" + name;
-    std::ofstream(path, std::ios::binary) << content;
-    return path;
+    return scratch_.Write(name, content);
   }
 
   // A whole analysis of Path through the real file layer.
@@ -51,7 +43,8 @@ class PosixFiles : public ::testing::Test {
     return bytes;
   }
 
-  std::string dir_;
+  const testing::ScratchDirectory scratch_;
+  const std::string dir_ = scratch_.Path();
   PosixFileAccess files_;
 };
 

@@ -9,7 +9,7 @@
 #include "app/display.h"
 #include "app/file_pattern.h"
 #include "app/mounts.h"
-#include "scratch_directory.h"
+#include "tests/support/scratch_directory.h"
 
 namespace tarvolin {
 namespace {

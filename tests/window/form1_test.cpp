@@ -23,33 +23,14 @@
 #include "app/dump_display.h"
 #include "app/form1.h"
 #include "app/window_view.h"
-#include "scratch_directory.h"
+#include "form_window.h"
+#include "tests/support/scratch_directory.h"
 
 namespace tarvolin {
 namespace {
 
-// A window over a scratch directory, with its messages collected instead of
-// shown.
-struct Window {
-  std::vector<QString> Messages;
-  std::unique_ptr<Form1> Form;
-
-  Window(const std::string& commandLine, const std::string& directory,
-         std::vector<std::string> drives = {"/"}) {
-    Form = std::make_unique<Form1>(
-        Form1Setup{.CommandLine = commandLine,
-                   .CurrentDirectory = directory,
-                   .Drives = std::move(drives),
-                   .ShowMessage = [this](const QString& text) { Messages.push_back(text); }});
-  }
-
-  template <typename Widget = QWidget>
-  Widget* Control(const char* name) const {
-    auto* widget = Form->findChild<Widget*>(QString::fromLatin1(name));
-    EXPECT_NE(widget, nullptr) << name;
-    return widget;
-  }
-  QListWidget* List(const char* name) const { return Control<QListWidget>(name); }
+struct Window : testing::FormWindow {
+  using FormWindow::FormWindow;
 
   QRect Pixels(const TwipRect& rect) const {
     const int x = Form->logicalDpiX();
@@ -58,24 +39,7 @@ struct Window {
             TwipsToPixels(rect.Height, y)};
   }
 
-  QStringList Texts(const char* list) const {
-    QStringList texts;
-    for (int row = 0; row < List(list)->count(); ++row) texts << List(list)->item(row)->text();
-    return texts;
-  }
-
   QStringList FileNames() const { return Texts("File1"); }
-
-  void Select(const std::string& fileName) const {
-    QListWidget* file1 = List("File1");
-    for (int row = 0; row < file1->count(); ++row) {
-      if (EntryBytes(*file1->item(row)) == fileName) {
-        file1->setCurrentRow(row);
-        return;
-      }
-    }
-    ADD_FAILURE() << "File1 does not list " << fileName;
-  }
 
   void ExpectOutputsEmpty() const {
     EXPECT_EQ(List("List1")->count(), 0);
