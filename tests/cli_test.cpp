@@ -14,6 +14,7 @@
 #include "cli/scan.h"
 #include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
+#include "tests/support/scratch_directory.h"
 
 namespace tarvolin::cli {
 namespace {
@@ -212,9 +213,6 @@ TEST(Report, TheLineFormEscapesWhatAFileCouldSendToATerminal) {
 class ScanTree : public ::testing::Test {
  protected:
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "tarvolin-scan-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    root_ = pattern;
     fs::create_directories(root_ + "/b/inner");
     fs::create_directories(root_ + "/a");
     Write("/a/2", "two");
@@ -226,7 +224,6 @@ class ScanTree : public ::testing::Test {
     fs::create_symlink(root_ + "/c", root_ + "/a/link-to-c");
     ::mkfifo((root_ + "/pipe").c_str(), 0600);
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   void Write(const std::string& name, const std::string& content) {
     std::ofstream(root_ + name, std::ios::binary) << content;
@@ -241,7 +238,8 @@ class ScanTree : public ::testing::Test {
     return paths;
   }
 
-  std::string root_;
+  const testing::ScratchDirectory scratch_;
+  const std::string root_ = scratch_.Path();
 };
 
 TEST_F(ScanTree, RecursionIsDepthFirstInByteOrderAndFollowsNoLink) {
