@@ -9,13 +9,13 @@
 #include <sstream>
 #include <thread>
 
-#include "cli/output.h"
-#include "cli/path_source.h"
-#include "cli/scan.h"
-#include "cli/standard_input.h"
-#include "cli/standard_streams.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "scan/output.h"
+#include "scan/path_source.h"
+#include "scan/scan.h"
+#include "scan/standard_input.h"
+#include "scan/standard_streams.h"
 #include "version.h"
 
 namespace {
