@@ -19,18 +19,18 @@ WindowView::WindowView(QListWidget& list1, QLabel& label7, QListWidget& list2,
 
 WindowView::~WindowView() { ShowDefaultPointer(); }
 
-void WindowView::ClearList1() { list1_.clear(); }
+void WindowView::ClearHeaderLines() { list1_.clear(); }
 
-void WindowView::AppendList1(std::string_view line) {
+void WindowView::AppendHeaderLine(std::string_view line) {
   auto* item = new QListWidgetItem(FromWindows1252(line), &list1_);
   item->setToolTip(item->text());  // the whole line, however narrow the list
 }
 
-void WindowView::SetLabel7(std::string_view text) { label7_.setText(FromWindows1252(text)); }
+void WindowView::SetExtensionText(std::string_view text) { label7_.setText(FromWindows1252(text)); }
 
-void WindowView::ClearList2() { list2_.clear(); }
+void WindowView::ClearDumpRows() { list2_.clear(); }
 
-void WindowView::AppendList2(std::string_view row) { list2_.addItem(FromWindows1252(row)); }
+void WindowView::AppendDumpRow(std::string_view row) { list2_.addItem(FromWindows1252(row)); }
 
 void WindowView::ShowBusyPointer() {
   if (busy_) return;

@@ -20,11 +20,11 @@ class WindowView final : public AnalysisView {
   WindowView(QListWidget& list1, QLabel& label7, QListWidget& list2, MessageShower showMessage);
   ~WindowView() override;
 
-  void ClearList1() override;
-  void AppendList1(std::string_view line) override;
-  void SetLabel7(std::string_view text) override;
-  void ClearList2() override;
-  void AppendList2(std::string_view row) override;
+  void ClearHeaderLines() override;
+  void AppendHeaderLine(std::string_view line) override;
+  void SetExtensionText(std::string_view text) override;
+  void ClearDumpRows() override;
+  void AppendDumpRow(std::string_view row) override;
   void ShowBusyPointer() override;
   void ShowDefaultPointer() override;
   void ShowFailure(std::string_view description) override;

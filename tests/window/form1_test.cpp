@@ -59,11 +59,11 @@ struct Window : testing::FormWindow {
     AnalysisRun run{state, recording, files};
     AnalyzeFile(run);
     QStringList list1, list2;
-    for (const std::string& line : recording.List1) list1 << FromWindows1252(line);
-    for (const std::string& row : recording.List2) list2 << FromWindows1252(row);
+    for (const std::string& line : recording.HeaderLines) list1 << FromWindows1252(line);
+    for (const std::string& row : recording.DumpRows) list2 << FromWindows1252(row);
     EXPECT_EQ(Texts("List1"), list1);
     EXPECT_EQ(Texts("List2"), list2);
-    EXPECT_EQ(Control<QLabel>("Label7")->text(), FromWindows1252(recording.Label7));
+    EXPECT_EQ(Control<QLabel>("Label7")->text(), FromWindows1252(recording.ExtensionText));
   }
 
   void ExpectCentred() const {
@@ -161,7 +161,7 @@ TEST(Form1, TheKeyboardVisitsTheControlsInTabOrder) {
   EXPECT_EQ(visited, order);
 }
 
-TEST(Form1, AFileOnTheCommandLineIsAnalysedInTheCompactLayout) {
+TEST(Form1, AFileOnTheCommandLineIsAnalyzedInTheCompactLayout) {
   testing::ScratchDirectory scratch;
   const std::string path = scratch.Write("hello.txt", Bytes128("Hello, world! 12"));
   Window window(path, "/");
@@ -236,7 +236,7 @@ TEST(Form1, OpenSwitchesToTheBrowseLayoutInTheCurrentDirectory) {
   EXPECT_EQ(window.Form->State().FilePath, path);
 }
 
-TEST(Form1, SelectingAFileAnalysesItByItsFullPath) {
+TEST(Form1, SelectingAFileAnalyzesItByItsFullPath) {
   testing::ScratchDirectory scratch;
   const std::string path = scratch.Write("data.bin", Bytes128("\x89PNG\r\n\x1A\n"));
   Window window("", scratch.Path());
@@ -255,7 +255,7 @@ TEST(Form1, AFileInTheRootDirectoryGetsOneSeparator) {
   EXPECT_EQ(window.Form->State().FilePath, "/" + name);
 }
 
-TEST(Form1, ANameThatIsNotUtf8IsStillAnalysed) {
+TEST(Form1, ANameThatIsNotUtf8IsStillAnalyzed) {
   testing::ScratchDirectory scratch;
   const std::string name = "caf\xE9.gif";
   const std::string path = scratch.Write(name, Bytes128("GIF89a"));
@@ -442,7 +442,7 @@ TEST(Form1, ADriveThatCannotBeEnteredLeavesTheDirectoryAlone) {
   window.ExpectOutputsEmpty();
 }
 
-TEST(Form1, ClickingTheSelectedFileAgainAnalysesItAgain) {
+TEST(Form1, ClickingTheSelectedFileAgainAnalyzesItAgain) {
   testing::ScratchDirectory scratch;
   scratch.Write("a.bin", Bytes128("abc"));
   Window window("", scratch.Path());
