@@ -54,7 +54,7 @@ Exit status:
 
 // Failures first, since they leave any other answer incomplete.
 int ExitStatus(const tarvolin::cli::ScanTotals& totals, bool failed, bool mismatchOnly) {
-  if (totals.Unanalysed != 0 || failed) return 1;
+  if (totals.Unanalyzed != 0 || failed) return 1;
   if (mismatchOnly && totals.Mismatches != 0) return 3;
   return 0;
 }

@@ -47,7 +47,7 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std:
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
     if (report.Missing || report.Error) {
-      ++batch.Unanalysed;
+      ++batch.Unanalyzed;
       std::string message = path;
       struct stat info {};
       if (report.Error) {
@@ -157,7 +157,7 @@ class Printer {
     }
     if (!progress_.WriteRecords(output_, records.substr(written))) return false;
     totals_.Files += batch.Size();
-    totals_.Unanalysed += batch.Unanalysed;
+    totals_.Unanalyzed += batch.Unanalyzed;
     totals_.Mismatches += batch.Mismatches;
     progress_.Update(totals_.Files);
     return true;

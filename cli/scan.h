@@ -35,7 +35,7 @@ struct ScanSettings {
 struct ScanTotals {
   std::size_t Files = 0;
   // Paths that named no file, or whose analysis failed.
-  std::size_t Unanalysed = 0;
+  std::size_t Unanalyzed = 0;
   std::size_t Mismatches = 0;
   Tally Counts;  // with a summary only
 };

@@ -61,7 +61,7 @@ void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
     for (std::size_t k = 0; k < batch.Paths.Size(); ++k) {
       cli::HoldDirectoryFor(analyzer, batch.Paths, k);
       path.assign(batch.Paths.Path(k));
-      batch.Results.push_back(AnalyseFile(analyzer, path));
+      batch.Results.push_back(AnalyzeFile(analyzer, path));
     }
   } catch (const std::exception& error) {
     // Out of memory, say: told to the caller, not a terminated interpreter.
