@@ -45,3 +45,23 @@ def test_a_scan_on_four_workers_has_the_clis_records(tmp_path):
     assert len(parts) == 20 and all(p.suffix == ".jsonl" for p in parts)
     lines = [line for part in parts for line in part.read_text(encoding="utf-8").splitlines()]
     assert sorted(lines) == sorted(cli_json_lines("-r", os.fsdecode(root)))
+
+
+def test_the_functions_and_reports_travel_to_dask_workers(tmp_path):
+    import dask.bag
+    from distributed import Client, LocalCluster
+
+    import tarvolin
+
+    paths = []
+    for name, content in SAMPLE_FILES.items():
+        paths.append(os.path.join(os.fsencode(tmp_path), name))
+        pathlib.Path(os.fsdecode(paths[-1])).write_bytes(content)
+    paths.append(os.path.join(os.fsencode(tmp_path), b"missing.gif"))
+    expected = [tarvolin.analyze(path) for path in paths]
+    with LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
+                      dashboard_address=None) as cluster, Client(cluster) as client:
+        assert client.submit(tarvolin.analyze, paths[0]).result(timeout=30) == expected[0]
+        assert client.gather(client.map(tarvolin.analyze, paths)) == expected
+        bag = dask.bag.from_sequence(paths, npartitions=2).map(tarvolin.analyze)
+        assert bag.compute(scheduler=client) == expected
