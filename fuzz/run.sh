@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # A bounded libFuzzer run over a copy of the seed corpus, so the committed
 # corpus never changes. Fails on any crash, leak, sanitizer report or timeout;
-# the input that caused it is kept and its path printed.
+# the input that caused it is kept and its path printed. Inputs reach past
+# the farthest window an analysis reads (an executable's new header up to
+# 64 KiB in), not only the 4 KiB head read at the open.
 #   fuzz/run.sh FUZZER SECONDS
 set -euo pipefail
 
@@ -21,7 +23,7 @@ cp -R "$corpus" "$work/corpus"
 status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-} \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-} \
-  "$fuzzer" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
+  "$fuzzer" -max_total_time="$seconds" -max_len=70000 -rss_limit_mb=2048 -timeout=10 \
   -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$artifacts/" "$work/corpus" ||
   status=$?
 
