@@ -111,10 +111,10 @@ TEST_F(PosixFiles, APseudoFileNotEveryoneMayReadIsNotRead) {
     const RecordingView view = Analyze(c.Path);
     if (c.Failure == nullptr) {
       EXPECT_TRUE(view.Failures.empty());
-      EXPECT_EQ(view.List2.size(), 8U);
+      EXPECT_EQ(view.DumpRows.size(), 8U);
     } else {
       EXPECT_EQ(view.Failures, std::vector<std::string>{c.Failure});
-      EXPECT_TRUE(view.List2.empty());
+      EXPECT_TRUE(view.DumpRows.empty());
     }
   }
 }
