@@ -21,20 +21,20 @@
 #include "analysis/dump.h"
 #include "app/browse_lists.h"
 #include "app/dump_display.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "app/window_view.h"
-#include "form_window.h"
 #include "tests/support/scratch_directory.h"
+#include "window_fixture.h"
 
 namespace tarvolin {
 namespace {
 
-struct Window : testing::FormWindow {
-  using FormWindow::FormWindow;
+struct Window : testing::WindowUnderTest {
+  using WindowUnderTest::WindowUnderTest;
 
   QRect Pixels(const TwipRect& rect) const {
-    const int x = Form->logicalDpiX();
-    const int y = Form->logicalDpiY();
+    const int x = Main->logicalDpiX();
+    const int y = Main->logicalDpiY();
     return {TwipsToPixels(rect.Left, x), TwipsToPixels(rect.Top, y), TwipsToPixels(rect.Width, x),
             TwipsToPixels(rect.Height, y)};
   }
@@ -50,26 +50,26 @@ struct Window : testing::FormWindow {
   // The window shows exactly what an analysis of its own state makes of the
   // file, decoded.
   void ExpectShowsAnalysisOf(const std::string& path) const {
-    EXPECT_EQ(Form->State().FilePath, path);
+    EXPECT_EQ(Main->State().FilePath, path);
     AnalysisState state;
-    state.FilePath = Form->State().FilePath;
-    state.FileName = Form->State().FileName;
+    state.FilePath = Main->State().FilePath;
+    state.FileName = Main->State().FileName;
     RecordingView recording;
     PosixFileAccess files;
     AnalysisRun run{state, recording, files};
     AnalyzeFile(run);
     QStringList list1, list2;
-    for (const std::string& line : recording.List1) list1 << FromWindows1252(line);
-    for (const std::string& row : recording.List2) list2 << FromWindows1252(row);
+    for (const std::string& line : recording.HeaderLines) list1 << FromWindows1252(line);
+    for (const std::string& row : recording.DumpRows) list2 << FromWindows1252(row);
     EXPECT_EQ(Texts("List1"), list1);
     EXPECT_EQ(Texts("List2"), list2);
-    EXPECT_EQ(Control<QLabel>("Label7")->text(), FromWindows1252(recording.Label7));
+    EXPECT_EQ(Control<QLabel>("Label7")->text(), FromWindows1252(recording.ExtensionText));
   }
 
   void ExpectCentred() const {
-    const QRect screen = Form->screen()->geometry();
-    const QRect outer = Pixels({0, 0, Form->OuterSize().Width, Form->OuterSize().Height});
-    EXPECT_EQ(Form->pos(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
+    const QRect screen = Main->screen()->geometry();
+    const QRect outer = Pixels({0, 0, Main->OuterSize().Width, Main->OuterSize().Height});
+    EXPECT_EQ(Main->pos(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
                                   screen.y() + (screen.height() - outer.height()) / 2));
   }
 
@@ -103,9 +103,9 @@ struct Window : testing::FormWindow {
       EXPECT_EQ(widget->isHidden(), compact);
     }
     const TwipSize outer = compact ? CompactOuterSize : BrowseOuterSize;
-    EXPECT_EQ(Form->OuterSize().Width, outer.Width);
-    EXPECT_EQ(Form->OuterSize().Height, outer.Height);
-    EXPECT_EQ(Form->centralWidget()->size(),
+    EXPECT_EQ(Main->OuterSize().Width, outer.Width);
+    EXPECT_EQ(Main->OuterSize().Height, outer.Height);
+    EXPECT_EQ(Main->centralWidget()->size(),
               Pixels({0, 0, outer.Width - NonClientArea.Width, outer.Height - NonClientArea.Height})
                   .size());
   }
@@ -117,27 +117,27 @@ std::string Bytes128(const std::string& start) {
   return bytes;
 }
 
-TEST(Form1, StartsInTheBrowseLayoutWithoutACommandLine) {
+TEST(MainWindow, StartsInTheBrowseLayoutWithoutACommandLine) {
   testing::ScratchDirectory scratch;
   scratch.Write("a.bin", "abc");
   Window window("", scratch.Path());
-  EXPECT_EQ(window.Form->windowTitle(), "Tarvolin v1.3 32-bit");
+  EXPECT_EQ(window.Main->windowTitle(), "Tarvolin v1.3 32-bit");
   EXPECT_TRUE(window.Control("Command2")->isHidden());
   window.ExpectOutputsEmpty();
   window.ExpectLayout(Window::Layout::Browse);
-  EXPECT_EQ(window.Form->centralWidget()->size(), window.Pixels({0, 0, 8145, 5265}).size());
+  EXPECT_EQ(window.Main->centralWidget()->size(), window.Pixels({0, 0, 8145, 5265}).size());
   window.ExpectCentred();
-  EXPECT_EQ(window.Form->Dir1Path(), scratch.Path());
+  EXPECT_EQ(window.Main->DirectoryPath(), scratch.Path());
   EXPECT_EQ(window.FileNames(), QStringList{"a.bin"});
   EXPECT_EQ(window.Control<QComboBox>("Combo1")->currentText(), "*.*");
   EXPECT_EQ(window.Control<QComboBox>("Combo1")->count(), 1);
   EXPECT_TRUE(window.Messages.empty());
 }
 
-TEST(Form1, TheMenuBarHoldsTwoDirectCommands) {
+TEST(MainWindow, TheMenuBarHoldsTwoDirectCommands) {
   testing::ScratchDirectory scratch;
   Window window("", scratch.Path());
-  const QList<QAction*> actions = window.Form->menuBar()->actions();
+  const QList<QAction*> actions = window.Main->menuBar()->actions();
   ASSERT_EQ(actions.size(), 2);
   EXPECT_EQ(actions[0]->objectName(), "quit");
   EXPECT_EQ(actions[0]->text(), "&Quit");
@@ -146,7 +146,7 @@ TEST(Form1, TheMenuBarHoldsTwoDirectCommands) {
   for (QAction* action : actions) EXPECT_EQ(action->menu(), nullptr);
 }
 
-TEST(Form1, TheKeyboardVisitsTheControlsInTabOrder) {
+TEST(MainWindow, TheKeyboardVisitsTheControlsInTabOrder) {
   testing::ScratchDirectory scratch;
   Window window("", scratch.Path());
   const QStringList order{"File1", "Combo1", "Dir1", "Drive1", "Command2", "List1", "List2"};
@@ -161,41 +161,41 @@ TEST(Form1, TheKeyboardVisitsTheControlsInTabOrder) {
   EXPECT_EQ(visited, order);
 }
 
-TEST(Form1, AFileOnTheCommandLineIsAnalysedInTheCompactLayout) {
+TEST(MainWindow, AFileOnTheCommandLineIsAnalyzedInTheCompactLayout) {
   testing::ScratchDirectory scratch;
   const std::string path = scratch.Write("hello.txt", Bytes128("Hello, world! 12"));
   Window window(path, "/");
-  EXPECT_EQ(window.Form->windowTitle(), QString::fromStdString("Tarvolin " + path));
+  EXPECT_EQ(window.Main->windowTitle(), QString::fromStdString("Tarvolin " + path));
   window.ExpectLayout(Window::Layout::Compact);
   EXPECT_FALSE(window.Control("Command2")->isHidden());
   window.ExpectShowsAnalysisOf(path);
   ASSERT_EQ(window.List("List2")->count(), 8);
   EXPECT_EQ(window.List("List2")->item(0)->text().left(27), "00: 48 65 6C 6C 6F 2C 20 77");
-  EXPECT_EQ(window.Form->State().FilePath, path);
-  EXPECT_EQ(window.Form->State().FileName, "");
+  EXPECT_EQ(window.Main->State().FilePath, path);
+  EXPECT_EQ(window.Main->State().FileName, "");
   window.ExpectCentred();
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(Form1, QuotesOnTheCommandLineStayPartOfThePath) {
+TEST(MainWindow, QuotesOnTheCommandLineStayPartOfThePath) {
   testing::ScratchDirectory scratch;
   const std::string path = scratch.Write("quoted.txt", "text");
   const std::string quoted = "\"" + path + "\"";
   Window window(quoted, "/");
-  EXPECT_EQ(window.Form->windowTitle(), QString::fromStdString("Tarvolin " + quoted));
-  EXPECT_EQ(window.Form->State().FilePath, quoted);
+  EXPECT_EQ(window.Main->windowTitle(), QString::fromStdString("Tarvolin " + quoted));
+  EXPECT_EQ(window.Main->State().FilePath, quoted);
   EXPECT_EQ(window.Texts("List1"), QStringList{"File doesn't exist"});
   EXPECT_EQ(window.List("List2")->count(), 0);
   EXPECT_TRUE(window.Messages.empty());
 }
 
-TEST(Form1, TheCaptionShowsTheCommandLineAsItStandsEvenWithQtsModifiedMark) {
+TEST(MainWindow, TheCaptionShowsTheCommandLineAsItStandsEvenWithQtsModifiedMark) {
   Window window("/no/such/a[*]b [*]", "/");
-  window.Form->winId();  // the native window, whose title is what is shown
-  EXPECT_EQ(window.Form->windowHandle()->title(), QStringLiteral("Tarvolin /no/such/a[*]b [*]"));
+  window.Main->winId();  // the native window, whose title is what is shown
+  EXPECT_EQ(window.Main->windowHandle()->title(), QStringLiteral("Tarvolin /no/such/a[*]b [*]"));
 }
 
-TEST(Form1, AFileThatCannotBeReadGivesOneMessageAndTheDefaultPointer) {
+TEST(MainWindow, AFileThatCannotBeReadGivesOneMessageAndTheDefaultPointer) {
   testing::ScratchDirectory scratch;
   struct Case {
     std::string Path;
@@ -216,61 +216,61 @@ TEST(Form1, AFileThatCannotBeReadGivesOneMessageAndTheDefaultPointer) {
   }
 }
 
-TEST(Form1, OpenSwitchesToTheBrowseLayoutInTheCurrentDirectory) {
+TEST(MainWindow, OpenSwitchesToTheBrowseLayoutInTheCurrentDirectory) {
   testing::ScratchDirectory files;
   testing::ScratchDirectory start;
   start.Write("here.bin", "x");
   const std::string path = files.Write("there.bin", "y");
   Window window(path, start.Path());
-  window.Form->show();
+  window.Main->show();
   window.Control<QPushButton>("Command2")->click();
   window.ExpectOutputsEmpty();
   window.ExpectLayout(Window::Layout::OpenedFromCompact);
-  EXPECT_EQ(window.Form->windowTitle(), "Tarvolin v1.3");
+  EXPECT_EQ(window.Main->windowTitle(), "Tarvolin v1.3");
   EXPECT_TRUE(window.Control("Command2")->isHidden());
   window.ExpectCentred();
-  EXPECT_EQ(window.Form->Dir1Path(), start.Path());
+  EXPECT_EQ(window.Main->DirectoryPath(), start.Path());
   EXPECT_EQ(window.FileNames(), QStringList{"here.bin"});
-  EXPECT_EQ(window.Form->focusWidget(), window.Control("File1"));
+  EXPECT_EQ(window.Main->focusWidget(), window.Control("File1"));
   // The state is left alone until the next selection.
-  EXPECT_EQ(window.Form->State().FilePath, path);
+  EXPECT_EQ(window.Main->State().FilePath, path);
 }
 
-TEST(Form1, SelectingAFileAnalysesItByItsFullPath) {
+TEST(MainWindow, SelectingAFileAnalyzesItByItsFullPath) {
   testing::ScratchDirectory scratch;
   const std::string path = scratch.Write("data.bin", Bytes128("\x89PNG\r\n\x1A\n"));
   Window window("", scratch.Path());
   window.Select("data.bin");
-  EXPECT_EQ(window.Form->State().FileName, "data.bin");
-  EXPECT_EQ(window.Form->State().FilePath, path);
+  EXPECT_EQ(window.Main->State().FileName, "data.bin");
+  EXPECT_EQ(window.Main->State().FilePath, path);
   window.ExpectShowsAnalysisOf(path);
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(Form1, AFileInTheRootDirectoryGetsOneSeparator) {
+TEST(MainWindow, AFileInTheRootDirectoryGetsOneSeparator) {
   Window window("", "/");
   if (window.List("File1")->count() == 0) GTEST_SKIP() << "no file in / to select";
   window.List("File1")->setCurrentRow(0);
-  const std::string name = window.Form->State().FileName;
-  EXPECT_EQ(window.Form->State().FilePath, "/" + name);
+  const std::string name = window.Main->State().FileName;
+  EXPECT_EQ(window.Main->State().FilePath, "/" + name);
 }
 
-TEST(Form1, ANameThatIsNotUtf8IsStillAnalysed) {
+TEST(MainWindow, ANameThatIsNotUtf8IsStillAnalyzed) {
   testing::ScratchDirectory scratch;
   const std::string name = "caf\xE9.gif";
   const std::string path = scratch.Write(name, Bytes128("GIF89a"));
   Window window("", scratch.Path());
   window.Select(name);
-  EXPECT_EQ(window.Form->State().FilePath, path);
+  EXPECT_EQ(window.Main->State().FilePath, path);
   EXPECT_NE(window.Texts("List1"), QStringList{"File doesn't exist"});
   EXPECT_EQ(window.List("List2")->count(), 8);
 }
 
-TEST(Form1, AHeaderLineWiderThanItsListIsScrolledToNotCutShort) {
+TEST(MainWindow, AHeaderLineWiderThanItsListIsScrolledToNotCutShort) {
   testing::ScratchDirectory scratch;
   scratch.Write("notes.txt", "hello\r\n");
   Window window("", scratch.Path());
-  window.Form->show();
+  window.Main->show();
   window.Select("notes.txt");
   QApplication::processEvents();
   QListWidget* list1 = window.List("List1");
@@ -283,7 +283,7 @@ TEST(Form1, AHeaderLineWiderThanItsListIsScrolledToNotCutShort) {
 
 // libmagic's description is the tooltip of the header list, its lines and the
 // extension text, and leaves every text the window shows as it was.
-TEST(Form1, TheSecondOpinionIsTheTooltipOfBothVerdicts) {
+TEST(MainWindow, TheSecondOpinionIsTheTooltipOfBothVerdicts) {
   testing::ScratchDirectory scratch;
   const std::string png =
       std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x06", 26) +
@@ -315,7 +315,7 @@ TEST(Form1, TheSecondOpinionIsTheTooltipOfBothVerdicts) {
   EXPECT_EQ(missing.Control<QLabel>("Label7")->toolTip(), QString());
 }
 
-TEST(Form1, ClearedOutputsTakeTheSecondOpinionAway) {
+TEST(MainWindow, ClearedOutputsTakeTheSecondOpinionAway) {
   testing::ScratchDirectory scratch;
   scratch.Write("notes.txt", "hello\r\n");
   Window window("", scratch.Path());
@@ -330,17 +330,17 @@ TEST(Form1, ClearedOutputsTakeTheSecondOpinionAway) {
   EXPECT_EQ(window.Control<QLabel>("Label7")->toolTip(), QString());
 }
 
-TEST(Form1, FileIdDizChosenInTheListIsNamedByItsBareName) {
+TEST(MainWindow, FileIdDizChosenInTheListIsNamedByItsBareName) {
   testing::ScratchDirectory scratch;
   const std::string path = scratch.Write("FILE_ID.DIZ", "Tarvolin\r\n");
   Window window("", scratch.Path());
   window.Select("FILE_ID.DIZ");
-  EXPECT_EQ(window.Form->State().FileName, "FILE_ID.DIZ");
-  EXPECT_EQ(window.Form->State().FilePath, path);
+  EXPECT_EQ(window.Main->State().FileName, "FILE_ID.DIZ");
+  EXPECT_EQ(window.Main->State().FilePath, path);
   window.ExpectShowsAnalysisOf(path);
 }
 
-TEST(Form1, AKeyInThePatternBoxClearsAtOnceAndEnterApplies) {
+TEST(MainWindow, AKeyInThePatternBoxClearsAtOnceAndEnterApplies) {
   testing::ScratchDirectory scratch;
   scratch.Write("a.txt", Bytes128("text"));
   scratch.Write("b.gif", Bytes128("GIF89a"));
@@ -361,7 +361,7 @@ TEST(Form1, AKeyInThePatternBoxClearsAtOnceAndEnterApplies) {
   EXPECT_EQ(window.Control<QComboBox>("Combo1")->count(), 1);  // Enter adds no entry
 }
 
-TEST(Form1, ChoosingTheDropDownEntryAppliesIt) {
+TEST(MainWindow, ChoosingTheDropDownEntryAppliesIt) {
   testing::ScratchDirectory scratch;
   scratch.Write("a.txt", "a");
   scratch.Write("README", "r");
@@ -375,7 +375,7 @@ TEST(Form1, ChoosingTheDropDownEntryAppliesIt) {
   EXPECT_EQ(window.FileNames(), (QStringList{"a.txt", "README"}));
 }
 
-TEST(Form1, StarDotStarListsNamesWithoutADotButNoHiddenOnes) {
+TEST(MainWindow, StarDotStarListsNamesWithoutADotButNoHiddenOnes) {
   testing::ScratchDirectory scratch;
   scratch.Write("README", "r");
   scratch.Write("a.txt", "a");
@@ -390,7 +390,7 @@ TEST(Form1, StarDotStarListsNamesWithoutADotButNoHiddenOnes) {
   EXPECT_EQ(window.FileNames(), QStringList{".hidden"});
 }
 
-TEST(Form1, OpeningADirectoryMovesBothListsAndClearsTheOutputs) {
+TEST(MainWindow, OpeningADirectoryMovesBothListsAndClearsTheOutputs) {
   testing::ScratchDirectory scratch;
   scratch.Write("top.bin", Bytes128("top"));
   const std::string sub = scratch.MakeDirectory("sub");
@@ -404,8 +404,8 @@ TEST(Form1, OpeningADirectoryMovesBothListsAndClearsTheOutputs) {
   ASSERT_EQ(found.size(), 1);
   dir1->setCurrentItem(found.front());
   QTest::keyClick(dir1, Qt::Key_Return);
-  EXPECT_EQ(window.Form->Dir1Path(), sub);
-  EXPECT_EQ(window.Form->File1Path(), sub);
+  EXPECT_EQ(window.Main->DirectoryPath(), sub);
+  EXPECT_EQ(window.Main->FileListPath(), sub);
   EXPECT_EQ(window.FileNames(), QStringList{"inner.bin"});
   window.ExpectOutputsEmpty();
   // The path runs from "/" down, the directory itself selected.
@@ -417,10 +417,10 @@ TEST(Form1, OpeningADirectoryMovesBothListsAndClearsTheOutputs) {
   QListWidgetItem* parent = dir1->item(dir1->currentRow() - 1);
   dir1->setCurrentItem(parent);
   QTest::keyClick(dir1, Qt::Key_Return);
-  EXPECT_EQ(window.Form->Dir1Path(), scratch.Path());
+  EXPECT_EQ(window.Main->DirectoryPath(), scratch.Path());
 }
 
-TEST(Form1, ADriveThatCannotBeEnteredLeavesTheDirectoryAlone) {
+TEST(MainWindow, ADriveThatCannotBeEnteredLeavesTheDirectoryAlone) {
   testing::ScratchDirectory scratch;
   const std::string path = scratch.Write("a.bin", Bytes128("abc"));
   const std::string missing = scratch.Path() + "/no-medium";
@@ -432,21 +432,21 @@ TEST(Form1, ADriveThatCannotBeEnteredLeavesTheDirectoryAlone) {
   drive1->setCurrentIndex(1);
   ASSERT_EQ(window.Messages.size(), 1u);
   EXPECT_EQ(window.Messages[0], QString::fromLocal8Bit(std::strerror(ENOENT)));
-  EXPECT_EQ(window.Form->Dir1Path(), scratch.Path());
+  EXPECT_EQ(window.Main->DirectoryPath(), scratch.Path());
   EXPECT_EQ(drive1->currentIndex(), 1);
   EXPECT_EQ(drive1->toolTip(), QString::fromStdString(missing));
   EXPECT_EQ(window.List("List2")->count(), 8);  // outputs not cleared
 
   drive1->setCurrentIndex(0);
-  EXPECT_EQ(window.Form->Dir1Path(), "/");
+  EXPECT_EQ(window.Main->DirectoryPath(), "/");
   window.ExpectOutputsEmpty();
 }
 
-TEST(Form1, ClickingTheSelectedFileAgainAnalysesItAgain) {
+TEST(MainWindow, ClickingTheSelectedFileAgainAnalyzesItAgain) {
   testing::ScratchDirectory scratch;
   scratch.Write("a.bin", Bytes128("abc"));
   Window window("", scratch.Path());
-  window.Form->show();
+  window.Main->show();
   QListWidget* file1 = window.List("File1");
   const QPoint centre = file1->visualItemRect(file1->item(0)).center();
   QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, centre);
@@ -457,10 +457,10 @@ TEST(Form1, ClickingTheSelectedFileAgainAnalysesItAgain) {
   EXPECT_EQ(window.List("List2")->count(), 8);
 }
 
-TEST(Form1, AboutShowsFourteenLines) {
+TEST(MainWindow, AboutShowsFourteenLines) {
   testing::ScratchDirectory scratch;
   Window window("", scratch.Path());
-  window.Form->menuBar()->actions()[1]->trigger();
+  window.Main->menuBar()->actions()[1]->trigger();
   ASSERT_EQ(window.Messages.size(), 1u);
   const QStringList lines = window.Messages[0].split('\n');
   ASSERT_EQ(lines.size(), 14);
@@ -485,6 +485,14 @@ TEST(DumpDisplay, ControlBytesAndMissingGlyphsTakeOneVisibleCell) {
   EXPECT_TRUE(shown[1].isPrint());
   EXPECT_NE(shown[2], QChar(0xAD));
   EXPECT_EQ(shown[3], 'B');
+}
+
+TEST(DumpDisplay, EveryByteDecodesToItsOneCharacter) {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);
+  const std::string utf8 = DecodeWindows1252(bytes);
+  EXPECT_EQ(FromWindows1252(bytes),
+            QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())));
 }
 
 TEST(DumpDisplay, TheRowsKeepTheAnalysisText) {

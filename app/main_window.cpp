@@ -1,4 +1,4 @@
-#include "app/form1.h"
+#include "app/main_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -81,11 +81,17 @@ QListWidget* AddList(QWidget* parent, const char* name) {
   return list;
 }
 
+// Line Row of Lines as shown; empty where there is none.
+QString LineAt(const std::vector<std::string>& lines, int row, const QFontMetrics& metrics) {
+  if (row < 0 || static_cast<std::size_t>(row) >= lines.size()) return {};
+  return ShownLine(lines[static_cast<std::size_t>(row)], metrics);
+}
+
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
-Form1::Form1(Form1Setup setup) : setup_(std::move(setup)) {
+MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   if (!setup_.ShowMessage) {
     setup_.ShowMessage = [this](const QString& text) { ShowMessageBox(this, text); };
   }
@@ -105,27 +111,27 @@ Form1::Form1(Form1Setup setup) : setup_(std::move(setup)) {
   for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Browse);
   for (const Placement& control : BrowsingControls) Place(control.Control, control.Rect);
   SetOuterSize(BrowseOuterSize);
-  view_ = std::make_unique<WindowView>(*list1_, *label7_, *list2_, setup_.ShowMessage);
+  view_ = std::make_unique<WindowView>(*headerList_, *extensionText_, *dump_, setup_.ShowMessage);
   StartBrowsing();
   ConnectEvents();
   AddConveniences();
-  Form_Load();
+  LoadWindow();
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-void Form1::CreateMenu() {
+void MainWindow::CreateMenu() {
   // The commands stay in the window, never in a desktop-wide menu bar: the
   // window's height is designed with them.
   menuBar()->setNativeMenuBar(false);
   // Two direct commands, no drop-down menus.
-  quit_ = menuBar()->addAction(QStringLiteral("&Quit"));
-  quit_->setObjectName(QStringLiteral("quit"));
-  about_ = menuBar()->addAction(QStringLiteral("&About"));
-  about_->setObjectName(QStringLiteral("about"));
+  quitCommand_ = menuBar()->addAction(QStringLiteral("&Quit"));
+  quitCommand_->setObjectName(QStringLiteral("quit"));
+  aboutCommand_ = menuBar()->addAction(QStringLiteral("&About"));
+  aboutCommand_->setObjectName(QStringLiteral("about"));
 }
 
-void Form1::CreateControls() {
+void MainWindow::CreateControls() {
   client_ = new QWidget(this);
   client_->setObjectName(QStringLiteral("Form1Client"));
   client_->setAutoFillBackground(true);
@@ -133,81 +139,83 @@ void Form1::CreateControls() {
 
   // Made first, so they lie beneath everything else: the frames' titles cover
   // their top lines.
-  shape1_ = new Shape(client_);
-  shape1_->setObjectName(QStringLiteral("Shape1"));
-  shape2_ = new Shape(client_);
-  shape2_->setObjectName(QStringLiteral("Shape2"));
+  identificationFrame_ = new Shape(client_);
+  identificationFrame_->setObjectName(QStringLiteral("Shape1"));
+  dumpFrame_ = new Shape(client_);
+  dumpFrame_->setObjectName(QStringLiteral("Shape2"));
 
-  label1_ = new RulerLabel(QString::fromLatin1(DumpRuler.data(), DumpRuler.size()), client_);
-  label1_->setObjectName(QStringLiteral("Label1"));
-  label1_->setAutoFillBackground(true);
-  label4_ = AddLabel(client_, "Label4", QStringLiteral("Display files of type:"));
-  label5_ = AddLabel(client_, "Label5", QStringLiteral(" First 128 bytes:"));
-  label6_ = AddLabel(client_, "Label6", QStringLiteral("Extension:"));
-  label7_ = AddLabel(client_, "Label7", QString());
-  label7_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-  label7_->setLineWidth(1);
-  label7_->setWordWrap(true);
-  label8_ = AddLabel(client_, "Label8", QStringLiteral(" According to"));
-  label9_ = AddLabel(client_, "Label9", QStringLiteral("Header(s):"));
+  ruler_ = new RulerLabel(QString::fromLatin1(DumpRuler.data(), DumpRuler.size()), client_);
+  ruler_->setObjectName(QStringLiteral("Label1"));
+  ruler_->setAutoFillBackground(true);
+  patternCaption_ = AddLabel(client_, "Label4", QStringLiteral("Display files of type:"));
+  dumpTitle_ = AddLabel(client_, "Label5", QStringLiteral(" First 128 bytes:"));
+  extensionCaption_ = AddLabel(client_, "Label6", QStringLiteral("Extension:"));
+  extensionText_ = AddLabel(client_, "Label7", QString());
+  extensionText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  extensionText_->setLineWidth(1);
+  extensionText_->setWordWrap(true);
+  identificationTitle_ = AddLabel(client_, "Label8", QStringLiteral(" According to"));
+  headerCaption_ = AddLabel(client_, "Label9", QStringLiteral("Header(s):"));
 
-  drive1_ = new QComboBox(client_);
-  drive1_->setObjectName(QStringLiteral("Drive1"));
-  dir1_ = AddList(client_, "Dir1");
-  dir1_->setItemDelegate(new DirectoryDelegate(dir1_));
-  file1_ = AddList(client_, "File1");
-  combo1_ = new QComboBox(client_);
-  combo1_->setObjectName(QStringLiteral("Combo1"));
-  combo1_->setEditable(true);
+  driveList_ = new QComboBox(client_);
+  driveList_->setObjectName(QStringLiteral("Drive1"));
+  directoryList_ = AddList(client_, "Dir1");
+  directoryList_->setItemDelegate(new DirectoryDelegate(directoryList_));
+  fileList_ = AddList(client_, "File1");
+  patternBox_ = new QComboBox(client_);
+  patternBox_->setObjectName(QStringLiteral("Combo1"));
+  patternBox_->setEditable(true);
   // The drop-down keeps its one entry; Enter applies the text instead.
-  combo1_->setInsertPolicy(QComboBox::NoInsert);
-  combo1_->setEditText(QStringLiteral("*.*"));
+  patternBox_->setInsertPolicy(QComboBox::NoInsert);
+  patternBox_->setEditText(QStringLiteral("*.*"));
 
-  list1_ = AddList(client_, "List1");
+  headerList_ = AddList(client_, "List1");
   // A header line wider than the list is scrolled to, never cut short with
   // an ellipsis: its last characters (a version, a size) are the point.
-  list1_->setTextElideMode(Qt::ElideNone);
-  list1_->setUniformItemSizes(false);  // the widest line sets the width
-  list2_ = AddList(client_, "List2");
-  dumpDelegate_ = new DumpDelegate(list2_);
-  list2_->setItemDelegate(dumpDelegate_);
+  headerList_->setTextElideMode(Qt::ElideNone);
+  headerList_->setUniformItemSizes(false);  // the widest line sets the width
+  dump_ = AddList(client_, "List2");
+  dumpDelegate_ = new DumpDelegate(dump_);
+  dump_->setItemDelegate(dumpDelegate_);
 
-  command2_ = new QPushButton(QStringLiteral("&Open"), client_);
-  command2_->setObjectName(QStringLiteral("Command2"));
+  openButton_ = new QPushButton(QStringLiteral("&Open"), client_);
+  openButton_->setObjectName(QStringLiteral("Command2"));
 }
 
-void Form1::SetColoursAndFonts() {
+void MainWindow::SetColoursAndFonts() {
   auto* frames = new CrispFrameStyle;
   frames->setParent(this);
-  for (QWidget* field :
-       std::initializer_list<QWidget*>{list1_, list2_, file1_, dir1_, drive1_, combo1_}) {
+  for (QWidget* field : std::initializer_list<QWidget*>{headerList_, dump_, fileList_,
+                                                        directoryList_, driveList_, patternBox_}) {
     field->setStyle(frames);
   }
   SetColours(*client_, {QPalette::Window}, {}, WindowBackground, WindowBackground);
-  for (QWidget* field : std::initializer_list<QWidget*>{list1_, list2_, file1_, dir1_}) {
+  for (QWidget* field :
+       std::initializer_list<QWidget*>{headerList_, dump_, fileList_, directoryList_}) {
     SetColours(*field, {QPalette::Base}, {QPalette::Text}, FieldBackground, DarkRed);
   }
-  for (QWidget* field : std::initializer_list<QWidget*>{drive1_, combo1_}) {
+  for (QWidget* field : std::initializer_list<QWidget*>{driveList_, patternBox_}) {
     SetColours(*field, {QPalette::Base, QPalette::Button}, {QPalette::Text, QPalette::ButtonText},
                FieldBackground, DarkRed);
   }
-  SetColours(*label7_, {QPalette::Window}, {QPalette::WindowText}, FieldBackground, DarkRed);
-  for (QWidget* label : std::initializer_list<QWidget*>{label1_, label4_, label5_, label6_, label8_,
-                                                        label9_, shape1_, shape2_}) {
+  SetColours(*extensionText_, {QPalette::Window}, {QPalette::WindowText}, FieldBackground, DarkRed);
+  for (QWidget* label : std::initializer_list<QWidget*>{
+           ruler_, patternCaption_, dumpTitle_, extensionCaption_, identificationTitle_,
+           headerCaption_, identificationFrame_, dumpFrame_}) {
     SetColours(*label, {QPalette::Window}, {QPalette::WindowText}, WindowBackground, DarkRed);
   }
 
   QFont bold = WindowFont();
   bold.setBold(true);
-  label5_->setFont(bold);
-  label8_->setFont(bold);
-  label1_->setFont(FixedFont());
-  list2_->setFont(FixedFont());
+  dumpTitle_->setFont(bold);
+  identificationTitle_->setFont(bold);
+  ruler_->setFont(FixedFont());
+  dump_->setFont(FixedFont());
 }
 
-void Form1::SetTabOrder() {
-  const std::initializer_list<QWidget*> order{file1_,    combo1_, dir1_, drive1_,
-                                              command2_, list1_,  list2_};
+void MainWindow::SetTabOrder() {
+  const std::initializer_list<QWidget*> order{fileList_,   patternBox_, directoryList_, driveList_,
+                                              openButton_, headerList_, dump_};
   QWidget* previous = nullptr;
   for (QWidget* control : order) {
     if (previous) QWidget::setTabOrder(previous, control);
@@ -215,97 +223,99 @@ void Form1::SetTabOrder() {
   }
 }
 
-void Form1::StartBrowsing() {
-  FillDriveList(*drive1_, setup_.Drives);
-  drive1_->setCurrentIndex(static_cast<int>(DriveOf(setup_.Drives, setup_.CurrentDirectory)));
-  drive1_->setToolTip(drive1_->itemData(drive1_->currentIndex(), Qt::ToolTipRole).toString());
+void MainWindow::StartBrowsing() {
+  FillDriveList(*driveList_, setup_.Drives);
+  driveList_->setCurrentIndex(static_cast<int>(DriveOf(setup_.Drives, setup_.CurrentDirectory)));
+  driveList_->setToolTip(
+      driveList_->itemData(driveList_->currentIndex(), Qt::ToolTipRole).toString());
   try {
-    MoveDir1(setup_.CurrentDirectory);
+    MoveDirectoryList(setup_.CurrentDirectory);
   } catch (const BrowseFailure&) {
     // A start in a directory that cannot be read shows it with nothing in it.
-    dir1Path_ = file1Path_ = setup_.CurrentDirectory;
-    FillDirectoryList(*dir1_, dir1Path_, {});
+    directoryPath_ = fileListPath_ = setup_.CurrentDirectory;
+    FillDirectoryList(*directoryList_, directoryPath_, {});
   }
 }
 
-void Form1::ConnectEvents() {
-  connect(quit_, &QAction::triggered, this, &Form1::quit_Click);
-  connect(about_, &QAction::triggered, this, &Form1::about_Click);
-  connect(command2_, &QPushButton::clicked, this, &Form1::Command2_Click);
-  connect(drive1_, &QComboBox::currentIndexChanged, this, &Form1::Drive1_Change);
-  connect(dir1_, &QListWidget::itemActivated, this, &Form1::Dir1_Open);
-  connect(combo1_, &QComboBox::activated, this, &Form1::Combo1_Click);
+void MainWindow::ConnectEvents() {
+  connect(quitCommand_, &QAction::triggered, this, &MainWindow::Quit);
+  connect(aboutCommand_, &QAction::triggered, this, &MainWindow::ShowAbout);
+  connect(openButton_, &QPushButton::clicked, this, &MainWindow::SwitchToBrowsing);
+  connect(driveList_, &QComboBox::currentIndexChanged, this, &MainWindow::MountChosen);
+  connect(directoryList_, &QListWidget::itemActivated, this, &MainWindow::OpenDirectoryEntry);
+  connect(patternBox_, &QComboBox::activated, this, &MainWindow::ApplyChosenPattern);
   // The keys of the pattern box reach the combo box, which holds the focus
   // and passes them on to its line edit directly. Should the line edit hold
   // the focus instead, a key it does not use comes back up to the combo box;
   // clearing the outputs twice is harmless, and Enter is consumed at once.
-  combo1_->installEventFilter(this);
-  combo1_->lineEdit()->installEventFilter(this);
-  connect(file1_, &QListWidget::itemSelectionChanged, this, [this] {
-    if (file1Pressed_) file1SelectedByPress_ = true;
-    File1_Click();
+  patternBox_->installEventFilter(this);
+  patternBox_->lineEdit()->installEventFilter(this);
+  connect(fileList_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (fileListPressed_) fileSelectedByPress_ = true;
+    FileChosen();
   });
-  connect(file1_, &QListWidget::itemClicked, this, [this] {
+  connect(fileList_, &QListWidget::itemClicked, this, [this] {
     // A click on the entry already selected analyses it again.
-    if (!file1SelectedByPress_) File1_Click();
-    file1SelectedByPress_ = false;
+    if (!fileSelectedByPress_) FileChosen();
+    fileSelectedByPress_ = false;
   });
-  file1_->viewport()->installEventFilter(this);
+  fileList_->viewport()->installEventFilter(this);
 }
 
-void Form1::AddConveniences() {
+void MainWindow::AddConveniences() {
   // Keys of their own, beside the menu's commands, whose texts stay as
   // designed.
   auto* quitKey = new QAction(this);
   quitKey->setObjectName(QStringLiteral("QuitKey"));
   quitKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
-  connect(quitKey, &QAction::triggered, this, &Form1::quit_Click);
+  connect(quitKey, &QAction::triggered, this, &MainWindow::Quit);
   addAction(quitKey);
   auto* rereadKey = new QAction(this);
   rereadKey->setObjectName(QStringLiteral("RereadKey"));
   rereadKey->setShortcut(QKeySequence(Qt::Key_F5));
-  connect(rereadKey, &QAction::triggered, this, &Form1::RereadLists);
+  connect(rereadKey, &QAction::triggered, this, &MainWindow::RereadLists);
   addAction(rereadKey);
-  file1_->installEventFilter(this);
-  dir1_->installEventFilter(this);
+  fileList_->installEventFilter(this);
+  directoryList_->installEventFilter(this);
 
-  const auto whole = [this] { return ResultText(*list1_, *label7_, *label1_, *list2_); };
-  for (QListWidget* list : {list1_, list2_}) {
-    AddCopyCommands(*list, whole, [list](const QPoint& point) {
-      const QListWidgetItem* item = list->itemAt(point);
-      return item ? ShownLine(item->text(), list->fontMetrics()) : QString();
-    });
-  }
+  const auto whole = [this] { return ResultText(view_->Result(), OutputFonts()); };
+  AddCopyCommands(*headerList_, whole, [this](const QPoint& point) {
+    return LineAt(view_->Result().HeaderLines, headerList_->indexAt(point).row(),
+                  headerList_->fontMetrics());
+  });
+  AddCopyCommands(*dump_, whole, [this](const QPoint& point) {
+    return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(), dump_->fontMetrics());
+  });
   // A click gives the extension text the focus Ctrl+C needs; Tab passes it by.
-  label7_->setFocusPolicy(Qt::ClickFocus);
-  AddCopyCommands(*label7_, whole, [this](const QPoint&) {
-    return ShownLine(label7_->text(), label7_->fontMetrics());
+  extensionText_->setFocusPolicy(Qt::ClickFocus);
+  AddCopyCommands(*extensionText_, whole, [this](const QPoint&) {
+    return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
   });
 
   setAcceptDrops(true);
 }
 
-bool Form1::event(QEvent* event) {
+bool MainWindow::event(QEvent* event) {
   // The window is activated once as a form; coming back to it from another
   // program is not a new activation.
   if (event->type() == QEvent::WindowActivate && !activated_) {
     activated_ = true;
-    Form_Activate();
+    FirstActivation();
   }
   return QMainWindow::event(event);
 }
 
-bool Form1::eventFilter(QObject* watched, QEvent* event) {
-  if (watched == file1_->viewport()) {
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == fileList_->viewport()) {
     if (event->type() == QEvent::MouseButtonPress) {
-      file1Pressed_ = true;
-      file1SelectedByPress_ = false;
+      fileListPressed_ = true;
+      fileSelectedByPress_ = false;
     } else if (event->type() == QEvent::MouseButtonRelease) {
-      file1Pressed_ = false;
+      fileListPressed_ = false;
     }
     return false;
   }
-  if ((watched == file1_ || watched == dir1_) && event->type() == QEvent::KeyPress) {
+  if ((watched == fileList_ || watched == directoryList_) && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Backspace) {
       OpenParent();
@@ -313,25 +323,26 @@ bool Form1::eventFilter(QObject* watched, QEvent* event) {
     }
     // With nothing selected the list's current entry is already the first,
     // so Down alone would pass it by.
-    if (watched == file1_ && key == Qt::Key_Down && file1_->selectedItems().isEmpty() &&
-        file1_->count() > 0) {
-      file1_->setCurrentRow(0);
+    if (watched == fileList_ && key == Qt::Key_Down && fileList_->selectedItems().isEmpty() &&
+        fileList_->count() > 0) {
+      fileList_->setCurrentRow(0);
       return true;
     }
     return false;
   }
-  if ((watched == combo1_ || watched == combo1_->lineEdit()) && event->type() == QEvent::KeyPress) {
+  if ((watched == patternBox_ || watched == patternBox_->lineEdit()) &&
+      event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     // Tab moves the focus on without being a key of the pattern box.
     if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
-    Combo1_KeyDown(key);
+    PatternKeyPressed(key);
     // Enter is fully handled here; the combo box must not act on it again.
     return IsEnter(key);
   }
   return QMainWindow::eventFilter(watched, event);
 }
 
-void Form1::Form_Load() {
+void MainWindow::LoadWindow() {
   const std::string& commandLine = setup_.CommandLine;
   if (!commandLine.empty()) {
     for (const Placement& control : BrowsingControls) {
@@ -347,93 +358,94 @@ void Form1::Form_Load() {
     state_.FilePath = commandLine;
     RunAnalysis();
   } else {
-    command2_->hide();
+    openButton_->hide();
   }
   Centre();
-  // File1 is told to list neither hidden files nor system files: on Linux a
+  // The file list is told to list neither hidden files nor system files: on Linux a
   // hidden file is listed only when the pattern itself begins with "." (as in
   // the shell), and pipes, sockets and device nodes are never listed.
-  combo1_->addItem(QStringLiteral("*.*"));
+  patternBox_->addItem(QStringLiteral("*.*"));
 }
 
-void Form1::Form_Activate() {
-  if (file1_->isVisible()) File1_Request();
+void MainWindow::FirstActivation() {
+  if (fileList_->isVisible()) FocusFileList();
 }
 
-void Form1::Drive1_Change() {
-  const int index = drive1_->currentIndex();
+void MainWindow::MountChosen() {
+  const int index = driveList_->currentIndex();
   if (index < 0) return;
-  drive1_->setToolTip(drive1_->itemData(index, Qt::ToolTipRole).toString());
+  driveList_->setToolTip(driveList_->itemData(index, Qt::ToolTipRole).toString());
   try {
-    MoveDir1(EntryBytes(*drive1_, index));
+    MoveDirectoryList(EntryBytes(*driveList_, index));
   } catch (const BrowseFailure& failure) {
-    // Dir1 keeps its directory; Drive1 goes on showing the choice.
+    // The directory list keeps its directory; the drive list goes on showing
+    // the choice.
     setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
   }
 }
 
-void Form1::Dir1_Open(QListWidgetItem* item) {
+void MainWindow::OpenDirectoryEntry(QListWidgetItem* item) {
   if (!item) return;
   try {
-    MoveDir1(EntryBytes(*item));
+    MoveDirectoryList(EntryBytes(*item));
   } catch (const BrowseFailure& failure) {
     setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
   }
 }
 
-void Form1::MoveDir1(const std::string& directory) {
+void MainWindow::MoveDirectoryList(const std::string& directory) {
   const DirectoryEntries entries = ReadDirectory(directory);
-  const bool changed = directory != dir1Path_;
-  dir1Path_ = directory;
-  FillDirectoryList(*dir1_, dir1Path_, entries.Subdirectories);
-  if (changed) Dir1_Change();
+  const bool changed = directory != directoryPath_;
+  directoryPath_ = directory;
+  FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
+  if (changed) DirectoryChanged();
 }
 
-void Form1::Dir1_Change() {
+void MainWindow::DirectoryChanged() {
   ClearOutputs();
-  file1Path_ = dir1Path_;
-  RefreshFile1();
+  fileListPath_ = directoryPath_;
+  RefillFileList();
 }
 
-void Form1::Combo1_Click() {
+void MainWindow::ApplyChosenPattern() {
   ClearOutputs();
   ApplyPattern();
 }
 
-void Form1::Combo1_KeyDown(int key) {
+void MainWindow::PatternKeyPressed(int key) {
   ClearOutputs();
   if (IsEnter(key)) ApplyPattern();
 }
 
-void Form1::ApplyPattern() {
-  const QByteArray pattern = QFile::encodeName(combo1_->currentText());
-  file1Pattern_.assign(pattern.constData(), static_cast<std::size_t>(pattern.size()));
-  RefreshFile1();
+void MainWindow::ApplyPattern() {
+  const QByteArray pattern = QFile::encodeName(patternBox_->currentText());
+  filePattern_.assign(pattern.constData(), static_cast<std::size_t>(pattern.size()));
+  RefillFileList();
 }
 
-void Form1::RefreshFile1() {
+void MainWindow::RefillFileList() {
   std::vector<std::string> names;
   try {
-    names = FilesMatching(ReadDirectory(file1Path_).Files, file1Pattern_);
+    names = FilesMatching(ReadDirectory(fileListPath_).Files, filePattern_);
   } catch (const BrowseFailure&) {
     // The directory went away or was locked meanwhile: nothing to list.
   }
-  FillFileList(*file1_, names);
+  FillFileList(*fileList_, names);
   // A refilled list keeps its scroll position; a new one starts at its first name.
-  file1_->scrollToTop();
+  fileList_->scrollToTop();
 }
 
-void Form1::File1_Click() {
-  const QList<QListWidgetItem*> selected = file1_->selectedItems();
+void MainWindow::FileChosen() {
+  const QList<QListWidgetItem*> selected = fileList_->selectedItems();
   if (selected.isEmpty()) return;
   state_.FileName = EntryBytes(*selected.front());
-  state_.FilePath = JoinPath(file1Path_, state_.FileName);
+  state_.FilePath = JoinPath(fileListPath_, state_.FileName);
   RunAnalysis();
 }
 
-void Form1::File1_Request() { file1_->setFocus(Qt::OtherFocusReason); }
+void MainWindow::FocusFileList() { fileList_->setFocus(Qt::OtherFocusReason); }
 
-void Form1::Command2_Click() {
+void MainWindow::SwitchToBrowsing() {
   ClearOutputs();
   for (const Placement& control : BrowsingControls) {
     client_->findChild<QWidget*>(QString::fromLatin1(control.Control))->show();
@@ -442,72 +454,70 @@ void Form1::Command2_Click() {
   for (const LayoutPlacement& control : LayoutControls) {
     if (control.Control != "Command2") Place(control.Control, control.Browse);
   }
-  command2_->hide();
+  openButton_->hide();
   setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION));
   Centre();
-  File1_Request();
+  FocusFileList();
 }
 
-void Form1::quit_Click() { QCoreApplication::quit(); }
+void MainWindow::Quit() { QCoreApplication::quit(); }
 
-void Form1::about_Click() { setup_.ShowMessage(AboutText()); }
+void MainWindow::ShowAbout() { setup_.ShowMessage(AboutText()); }
 
-void Form1::ClearOutputs() {
-  label7_->setText(QString());
-  list1_->clear();
-  list2_->clear();
+void MainWindow::ClearOutputs() {
+  view_->ClearOutputs();
   ShowSecondOpinion(QString());
 }
 
-void Form1::RunAnalysis() {
+void MainWindow::RunAnalysis() {
   AnalysisRun run{state_, *view_, files_};
   const AnalysisEnd end = AnalyzeFile(run);
   // The head the run read stays after it closed the file.
-  ShowSecondOpinion(end == AnalysisEnd::Analysed ? secondOpinion_.Describe(files_.Head())
+  ShowSecondOpinion(end == AnalysisEnd::Analyzed ? secondOpinion_.Describe(files_.Head())
                                                  : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
-  for (QListWidget* list : {list1_, list2_}) {
+  for (QListWidget* list : {headerList_, dump_}) {
     list->scrollToTop();
     list->horizontalScrollBar()->setValue(0);
   }
 }
 
-void Form1::ShowSecondOpinion(const QString& description) {
-  list1_->setToolTip(description);
-  label7_->setToolTip(description);
+void MainWindow::ShowSecondOpinion(const QString& description) {
+  headerList_->setToolTip(description);
+  extensionText_->setToolTip(description);
   // A line's own tooltip shows it whole, however narrow the list; the
   // description follows it there, as the line hides the list's tooltip.
-  for (int row = 0; row < list1_->count(); ++row) {
-    QListWidgetItem* item = list1_->item(row);
+  for (int row = 0; row < headerList_->count(); ++row) {
+    QListWidgetItem* item = headerList_->item(row);
     item->setToolTip(description.isEmpty() ? item->text()
                                            : item->text() + QLatin1Char('\n') + description);
   }
 }
 
-bool Form1::InBrowseLayout() const { return !file1_->isHidden(); }
+bool MainWindow::InBrowseLayout() const { return !fileList_->isHidden(); }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) {
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
   if (FirstLocalPath(*event->mimeData())) event->acceptProposedAction();
 }
 
-void Form1::dragMoveEvent(QDragMoveEvent* event) {
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
   if (FirstLocalPath(*event->mimeData())) event->acceptProposedAction();
 }
 
-void Form1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   const std::optional<std::string> path = FirstLocalPath(*event->mimeData());
   if (!path) return;
   event->acceptProposedAction();
   OpenDropped(WithoutTrailingSlashes(*path));
 }
 
-void Form1::OpenDropped(const std::string& path) {
+void MainWindow::OpenDropped(const std::string& path) {
   const std::string name = LastComponent(path);
   if (InBrowseLayout()) {
     const bool directory = IsDirectory(path);
     try {
-      MoveDir1(directory ? path : ParentDirectory(path));
+      MoveDirectoryList(directory ? path : ParentDirectory(path));
     } catch (const BrowseFailure& failure) {
       if (directory) {
         setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
@@ -515,14 +525,15 @@ void Form1::OpenDropped(const std::string& path) {
       }
     }
     if (directory) return;
-    // Selected in File1 when it lists the file, so the run is File1_Click's.
-    if (file1Path_ == ParentDirectory(path)) {
-      for (int row = 0; row < file1_->count(); ++row) {
-        if (EntryBytes(*file1_->item(row)) != name) continue;
-        if (file1_->currentRow() == row && file1_->item(row)->isSelected()) {
-          File1_Click();
+    // Selected in the file list when it lists the file, so the run is
+    // FileChosen's.
+    if (fileListPath_ == ParentDirectory(path)) {
+      for (int row = 0; row < fileList_->count(); ++row) {
+        if (EntryBytes(*fileList_->item(row)) != name) continue;
+        if (fileList_->currentRow() == row && fileList_->item(row)->isSelected()) {
+          FileChosen();
         } else {
-          file1_->setCurrentRow(row);
+          fileList_->setCurrentRow(row);
         }
         return;
       }
@@ -535,53 +546,55 @@ void Form1::OpenDropped(const std::string& path) {
   RunAnalysis();
 }
 
-void Form1::RereadLists() {
+void MainWindow::RereadLists() {
   if (!InBrowseLayout()) return;
-  const QList<QListWidgetItem*> selected = file1_->selectedItems();
+  const QList<QListWidgetItem*> selected = fileList_->selectedItems();
   const std::string name = selected.isEmpty() ? std::string() : EntryBytes(*selected.front());
   try {
-    FillDirectoryList(*dir1_, dir1Path_, ReadDirectory(dir1Path_).Subdirectories);
+    FillDirectoryList(*directoryList_, directoryPath_,
+                      ReadDirectory(directoryPath_).Subdirectories);
   } catch (const BrowseFailure&) {
-    // Gone meanwhile: the list stays as it was, and File1 finds nothing.
+    // Gone meanwhile: the list stays as it was, and the file list finds nothing.
   }
   // The file shown stays selected, without being analysed again.
-  const QSignalBlocker quiet(file1_);
-  RefreshFile1();
-  for (int row = 0; row < file1_->count() && !name.empty(); ++row) {
-    if (EntryBytes(*file1_->item(row)) == name) file1_->setCurrentRow(row);
+  const QSignalBlocker quiet(fileList_);
+  RefillFileList();
+  for (int row = 0; row < fileList_->count() && !name.empty(); ++row) {
+    if (EntryBytes(*fileList_->item(row)) == name) fileList_->setCurrentRow(row);
   }
 }
 
-void Form1::OpenParent() {
-  if (dir1Path_ == "/") return;
+void MainWindow::OpenParent() {
+  if (directoryPath_ == "/") return;
   try {
-    MoveDir1(ParentDirectory(dir1Path_));
+    MoveDirectoryList(ParentDirectory(directoryPath_));
   } catch (const BrowseFailure& failure) {
     setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
   }
 }
 
-QRect Form1::ToPixels(const TwipRect& rect) const {
+QRect MainWindow::ToPixels(const TwipRect& rect) const {
   const int dpiX = logicalDpiX();
   const int dpiY = logicalDpiY();
   return {TwipsToPixels(rect.Left, dpiX), TwipsToPixels(rect.Top, dpiY),
           TwipsToPixels(rect.Width, dpiX), TwipsToPixels(rect.Height, dpiY)};
 }
 
-void Form1::Place(std::string_view control, const TwipRect& rect) {
+void MainWindow::Place(std::string_view control, const TwipRect& rect) {
   auto* widget = client_->findChild<QWidget*>(QString::fromLatin1(control.data(), control.size()));
   widget->setGeometry(ToPixels(rect));
   // The system's sans-serif font is wider than the one the captions were
   // measured in: a caption that would be cut off widens its label instead,
   // keeping its place.
   auto* label = qobject_cast<QLabel*>(widget);
-  if (label && label != label1_ && label != label7_ && label->sizeHint().width() > label->width()) {
+  if (label && label != ruler_ && label != extensionText_ &&
+      label->sizeHint().width() > label->width()) {
     label->resize(label->sizeHint().width(), label->height());
   }
-  if (widget == label1_ || widget == list2_) ArrangeDump();
+  if (widget == ruler_ || widget == dump_) ArrangeDump();
 }
 
-void Form1::SetOuterSize(TwipSize size) {
+void MainWindow::SetOuterSize(TwipSize size) {
   outer_ = size;
   const QRect client =
       ToPixels({0, 0, size.Width - NonClientArea.Width, size.Height - NonClientArea.Height});
@@ -589,16 +602,20 @@ void Form1::SetOuterSize(TwipSize size) {
   setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
 }
 
-void Form1::Centre() {
+void MainWindow::Centre() {
   const QRect screenArea = screen()->geometry();
   const QRect outer = ToPixels({0, 0, outer_.Width, outer_.Height});
   move(screenArea.x() + (screenArea.width() - outer.width()) / 2,
        screenArea.y() + (screenArea.height() - outer.height()) / 2);
 }
 
-void Form1::ArrangeDump() {
-  AlignRulerOverDump(*label1_, *list2_, *dumpDelegate_);
-  FitDumpRows(*list2_, *dumpDelegate_);
+ResultFonts MainWindow::OutputFonts() const {
+  return {headerList_->fontMetrics(), extensionText_->fontMetrics(), dump_->fontMetrics()};
+}
+
+void MainWindow::ArrangeDump() {
+  AlignRulerOverDump(*ruler_, *dump_, *dumpDelegate_);
+  FitDumpRows(*dump_, *dumpDelegate_);
 }
 
 }  // namespace tarvolin

@@ -12,28 +12,28 @@
 #include <vector>
 
 #include "app/browse_lists.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 
 namespace tarvolin::testing {
 
 // A window over a scratch directory, with its messages collected instead of
 // shown.
-struct FormWindow {
+struct WindowUnderTest {
   std::vector<QString> Messages;
-  std::unique_ptr<Form1> Form;
+  std::unique_ptr<MainWindow> Main;
 
-  FormWindow(const std::string& commandLine, const std::string& directory,
-             std::vector<std::string> drives = {"/"}) {
-    Form = std::make_unique<Form1>(
-        Form1Setup{.CommandLine = commandLine,
-                   .CurrentDirectory = directory,
-                   .Drives = std::move(drives),
-                   .ShowMessage = [this](const QString& text) { Messages.push_back(text); }});
+  WindowUnderTest(const std::string& commandLine, const std::string& directory,
+                  std::vector<std::string> drives = {"/"}) {
+    Main = std::make_unique<MainWindow>(
+        MainWindowSetup{.CommandLine = commandLine,
+                        .CurrentDirectory = directory,
+                        .Drives = std::move(drives),
+                        .ShowMessage = [this](const QString& text) { Messages.push_back(text); }});
   }
 
   template <typename Widget = QWidget>
   Widget* Control(const char* name) const {
-    auto* widget = Form->findChild<Widget*>(QString::fromLatin1(name));
+    auto* widget = Main->findChild<Widget*>(QString::fromLatin1(name));
     EXPECT_NE(widget, nullptr) << name;
     return widget;
   }
