@@ -15,6 +15,9 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# libmagic is opened at run time (by --magic and the window), so the linked
+# libraries dpkg-shlibdeps reads do not show it; its package is named here.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS libmagic1)
 # --magic and the window's tooltips judge names by the shared MIME database;
 # without it names claim nothing, so it is recommended rather than required.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS shared-mime-info)
