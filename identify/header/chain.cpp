@@ -1,6 +1,6 @@
 #include "identify/header/chain.h"
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace tarvolin::header {
 

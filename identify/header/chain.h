@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
 #include "identify/header/context.h"
 #include "identify/header/format.h"
 

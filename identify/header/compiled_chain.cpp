@@ -3,7 +3,7 @@
 #include <span>
 #include <stdexcept>
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace tarvolin::header {
 
