@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "cli/output.h"
-#include "cli/path_source.h"
-#include "cli/report.h"
-#include "cli/summary.h"
 #include "magic/mime_database.h"
+#include "scan/output.h"
+#include "scan/path_source.h"
+#include "scan/report.h"
+#include "scan/summary.h"
 
 namespace tarvolin::cli {
 

@@ -1,14 +1,14 @@
-#include "cli/report.h"
+#include "scan/report.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "analysis/dump.h"
-#include "cli/escape.h"
-#include "cli/mime_type.h"
-#include "cli/standard_input.h"
 #include "identify/header/mismatch.h"
 #include "magic/name_claims.h"
+#include "scan/escape.h"
+#include "scan/mime_type.h"
+#include "scan/standard_input.h"
 
 namespace tarvolin::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/scan.h"
+#include "scan/scan.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "cli/batch.h"
-#include "cli/csv.h"
-#include "cli/held_directory.h"
-#include "cli/report.h"
-#include "cli/worker_thread.h"
+#include "scan/batch.h"
+#include "scan/csv.h"
+#include "scan/held_directory.h"
+#include "scan/report.h"
+#include "scan/worker_thread.h"
 
 namespace tarvolin::cli {
 
