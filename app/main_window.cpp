@@ -497,7 +497,7 @@ void MainWindow::RunAnalysis() {
   AnalysisRun run{state_, *view_, files_};
   const AnalysisEnd end = AnalyzeFile(run);
   // The head the run read stays after it closed the file.
-  ShowSecondOpinion(end == AnalysisEnd::Analysed ? secondOpinion_.Describe(files_.Head())
+  ShowSecondOpinion(end == AnalysisEnd::Analyzed ? secondOpinion_.Describe(files_.Head())
                                                  : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.

@@ -29,33 +29,33 @@ WindowView::WindowView(QListWidget& headerList, QLabel& extensionText, QListWidg
 WindowView::~WindowView() { ShowDefaultPointer(); }
 
 void WindowView::ClearOutputs() {
-  SetLabel7({});
-  ClearList1();
-  ClearList2();
+  SetExtensionText({});
+  ClearHeaderLines();
+  ClearDumpRows();
 }
 
-void WindowView::ClearList1() {
+void WindowView::ClearHeaderLines() {
   headerList_.clear();
   result_.HeaderLines.clear();
 }
 
-void WindowView::AppendList1(std::string_view line) {
+void WindowView::AppendHeaderLine(std::string_view line) {
   result_.HeaderLines.emplace_back(line);
   auto* item = new QListWidgetItem(FromWindows1252(line), &headerList_);
   item->setToolTip(item->text());  // the whole line, however narrow the list
 }
 
-void WindowView::SetLabel7(std::string_view text) {
+void WindowView::SetExtensionText(std::string_view text) {
   result_.ExtensionText.assign(text);
   extensionText_.setText(FromWindows1252(text));
 }
 
-void WindowView::ClearList2() {
+void WindowView::ClearDumpRows() {
   dump_.clear();
   result_.DumpRows.clear();
 }
 
-void WindowView::AppendList2(std::string_view row) {
+void WindowView::AppendDumpRow(std::string_view row) {
   result_.DumpRows.emplace_back(row);
   dump_.addItem(FromWindows1252(row));
 }

@@ -37,11 +37,11 @@ class WindowView final : public AnalysisView {
   // Empties the extension text, the header list and the dump, in that order.
   void ClearOutputs();
 
-  void ClearList1() override;
-  void AppendList1(std::string_view line) override;
-  void SetLabel7(std::string_view text) override;
-  void ClearList2() override;
-  void AppendList2(std::string_view row) override;
+  void ClearHeaderLines() override;
+  void AppendHeaderLine(std::string_view line) override;
+  void SetExtensionText(std::string_view text) override;
+  void ClearDumpRows() override;
+  void AppendDumpRow(std::string_view row) override;
   void ShowBusyPointer() override;
   void ShowDefaultPointer() override;
   void ShowFailure(std::string_view description) override;

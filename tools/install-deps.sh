@@ -15,9 +15,11 @@ if [ "${1:-run}" = test ]; then
   packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
 fi
 if [ "${1:-run}" = package ]; then
-  # CPack finds the libraries the programs need with dpkg-shlibdeps (and file);
-  # the package check validates the menu entry and opens the man page.
-  packages+=(dpkg-dev file desktop-file-utils man-db bash-completion)
+  # CPack finds the libraries the programs need with dpkg-shlibdeps (and file),
+  # and the build takes Debian's flags from dpkg-buildflags; the package check
+  # runs lintian, validates the menu entry, asks the desktop's lookups
+  # (xdg-mime, gio) for default programs and opens the man pages.
+  packages+=(dpkg-dev file lintian desktop-file-utils xdg-utils libglib2.0-bin man-db bash-completion)
   # The Python module goes into the package too.
   packages+=(python3-dev pybind11-dev)
 fi

@@ -368,7 +368,7 @@ TEST(DroppedPaths, TheFirstLocalFileIsTaken) {
   }
 }
 
-TEST(Conveniences, ADroppedFileIsAnalysedAsIfSelected) {
+TEST(Conveniences, ADroppedFileIsAnalyzedAsIfSelected) {
   testing::ScratchDirectory scratch;
   const std::string other = scratch.MakeDirectory("other");
   const std::string gif = scratch.Write("other/picture.gif", GifBytes);

@@ -59,11 +59,11 @@ struct Window : testing::WindowUnderTest {
     AnalysisRun run{state, recording, files};
     AnalyzeFile(run);
     QStringList list1, list2;
-    for (const std::string& line : recording.List1) list1 << FromWindows1252(line);
-    for (const std::string& row : recording.List2) list2 << FromWindows1252(row);
+    for (const std::string& line : recording.HeaderLines) list1 << FromWindows1252(line);
+    for (const std::string& row : recording.DumpRows) list2 << FromWindows1252(row);
     EXPECT_EQ(Texts("List1"), list1);
     EXPECT_EQ(Texts("List2"), list2);
-    EXPECT_EQ(Control<QLabel>("Label7")->text(), FromWindows1252(recording.Label7));
+    EXPECT_EQ(Control<QLabel>("Label7")->text(), FromWindows1252(recording.ExtensionText));
   }
 
   void ExpectCentred() const {
@@ -161,7 +161,7 @@ TEST(MainWindow, TheKeyboardVisitsTheControlsInTabOrder) {
   EXPECT_EQ(visited, order);
 }
 
-TEST(MainWindow, AFileOnTheCommandLineIsAnalysedInTheCompactLayout) {
+TEST(MainWindow, AFileOnTheCommandLineIsAnalyzedInTheCompactLayout) {
   testing::ScratchDirectory scratch;
   const std::string path = scratch.Write("hello.txt", Bytes128("Hello, world! 12"));
   Window window(path, "/");
@@ -236,7 +236,7 @@ TEST(MainWindow, OpenSwitchesToTheBrowseLayoutInTheCurrentDirectory) {
   EXPECT_EQ(window.Main->State().FilePath, path);
 }
 
-TEST(MainWindow, SelectingAFileAnalysesItByItsFullPath) {
+TEST(MainWindow, SelectingAFileAnalyzesItByItsFullPath) {
   testing::ScratchDirectory scratch;
   const std::string path = scratch.Write("data.bin", Bytes128("\x89PNG\r\n\x1A\n"));
   Window window("", scratch.Path());
@@ -255,7 +255,7 @@ TEST(MainWindow, AFileInTheRootDirectoryGetsOneSeparator) {
   EXPECT_EQ(window.Main->State().FilePath, "/" + name);
 }
 
-TEST(MainWindow, ANameThatIsNotUtf8IsStillAnalysed) {
+TEST(MainWindow, ANameThatIsNotUtf8IsStillAnalyzed) {
   testing::ScratchDirectory scratch;
   const std::string name = "caf\xE9.gif";
   const std::string path = scratch.Write(name, Bytes128("GIF89a"));
@@ -442,7 +442,7 @@ TEST(MainWindow, ADriveThatCannotBeEnteredLeavesTheDirectoryAlone) {
   window.ExpectOutputsEmpty();
 }
 
-TEST(MainWindow, ClickingTheSelectedFileAgainAnalysesItAgain) {
+TEST(MainWindow, ClickingTheSelectedFileAgainAnalyzesItAgain) {
   testing::ScratchDirectory scratch;
   scratch.Write("a.bin", Bytes128("abc"));
   Window window("", scratch.Path());

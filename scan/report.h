@@ -54,9 +54,9 @@ class Lines {
 // Everything one analysis showed, as the window would show it.
 struct FileReport {
   std::string Path;       // exactly as given
-  Lines Header;           // List1, Windows-1252 bytes
-  std::string Extension;  // Label7
-  Lines Dump;             // List2
+  Lines Header;           // the header lines, Windows-1252 bytes
+  std::string Extension;  // the extension text
+  Lines Dump;             // the eight dump rows
   std::optional<std::string> Error;
   const Format* HeaderFormat = nullptr;
   // The path named no file ("File doesn't exist"), as opposed to a failure.

@@ -1,4 +1,4 @@
-#include "cli/pseudo_file_systems.h"
+#include "scan/pseudo_file_systems.h"
 
 #include <sys/stat.h>
 

@@ -1,4 +1,4 @@
-#include "cli/output.h"
+#include "scan/output.h"
 
 #include <stdio_ext.h>
 

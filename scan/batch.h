@@ -42,7 +42,7 @@ class Batch {
     paths_.clear();
     ends_.clear();
     Output.clear();
-    Unanalysed = 0;
+    Unanalyzed = 0;
     Mismatches = 0;
     Notices.clear();
   }
@@ -50,7 +50,7 @@ class Batch {
   // The reports as they are printed.
   std::string Output;
   // Paths that named no file, or whose analysis failed.
-  std::size_t Unanalysed = 0;
+  std::size_t Unanalyzed = 0;
   std::size_t Mismatches = 0;
   std::vector<Notice> Notices;
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "cli/pseudo_file_systems.h"
+#include "scan/pseudo_file_systems.h"
 
 namespace tarvolin::cli {
 

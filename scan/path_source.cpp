@@ -1,4 +1,4 @@
-#include "cli/path_source.h"
+#include "scan/path_source.h"
 
 #include <dirent.h>
 #include <sys/stat.h>
@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "cli/escape.h"
-#include "cli/standard_input.h"
+#include "scan/escape.h"
+#include "scan/standard_input.h"
 
 namespace tarvolin::cli {
 

@@ -1,10 +1,10 @@
-#include "cli/summary.h"
+#include "scan/summary.h"
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-#include "cli/escape.h"
+#include "scan/escape.h"
 
 namespace tarvolin::cli {
 

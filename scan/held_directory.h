@@ -2,8 +2,8 @@
 
 #include <cstddef>
 
-#include "cli/batch.h"
-#include "cli/report.h"
+#include "scan/batch.h"
+#include "scan/report.h"
 
 namespace tarvolin::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/worker_thread.h"
+#include "scan/worker_thread.h"
 
 #include <sched.h>
 

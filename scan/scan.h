@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "cli/output.h"
-#include "cli/path_source.h"
-#include "cli/report.h"
-#include "cli/summary.h"
 #include "magic/mime_database.h"
+#include "scan/output.h"
+#include "scan/path_source.h"
+#include "scan/report.h"
+#include "scan/summary.h"
 
 namespace tarvolin::cli {
 
@@ -35,7 +35,7 @@ struct ScanSettings {
 struct ScanTotals {
   std::size_t Files = 0;
   // Paths that named no file, or whose analysis failed.
-  std::size_t Unanalysed = 0;
+  std::size_t Unanalyzed = 0;
   std::size_t Mismatches = 0;
   Tally Counts;  // with a summary only
 };

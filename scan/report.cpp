@@ -1,14 +1,14 @@
-#include "cli/report.h"
+#include "scan/report.h"
 
 #include <fcntl.h>
 #include <unistd.h>
 
 #include "analysis/dump.h"
-#include "cli/escape.h"
-#include "cli/mime_type.h"
-#include "cli/standard_input.h"
 #include "identify/header/mismatch.h"
 #include "magic/name_claims.h"
+#include "scan/escape.h"
+#include "scan/mime_type.h"
+#include "scan/standard_input.h"
 
 namespace tarvolin::cli {
 
@@ -36,11 +36,11 @@ class ReportView final : public AnalysisView {
  public:
   explicit ReportView(FileReport& report) : report_(report) {}
 
-  void ClearList1() override { report_.Header.clear(); }
-  void AppendList1(std::string_view line) override { report_.Header.push_back(line); }
-  void SetLabel7(std::string_view text) override { report_.Extension.assign(text); }
-  void ClearList2() override { report_.Dump.clear(); }
-  void AppendList2(std::string_view row) override { report_.Dump.push_back(row); }
+  void ClearHeaderLines() override { report_.Header.clear(); }
+  void AppendHeaderLine(std::string_view line) override { report_.Header.push_back(line); }
+  void SetExtensionText(std::string_view text) override { report_.Extension.assign(text); }
+  void ClearDumpRows() override { report_.Dump.clear(); }
+  void AppendDumpRow(std::string_view row) override { report_.Dump.push_back(row); }
   void ShowBusyPointer() override {}
   void ShowDefaultPointer() override {}
   void ShowFailure(std::string_view description) override { report_.Error = description; }
@@ -63,7 +63,7 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& pat
   const AnalysisEnd end = AnalyzeFile(run);
   report.HeaderFormat = state.HeaderFormat;
   report.Missing = end == AnalysisEnd::Missing;
-  report.Mismatch = end == AnalysisEnd::Analysed && NameMisfits(report.HeaderFormat, path);
+  report.Mismatch = end == AnalysisEnd::Analyzed && NameMisfits(report.HeaderFormat, path);
 }
 
 // libmagic's type judged against the name by the database, except where the

@@ -1,4 +1,4 @@
-#include "cli/scan.h"
+#include "scan/scan.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,11 +15,11 @@
 #include <thread>
 #include <vector>
 
-#include "cli/batch.h"
-#include "cli/csv.h"
-#include "cli/held_directory.h"
-#include "cli/report.h"
-#include "cli/worker_thread.h"
+#include "scan/batch.h"
+#include "scan/csv.h"
+#include "scan/held_directory.h"
+#include "scan/report.h"
+#include "scan/worker_thread.h"
 
 namespace tarvolin::cli {
 
@@ -47,7 +47,7 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std:
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
     if (report.Missing || report.Error) {
-      ++batch.Unanalysed;
+      ++batch.Unanalyzed;
       std::string message = path;
       struct stat info {};
       if (report.Error) {
@@ -157,7 +157,7 @@ class Printer {
     }
     if (!progress_.WriteRecords(output_, records.substr(written))) return false;
     totals_.Files += batch.Size();
-    totals_.Unanalysed += batch.Unanalysed;
+    totals_.Unanalyzed += batch.Unanalyzed;
     totals_.Mismatches += batch.Mismatches;
     progress_.Update(totals_.Files);
     return true;

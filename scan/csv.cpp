@@ -1,7 +1,7 @@
-#include "cli/csv.h"
+#include "scan/csv.h"
 
 #include "analysis/charset.h"
-#include "cli/escape.h"
+#include "scan/escape.h"
 
 namespace tarvolin::cli {
 

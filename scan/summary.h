@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "cli/report.h"
+#include "scan/report.h"
 
 namespace tarvolin::cli {
 

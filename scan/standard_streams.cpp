@@ -1,4 +1,4 @@
-#include "cli/standard_streams.h"
+#include "scan/standard_streams.h"
 
 #include <fcntl.h>
 #include <unistd.h>

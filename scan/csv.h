@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "cli/report.h"
+#include "scan/report.h"
 
 namespace tarvolin::cli {
 

@@ -1,4 +1,4 @@
-#include "cli/escape.h"
+#include "scan/escape.h"
 
 #include <array>
 #include <cstdint>

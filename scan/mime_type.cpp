@@ -1,4 +1,4 @@
-#include "cli/mime_type.h"
+#include "scan/mime_type.h"
 
 #include "identify/header/identify_header.h"
 

@@ -1,4 +1,4 @@
-#include "cli/standard_input.h"
+#include "scan/standard_input.h"
 
 #include <poll.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "cli/held_directory.h"
+#include "scan/held_directory.h"
 
 #include <string_view>
 

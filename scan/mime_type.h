@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "cli/report.h"
+#include "scan/report.h"
 
 namespace tarvolin::cli {
 
