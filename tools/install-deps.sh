@@ -7,6 +7,9 @@ set -euo pipefail
 # and of the window's tooltips.
 packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core
           libmagic-dev libmagic-mgc shared-mime-info)
+# zlib inflates the entries a ZIP's type is read from; libarchive reads the
+# members of archives and the compressed streams.
+packages+=(zlib1g-dev libarchive-dev)
 if [ "${1:-run}" = test ]; then
   # The sanitizer and fuzz builds use clang's runtime; the GUI check uses Xvfb.
   packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb xauth
@@ -16,6 +19,10 @@ if [ "${1:-run}" = test ]; then
   # pip's and build's installs of the module into virtual environments, and
   # the type check of its stubs.
   packages+=(python3-venv python3-setuptools python3-wheel python3-build mypy)
+  # FUSE servers that misbehave, for the tests of failing listings and reads.
+  packages+=(fuse3 python3-fusepy)
+  # The container benchmark measures the own OLE2 reader against libgsf's.
+  packages+=(libgsf-1-dev)
 fi
 if [ "${1:-run}" = package ]; then
   # CPack finds the libraries the programs need with dpkg-shlibdeps (and file),
