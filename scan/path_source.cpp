@@ -37,6 +37,13 @@ PathSource::~PathSource() {
 }
 
 bool PathSource::Next(std::string& path) {
+  while (NextOfAnyShard(path)) {
+    if (!settings_.OnlyShard || settings_.OnlyShard->Holds(path)) return true;
+  }
+  return false;
+}
+
+bool PathSource::NextOfAnyShard(std::string& path) {
   while (true) {
     if (!tree_.empty()) {
       if (NextInTree(path)) return true;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scan/pseudo_file_systems.h"
+#include "scan/shard.h"
 
 namespace tarvolin::cli {
 
@@ -50,6 +51,9 @@ class PathSource {
     // A scan stays on the file system of each directory it was given.
     bool OneFileSystem = false;
     bool FollowLinks = false;
+    // Only the paths of this shard are given, whether named, listed or
+    // found in a tree; directories are entered whatever their own hash.
+    std::optional<Shard> OnlyShard;
   };
 
   PathSource(Settings settings, Diagnostics& diagnostics);
@@ -67,6 +71,7 @@ class PathSource {
     std::size_t Position = 0;
   };
 
+  bool NextOfAnyShard(std::string& path);
   bool NextGiven(std::string& path, bool& isArgument);
   bool RefillList();
   bool NextListed(std::string& path);
