@@ -54,12 +54,12 @@ void ScanIterator::StopWorkers() {
   workers_.clear();
 }
 
-void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
+void ScanIterator::Render(scan::Analyzer& analyzer, Batch& batch) {
   try {
     batch.Results.reserve(batch.Paths.Size());
     std::string path;
     for (std::size_t k = 0; k < batch.Paths.Size(); ++k) {
-      cli::HoldDirectoryFor(analyzer, batch.Paths, k);
+      scan::HoldDirectoryFor(analyzer, batch.Paths, k);
       path.assign(batch.Paths.Path(k));
       batch.Results.push_back(AnalyzeFile(analyzer, path));
     }
@@ -70,8 +70,8 @@ void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
 }
 
 void ScanIterator::Work() {
-  cli::PrepareWorkerThread();  // the CLI's workers' own descriptor table
-  cli::Analyzer analyzer;
+  scan::PrepareWorkerThread();  // the CLI's workers' own descriptor table
+  scan::Analyzer analyzer;
   while (true) {
     Batch* batch = nullptr;
     {

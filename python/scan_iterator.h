@@ -36,7 +36,7 @@ class ScanIterator {
 
  private:
   struct Batch {
-    cli::Batch Paths;  // the CLI's, so that its workers' habits apply
+    scan::Batch Paths;  // the CLI's, so that its workers' habits apply
     std::vector<AnalyzedFile> Results;
     std::string Failure;  // what escaped a worker, should anything
     bool Done = false;
@@ -49,14 +49,14 @@ class ScanIterator {
   void StartWorkers();
   void StopWorkers();
   void Work();
-  static void Render(cli::Analyzer& analyzer, Batch& batch);
+  static void Render(scan::Analyzer& analyzer, Batch& batch);
 
   pybind11::iterator paths_;
   bool pathsEnded_ = false;
   std::optional<pybind11::error_already_set> pendingError_;
   const unsigned jobs_;
   bool running_ = false;  // inside Next, read and written with the interpreter's lock
-  cli::Analyzer alone_;   // with one job, batches are analysed on the caller's thread
+  scan::Analyzer alone_;   // with one job, batches are analysed on the caller's thread
 
   std::deque<std::unique_ptr<Batch>> inFlight_;
   std::size_t nextResult_ = 0;  // in inFlight_.front()

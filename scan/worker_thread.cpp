@@ -2,7 +2,7 @@
 
 #include <sched.h>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 namespace {
 
@@ -31,4 +31,4 @@ void PrepareWorkerThread() {
   if (!UnderThreadSanitizer) (void)::unshare(CLONE_FILES);
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan
