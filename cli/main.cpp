@@ -65,7 +65,7 @@ int Run(int argc, char** argv) {
   Output output(stdout);
 
   CLI::App app(Description, "tarvolin-cli");
-  app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_SHORT_VERSION);
+  app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_VERSION);
   app.footer(Footer);
   PathSource::Settings paths;
   ScanSettings scan;

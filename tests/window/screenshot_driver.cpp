@@ -3,8 +3,8 @@
 //   tarvolin-screenshot-driver compact FILE   the compact layout, FILE named
 //   tarvolin-screenshot-driver browse FILE    the browse layout in FILE's
 //                                             directory, FILE selected
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
 
 #include <cstdio>
 #include <cstring>
@@ -33,9 +33,12 @@ int main(int argc, char** argv) {
                                .ShowMessage = {}});
   window.show();
   if (!compact) {
-    auto* file1 = window.findChild<QListWidget*>(QStringLiteral("File1"));
-    for (int row = 0; row < file1->count(); ++row) {
-      if (tarvolin::EntryBytes(*file1->item(row)) == name) file1->setCurrentRow(row);
+    auto* file1 = window.findChild<QAbstractItemView*>(QStringLiteral("File1"));
+    const QAbstractItemModel& model = *file1->model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+      if (model.index(row, 0).data(tarvolin::BytesRole).toByteArray().toStdString() == name) {
+        file1->setCurrentIndex(model.index(row, 0));
+      }
     }
   }
   return QApplication::exec();
