@@ -56,7 +56,7 @@ class ScanIterator {
   std::optional<pybind11::error_already_set> pendingError_;
   const unsigned jobs_;
   bool running_ = false;  // inside Next, read and written with the interpreter's lock
-  scan::Analyzer alone_;   // with one job, batches are analysed on the caller's thread
+  scan::Analyzer alone_;  // with one job, batches are analysed on the caller's thread
 
   std::deque<std::unique_ptr<Batch>> inFlight_;
   std::size_t nextResult_ = 0;  // in inFlight_.front()

@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t PathsPerRefill = 256;
 
 scan::PathSource::Settings WalkSettings(const PathArgument& root, bool oneFileSystem,
-                                       bool followLinks) {
+                                        bool followLinks) {
   scan::PathSource::Settings settings;
   settings.Arguments.emplace_back(root.Bytes);
   settings.Recursive = true;

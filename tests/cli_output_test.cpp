@@ -12,12 +12,12 @@
 #include <thread>
 
 #include "analysis/analysis_run.h"
-#include "scan/csv_record.h"
-#include "scan/mime_type.h"
 #include "scan/analyzer.h"
+#include "scan/csv_record.h"
 #include "scan/json_record.h"
 #include "scan/line_record.h"
 #include "scan/long_record.h"
+#include "scan/mime_type.h"
 #include "scan/standard_input.h"
 #include "scan/summary.h"
 #include "tests/support/fixtures.h"

@@ -8,12 +8,12 @@
 #include <filesystem>
 #include <fstream>
 
-#include "scan/escape.h"
-#include "scan/path_source.h"
 #include "scan/analyzer.h"
+#include "scan/escape.h"
 #include "scan/json_record.h"
 #include "scan/line_record.h"
 #include "scan/long_record.h"
+#include "scan/path_source.h"
 #include "scan/scan.h"
 #include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
