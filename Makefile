@@ -54,7 +54,9 @@ check-format: test-deps
 	@files=$$(git ls-files '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files && echo "clang-format: clean"
 
-# A bounded libFuzzer run over the whole analysis (clang, ASan + UBSan).
+# Bounded libFuzzer runs (clang, ASan + UBSan): the whole analysis, then the
+# shared MIME database's compiled matcher.
 fuzz-smoke: test-deps
 	$(WORKFLOW) fuzz
 	fuzz/run.sh build/fuzz/fuzz/analyze_fuzzer 60
+	fuzz/run.sh build/fuzz/fuzz/sniff_fuzzer 30 fuzz/sniff_corpus

@@ -2,16 +2,16 @@
 # A bounded libFuzzer run over a copy of the seed corpus, so the committed
 # corpus never changes. Fails on any crash, leak, sanitizer report or timeout;
 # the input that caused it is kept and its path printed.
-#   fuzz/run.sh FUZZER SECONDS
+#   fuzz/run.sh FUZZER SECONDS [CORPUS]    (default: fuzz/corpus)
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-  echo "usage: fuzz/run.sh FUZZER SECONDS" >&2
+if [[ $# -lt 2 || $# -gt 3 ]]; then
+  echo "usage: fuzz/run.sh FUZZER SECONDS [CORPUS]" >&2
   exit 2
 fi
 fuzzer=$(realpath "$1")
 seconds=$2
-corpus=$(cd "$(dirname "$0")" && pwd)/corpus
+corpus=$(realpath "${3:-$(dirname "$0")/corpus}")
 
 work=$(mktemp -d)
 artifacts=$(mktemp -d)

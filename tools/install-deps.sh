@@ -13,6 +13,9 @@ if [ "${1:-run}" = test ]; then
              imagemagick fonts-dejavu-core file groff-base desktop-file-utils)
   # The Python module, its tests and the Dask example.
   packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
+  # GIO is the oracle of the shared MIME database's compiled matcher; the
+  # matcher's benchmark weighs it and Vectorscan against our own search.
+  packages+=(libglib2.0-dev libvectorscan-dev)
 fi
 if [ "${1:-run}" = package ]; then
   # CPack finds the libraries the programs need with dpkg-shlibdeps (and file);
