@@ -25,8 +25,8 @@ struct AnalysisRun {
 // How a run ended.
 enum class AnalysisEnd {
   // The file was sampled and both verdicts were given.
-  Analysed,
-  // The path names no file: List1 holds "File doesn't exist" alone.
+  Analyzed,
+  // The path names no file: the header lines hold "File doesn't exist" alone.
   Missing,
   // A failure ended the run in the one message box; what was written before
   // it stays.

@@ -13,14 +13,14 @@ class AnalysisView {
  public:
   virtual ~AnalysisView() = default;
 
-  // List1: the header lines.
-  virtual void ClearList1() = 0;
-  virtual void AppendList1(std::string_view line) = 0;
-  // Label7: the extension text.
-  virtual void SetLabel7(std::string_view text) = 0;
-  // List2: the eight dump rows.
-  virtual void ClearList2() = 0;
-  virtual void AppendList2(std::string_view row) = 0;
+  // The header lines.
+  virtual void ClearHeaderLines() = 0;
+  virtual void AppendHeaderLine(std::string_view line) = 0;
+  // The extension text.
+  virtual void SetExtensionText(std::string_view text) = 0;
+  // The eight dump rows.
+  virtual void ClearDumpRows() = 0;
+  virtual void AppendDumpRow(std::string_view row) = 0;
 
   virtual void ShowBusyPointer() = 0;
   virtual void ShowDefaultPointer() = 0;
@@ -31,17 +31,17 @@ class AnalysisView {
 // Keeps everything an analysis did, for tests and the command line.
 class RecordingView : public AnalysisView {
  public:
-  std::vector<std::string> List1;
-  std::string Label7;
-  std::vector<std::string> List2;
+  std::vector<std::string> HeaderLines;
+  std::string ExtensionText;
+  std::vector<std::string> DumpRows;
   std::vector<std::string> Failures;
   bool Busy = false;
 
-  void ClearList1() override { List1.clear(); }
-  void AppendList1(std::string_view line) override { List1.emplace_back(line); }
-  void SetLabel7(std::string_view text) override { Label7 = text; }
-  void ClearList2() override { List2.clear(); }
-  void AppendList2(std::string_view row) override { List2.emplace_back(row); }
+  void ClearHeaderLines() override { HeaderLines.clear(); }
+  void AppendHeaderLine(std::string_view line) override { HeaderLines.emplace_back(line); }
+  void SetExtensionText(std::string_view text) override { ExtensionText = text; }
+  void ClearDumpRows() override { DumpRows.clear(); }
+  void AppendDumpRow(std::string_view row) override { DumpRows.emplace_back(row); }
   void ShowBusyPointer() override { Busy = true; }
   void ShowDefaultPointer() override { Busy = false; }
   void ShowFailure(std::string_view description) override { Failures.emplace_back(description); }

@@ -54,11 +54,11 @@ class OpenFileReader final : public WindowReader {
   std::array<char, SampleLength> window_{};
 };
 
-// The header lines go to List1 as they come.
-class List1Sink final : public LineSink {
+// The header lines go to the view as they come.
+class HeaderLineSink final : public LineSink {
  public:
-  explicit List1Sink(AnalysisView& view) : view_(view) {}
-  void AppendLine(std::string_view line) override { view_.AppendList1(line); }
+  explicit HeaderLineSink(AnalysisView& view) : view_(view) {}
+  void AppendLine(std::string_view line) override { view_.AppendHeaderLine(line); }
 
  private:
   AnalysisView& view_;
@@ -72,7 +72,7 @@ void TakeSample(AnalysisState& state, WindowReader& reader, AnalysisView& view) 
   DumpRowText row;
   for (int r = 0; r < DumpRows; ++r) {
     WriteDumpRow(state.HexText, {printableText.data(), printableText.size()}, r, row);
-    view.AppendList2({row.data(), row.size()});
+    view.AppendDumpRow({row.data(), row.size()});
   }
 }
 
@@ -85,22 +85,22 @@ AnalysisEnd AnalyzeFile(AnalysisRun& run) {
     state.HexText.clear();
     state.SampleText.clear();
     state.HeaderFormat = nullptr;
-    run.View.SetLabel7("Unknown");
-    run.View.ClearList1();
-    run.View.ClearList2();
+    run.View.SetExtensionText("Unknown");
+    run.View.ClearHeaderLines();
+    run.View.ClearDumpRows();
     ClosesFile closes(run.Files);
     if (!run.Files.Open(state.FilePath)) {
-      run.View.AppendList1("File doesn't exist");
+      run.View.AppendHeaderLine("File doesn't exist");
       return AnalysisEnd::Missing;
     }
     OpenFileReader reader(run.Files);
-    List1Sink list1(run.View);
+    HeaderLineSink list1(run.View);
     TakeSample(state, reader, run.View);
     HeaderContext header{state, reader, list1};
     IdentifyHeader(header);
     const std::string_view extension = DescribeExtension(state.FilePath, state.FileName);
-    if (!extension.empty()) run.View.SetLabel7(extension);
-    return AnalysisEnd::Analysed;
+    if (!extension.empty()) run.View.SetExtensionText(extension);
+    return AnalysisEnd::Analyzed;
   } catch (const std::exception& failure) {
     // An AnalysisFailure of the file layer, or anything else (memory
     // exhausted, say): either ends the run in the one message box rather

@@ -15,12 +15,36 @@ namespace {
 constexpr int RulerOffset = 4;
 constexpr int DumpBaseMargin = 2;
 
-char32_t PlaceholderFor(const QFontMetrics& metrics) {
-  constexpr char32_t middleDot = 0x00B7;
-  return metrics.inFontUcs4(middleDot) ? middleDot : U'.';
+QChar PlaceholderFor(const QFontMetrics& metrics) {
+  constexpr char16_t middleDot = 0x00B7;
+  return metrics.inFontUcs4(middleDot) ? QChar(middleDot) : QLatin1Char('.');
 }
 
-int CodePointCount(const QString& text) { return static_cast<int>(text.toUcs4().size()); }
+// Calls Cell with each character of Text as it is drawn: the character's own
+// UTF-16 units, or the placeholder. The units are views into Text, never
+// copies.
+template <typename CellFunction>
+void ForEachCell(const QString& text, const QFontMetrics& metrics, CellFunction cell) {
+  const QChar placeholder = PlaceholderFor(metrics);
+  const qsizetype size = text.size();
+  for (qsizetype at = 0; at < size;) {
+    char32_t c = text[at].unicode();
+    qsizetype units = 1;
+    if (QChar::isHighSurrogate(c) && at + 1 < size && text[at + 1].isLowSurrogate()) {
+      c = QChar::surrogateToUcs4(text[at], text[at + 1]);
+      units = 2;
+    }
+    const bool drawable = QChar::isPrint(c) && metrics.inFontUcs4(c);
+    cell(drawable ? text.constData() + at : &placeholder, drawable ? units : 1);
+    at += units;
+  }
+}
+
+int CodePointCount(const QString& text) {
+  int count = 0;
+  for (QChar c : text) count += c.isLowSurrogate() ? 0 : 1;
+  return count;
+}
 
 }  // namespace
 
@@ -32,24 +56,22 @@ int CellWidth(const QFont& font) {
 }
 
 QString DisplayCells(const QString& text, const QFontMetrics& metrics) {
-  const char32_t placeholder = PlaceholderFor(metrics);
-  std::u32string cells;
-  for (char32_t c : text.toStdU32String()) {
-    const bool drawable = QChar::isPrint(c) && metrics.inFontUcs4(c);
-    cells += drawable ? c : placeholder;
-  }
-  return QString::fromStdU32String(cells);
+  QString cells;
+  cells.reserve(text.size());
+  ForEachCell(text, metrics,
+              [&cells](const QChar* units, qsizetype count) { cells.append(units, count); });
+  return cells;
 }
 
 void DrawCells(QPainter& painter, const QRect& area, int left, const QString& text) {
   const int cell = CellWidth(painter.font());
   int x = left;
-  for (char32_t c : DisplayCells(text, painter.fontMetrics()).toStdU32String()) {
+  ForEachCell(text, painter.fontMetrics(), [&](const QChar* units, qsizetype count) {
     const QRect box(x, area.top(), cell, area.height());
     painter.drawText(box, Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextDontClip,
-                     QString::fromStdU32String(std::u32string(1, c)));
+                     QString::fromRawData(units, count));
     x += cell;
-  }
+  });
 }
 
 void DumpDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -6,7 +6,7 @@
 #include "app/browsing.h"
 #include "app/command_line.h"
 #include "app/display.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "app/mounts.h"
 
 int main(int argc, char** argv) {
@@ -24,10 +24,10 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
   QApplication application(qtArgc, qtArgv);
 
-  tarvolin::Form1 form({.CommandLine = commandLine,
-                        .CurrentDirectory = tarvolin::CurrentDirectory(),
-                        .Drives = tarvolin::MountedRoots(),
-                        .ShowMessage = {}});
-  form.show();
+  tarvolin::MainWindow window({.CommandLine = commandLine,
+                               .CurrentDirectory = tarvolin::CurrentDirectory(),
+                               .Drives = tarvolin::MountedRoots(),
+                               .ShowMessage = {}});
+  window.show();
   return QApplication::exec();
 }

@@ -1,9 +1,10 @@
 #include "app/result_text.h"
 
-#include <QLabel>
-#include <QListWidget>
+#include <vector>
 
+#include "analysis/dump.h"
 #include "app/dump_display.h"
+#include "app/window_view.h"
 
 namespace tarvolin {
 
@@ -11,30 +12,29 @@ namespace {
 
 constexpr QChar LineEnd = QLatin1Char('\n');
 
-void AppendRows(QString& text, const QListWidget& list) {
-  const QFontMetrics metrics(list.font());
-  for (int row = 0; row < list.count(); ++row) {
-    text += ShownLine(list.item(row)->text(), metrics) + LineEnd;
-  }
+void AppendLines(QString& text, const std::vector<std::string>& lines,
+                 const QFontMetrics& metrics) {
+  for (const std::string& line : lines) text += ShownLine(line, metrics) + LineEnd;
 }
 
 }  // namespace
 
-QString ShownLine(const QString& text, const QFontMetrics& metrics) {
-  return DisplayCells(text, metrics);
+QString ShownLine(std::string_view line, const QFontMetrics& metrics) {
+  return DisplayCells(FromWindows1252(line), metrics);
 }
 
-QString ResultText(const QListWidget& list1, const QLabel& label7, const QLabel& ruler,
-                   const QListWidget& list2) {
+QString ResultText(const ShownResult& result, const ResultFonts& fonts) {
   QString text = QStringLiteral("Header(s):\n");
-  AppendRows(text, list1);
+  AppendLines(text, result.HeaderLines, fonts.HeaderLines);
   text += QStringLiteral("Extension:\n");
-  if (!label7.text().isEmpty()) text += ShownLine(label7.text(), label7.fontMetrics()) + LineEnd;
+  if (!result.ExtensionText.empty()) {
+    text += ShownLine(result.ExtensionText, fonts.ExtensionText) + LineEnd;
+  }
   text += QStringLiteral("First 128 bytes:\n");
-  if (list2.count() > 0) {
+  if (!result.DumpRows.empty()) {
     // A row's label and ": " come before the ruler's first column.
-    text += QStringLiteral("    ") + ShownLine(ruler.text(), ruler.fontMetrics()) + LineEnd;
-    AppendRows(text, list2);
+    text += QStringLiteral("    ") + ShownLine(DumpRuler, fonts.Dump) + LineEnd;
+    AppendLines(text, result.DumpRows, fonts.Dump);
   }
   return text;
 }

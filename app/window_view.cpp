@@ -9,28 +9,56 @@
 namespace tarvolin {
 
 QString FromWindows1252(std::string_view bytes) {
-  const std::string utf8 = DecodeWindows1252(bytes);
-  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+  // Every character of the set lies in the Basic Multilingual Plane, so each
+  // byte is one UTF-16 unit.
+  QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* out = text.data();
+  for (char byte : bytes) {
+    *out++ = QChar(static_cast<char16_t>(Windows1252[static_cast<unsigned char>(byte)]));
+  }
+  return text;
 }
 
-WindowView::WindowView(QListWidget& list1, QLabel& label7, QListWidget& list2,
+WindowView::WindowView(QListWidget& headerList, QLabel& extensionText, QListWidget& dump,
                        MessageShower showMessage)
-    : list1_(list1), label7_(label7), list2_(list2), showMessage_(std::move(showMessage)) {}
+    : headerList_(headerList),
+      extensionText_(extensionText),
+      dump_(dump),
+      showMessage_(std::move(showMessage)) {}
 
 WindowView::~WindowView() { ShowDefaultPointer(); }
 
-void WindowView::ClearList1() { list1_.clear(); }
+void WindowView::ClearOutputs() {
+  SetExtensionText({});
+  ClearHeaderLines();
+  ClearDumpRows();
+}
 
-void WindowView::AppendList1(std::string_view line) {
-  auto* item = new QListWidgetItem(FromWindows1252(line), &list1_);
+void WindowView::ClearHeaderLines() {
+  headerList_.clear();
+  result_.HeaderLines.clear();
+}
+
+void WindowView::AppendHeaderLine(std::string_view line) {
+  result_.HeaderLines.emplace_back(line);
+  auto* item = new QListWidgetItem(FromWindows1252(line), &headerList_);
   item->setToolTip(item->text());  // the whole line, however narrow the list
 }
 
-void WindowView::SetLabel7(std::string_view text) { label7_.setText(FromWindows1252(text)); }
+void WindowView::SetExtensionText(std::string_view text) {
+  result_.ExtensionText.assign(text);
+  extensionText_.setText(FromWindows1252(text));
+}
 
-void WindowView::ClearList2() { list2_.clear(); }
+void WindowView::ClearDumpRows() {
+  dump_.clear();
+  result_.DumpRows.clear();
+}
 
-void WindowView::AppendList2(std::string_view row) { list2_.addItem(FromWindows1252(row)); }
+void WindowView::AppendDumpRow(std::string_view row) {
+  result_.DumpRows.emplace_back(row);
+  dump_.addItem(FromWindows1252(row));
+}
 
 void WindowView::ShowBusyPointer() {
   if (busy_) return;

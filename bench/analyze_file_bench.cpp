@@ -14,7 +14,7 @@
 
 #include "analysis/analysis_run.h"
 #include "bench/fixtures.h"
-#include "cli/report.h"
+#include "scan/report.h"
 
 namespace {
 
@@ -33,11 +33,11 @@ void Analyze(benchmark::State& bench, FileAccess& files, const std::string& path
     state.FilePath = path;
     state.FileName = name;
     tarvolin::AnalyzeFile(run);
-    benchmark::DoNotOptimize(view.List1.data());
+    benchmark::DoNotOptimize(view.HeaderLines.data());
     benchmark::ClobberMemory();
   }
   if (!view.Failures.empty()) bench.SkipWithError(view.Failures.front().c_str());
-  if (view.List2.empty()) bench.SkipWithError("the file was not found");
+  if (view.DumpRows.empty()) bench.SkipWithError("the file was not found");
   bench.SetItemsProcessed(bench.iterations());
 }
 

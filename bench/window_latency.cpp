@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "app/browse_lists.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 
 namespace {
 
@@ -56,19 +56,19 @@ int main(int argc, char** argv) {
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
   {
-    tarvolin::Form1 compact({.CommandLine = fileA,
-                             .CurrentDirectory = directory,
-                             .Drives = {"/"},
-                             .ShowMessage = [](const QString&) {}});
+    tarvolin::MainWindow compact({.CommandLine = fileA,
+                                  .CurrentDirectory = directory,
+                                  .Drives = {"/"},
+                                  .ShowMessage = [](const QString&) {}});
     compact.show();
     WaitUntilExposed(compact);
     std::printf("start_ms %.2f\n", MillisecondsSince(start));
   }
 
-  tarvolin::Form1 browse({.CommandLine = {},
-                          .CurrentDirectory = directory,
-                          .Drives = {"/"},
-                          .ShowMessage = [](const QString&) {}});
+  tarvolin::MainWindow browse({.CommandLine = {},
+                               .CurrentDirectory = directory,
+                               .Drives = {"/"},
+                               .ShowMessage = [](const QString&) {}});
   browse.show();
   WaitUntilExposed(browse);
   auto* file1 = browse.findChild<QListWidget*>(QStringLiteral("File1"));

@@ -116,23 +116,23 @@ void CheckComplete(const Input& input, const Outcome& run) {
   FUZZ_CHECK(view.Failures.empty());
   FUZZ_CHECK(run.Opens == 1 && !run.LeftOpen);
   if ((input.Flags & 0x10U) != 0) {
-    FUZZ_CHECK(view.List1 == std::vector<std::string>{"File doesn't exist"});
-    FUZZ_CHECK(view.List2.empty());
-    FUZZ_CHECK(view.Label7 == "Unknown");
+    FUZZ_CHECK(view.HeaderLines == std::vector<std::string>{"File doesn't exist"});
+    FUZZ_CHECK(view.DumpRows.empty());
+    FUZZ_CHECK(view.ExtensionText == "Unknown");
     FUZZ_CHECK(run.Operations == 1);
     return;
   }
   FUZZ_CHECK(run.State.HexText == HexOfSample(input.Content));
-  FUZZ_CHECK(view.List2.size() == 8);
+  FUZZ_CHECK(view.DumpRows.size() == 8);
   static constexpr std::string_view Labels[] = {"00", "10", "20", "30", "40", "50", "60", "70"};
-  for (std::size_t row = 0; row < view.List2.size(); ++row) {
-    FUZZ_CHECK(view.List2[row].size() == 69);
-    FUZZ_CHECK(std::string_view(view.List2[row]).substr(0, 2) == Labels[row]);
+  for (std::size_t row = 0; row < view.DumpRows.size(); ++row) {
+    FUZZ_CHECK(view.DumpRows[row].size() == 69);
+    FUZZ_CHECK(std::string_view(view.DumpRows[row]).substr(0, 2) == Labels[row]);
   }
   // The chain always ends in a row, and no row says the file is missing.
-  FUZZ_CHECK(!view.List1.empty());
-  for (const std::string& line : view.List1) FUZZ_CHECK(line != "File doesn't exist");
-  FUZZ_CHECK(!view.Label7.empty());
+  FUZZ_CHECK(!view.HeaderLines.empty());
+  for (const std::string& line : view.HeaderLines) FUZZ_CHECK(line != "File doesn't exist");
+  FUZZ_CHECK(!view.ExtensionText.empty());
   // The open's head serves nearly every read: beyond it a run reads at most
   // the new header of an executable, or asks the length. Without a head it
   // reads the sample and at most three windows (the DOS branch) besides the
@@ -141,9 +141,9 @@ void CheckComplete(const Input& input, const Outcome& run) {
 }
 
 void CheckSame(const Outcome& a, const Outcome& b) {
-  FUZZ_CHECK(a.View.List1 == b.View.List1);
-  FUZZ_CHECK(a.View.List2 == b.View.List2);
-  FUZZ_CHECK(a.View.Label7 == b.View.Label7);
+  FUZZ_CHECK(a.View.HeaderLines == b.View.HeaderLines);
+  FUZZ_CHECK(a.View.DumpRows == b.View.DumpRows);
+  FUZZ_CHECK(a.View.ExtensionText == b.View.ExtensionText);
   FUZZ_CHECK(a.View.Failures == b.View.Failures);
   FUZZ_CHECK(a.State.HexText == b.State.HexText);
 }
@@ -171,8 +171,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // The run stops at the failing operation: one message, the extension not
   // yet described, and only a beginning of what the complete run showed.
   FUZZ_CHECK(view.Failures == std::vector<std::string>{std::string(Failure)});
-  FUZZ_CHECK(view.Label7 == "Unknown");
-  FUZZ_CHECK(view.List2.empty() || view.List2 == complete.View.List2);
-  FUZZ_CHECK(StartsWith(complete.View.List1, view.List1));
+  FUZZ_CHECK(view.ExtensionText == "Unknown");
+  FUZZ_CHECK(view.DumpRows.empty() || view.DumpRows == complete.View.DumpRows);
+  FUZZ_CHECK(StartsWith(complete.View.HeaderLines, view.HeaderLines));
   return 0;
 }

@@ -1,21 +1,21 @@
 #include "magic/magic_library.h"
 
-#include <magic.h>
+#include "magic/libmagic_calls.h"
 
 namespace tarvolin::magic {
 
-MagicLibrary::MagicLibrary() : cookie_(magic_open(MAGIC_NONE)) {
+MagicLibrary::MagicLibrary() : calls_(Libmagic()), cookie_(calls_.Open(MAGIC_NONE)) {
   if (cookie_ == nullptr) throw MagicFailure("libmagic could not be opened");
-  if (magic_load(cookie_, nullptr) != 0) {
-    const char* error = magic_error(cookie_);
+  if (calls_.Load(cookie_, nullptr) != 0) {
+    const char* error = calls_.Error(cookie_);
     std::string message = "libmagic could not load its database";
     if (error != nullptr) message += std::string(": ") + error;
-    magic_close(cookie_);
+    calls_.Close(cookie_);
     throw MagicFailure(message);
   }
 }
 
-MagicLibrary::~MagicLibrary() { magic_close(cookie_); }
+MagicLibrary::~MagicLibrary() { calls_.Close(cookie_); }
 
 namespace {
 
@@ -27,8 +27,8 @@ const char* DataOf(std::string_view bytes) { return bytes.empty() ? "" : bytes.d
 std::optional<std::string> MagicLibrary::Description(std::string_view bytes) {
   // The description and the MIME type are two answers of the library; the
   // flags choose which one a call gives. Both read the same bytes in memory.
-  magic_setflags(cookie_, MAGIC_NONE);
-  const char* description = magic_buffer(cookie_, DataOf(bytes), bytes.size());
+  calls_.SetFlags(cookie_, MAGIC_NONE);
+  const char* description = calls_.Buffer(cookie_, DataOf(bytes), bytes.size());
   if (description == nullptr || *description == '\0') return std::nullopt;
   return std::string(description);
 }
@@ -37,8 +37,8 @@ std::optional<MagicVerdict> MagicLibrary::Describe(std::string_view bytes) {
   std::optional<std::string> description = Description(bytes);
   if (!description) return std::nullopt;
   MagicVerdict verdict{std::move(*description), {}};
-  magic_setflags(cookie_, MAGIC_MIME_TYPE);
-  const char* mime = magic_buffer(cookie_, DataOf(bytes), bytes.size());
+  calls_.SetFlags(cookie_, MAGIC_MIME_TYPE);
+  const char* mime = calls_.Buffer(cookie_, DataOf(bytes), bytes.size());
   if (mime != nullptr) verdict.Mime = mime;
   return verdict;
 }

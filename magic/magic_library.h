@@ -11,6 +11,12 @@ struct magic_set;
 
 namespace tarvolin::magic {
 
+struct LibmagicCalls;
+
+// The library's name with its interface version, as the dynamic loader finds
+// it. It is opened by the first handle made, not when the program starts.
+inline constexpr const char* LibmagicName = "libmagic.so.1";
+
 // The system's file-type library could not be opened or its database loaded.
 class MagicFailure : public std::runtime_error {
  public:
@@ -28,7 +34,8 @@ struct MagicVerdict {
 // is not safe to share between threads: each worker keeps its own.
 class MagicLibrary {
  public:
-  // Loads the default database (the one `file` uses). Throws MagicFailure.
+  // Opens the library if no handle did before, and loads the default database
+  // (the one `file` uses). Throws MagicFailure.
   MagicLibrary();
   ~MagicLibrary();
   MagicLibrary(const MagicLibrary&) = delete;
@@ -41,6 +48,7 @@ class MagicLibrary {
   std::optional<std::string> Description(std::string_view bytes);
 
  private:
+  const LibmagicCalls& calls_;
   magic_set* cookie_;
 };
 

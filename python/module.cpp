@@ -21,13 +21,13 @@ namespace {
 Report Analyze(const py::object& path) {
   PathArgument argument = ToPathArgument(path);
   const std::string bytes(argument.Bytes);
-  AnalysedFile analysed;
+  AnalyzedFile analyzed;
   {
     py::gil_scoped_release release;
     cli::Analyzer analyzer;
-    analysed = AnalyseFile(analyzer, bytes);
+    analyzed = AnalyzeFile(analyzer, bytes);
   }
-  return Report{std::move(argument.Path), std::move(analysed)};
+  return Report{std::move(argument.Path), std::move(analyzed)};
 }
 
 std::string BytesOf(py::handle data) {
@@ -42,15 +42,15 @@ std::string BytesOf(py::handle data) {
 Report AnalyzeBytes(const py::object& data, const py::object& name) {
   std::string content = BytesOf(data);
   PathArgument argument = ToPathArgument(name);
-  AnalysedFile analysed;
+  AnalyzedFile analyzed;
   {
     py::gil_scoped_release release;
     const std::string bytes(argument.Bytes);
     MemoryFileAccess files;
     files.Add(bytes, std::move(content));
-    analysed = AnalyseWith(files, bytes);
+    analyzed = AnalyzeWith(files, bytes);
   }
-  return Report{std::move(argument.Path), std::move(analysed)};
+  return Report{std::move(argument.Path), std::move(analyzed)};
 }
 
 bool IsSinglePath(py::handle paths) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/charset.h"
-#include "cli/escape.h"
+#include "scan/escape.h"
 
 namespace py = pybind11;
 
@@ -36,7 +36,7 @@ py::object JsonLoads(const std::string& json) {
 }
 
 std::string Repr(const Report& report) {
-  const AnalysedFile& analysis = report.Analysis;
+  const AnalyzedFile& analysis = report.Analysis;
   std::string repr = "<tarvolin.Report ";
   repr += py::repr(report.Path).cast<std::string>();
   repr += ": ";
@@ -50,7 +50,7 @@ std::string Repr(const Report& report) {
 
 }  // namespace
 
-AnalysedFile::AnalysedFile(const cli::FileReport& report)
+AnalyzedFile::AnalyzedFile(const cli::FileReport& report)
     : headerLines_(report.Header.size()),
       error_(report.Error),
       headerFormat_(report.HeaderFormat),
@@ -69,18 +69,18 @@ AnalysedFile::AnalysedFile(const cli::FileReport& report)
   for (const std::string& row : report.Dump) add(row);
 }
 
-std::string_view AnalysedFile::Text(std::size_t k) const {
+std::string_view AnalyzedFile::Text(std::size_t k) const {
   const std::uint32_t start = k == 0 ? 0 : ends_[k - 1];
   return std::string_view(texts_).substr(start, ends_[k] - start);
 }
 
-AnalysedFile AnalyseFile(cli::Analyzer& analyzer, const std::string& path) {
-  return AnalysedFile(analyzer.Analyze(path));
+AnalyzedFile AnalyzeFile(cli::Analyzer& analyzer, const std::string& path) {
+  return AnalyzedFile(analyzer.Analyze(path));
 }
 
-AnalysedFile AnalyseWith(FileAccess& files, const std::string& path) {
+AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path) {
   AnalysisState state;
-  return AnalysedFile(cli::AnalyzeWith(state, files, path));
+  return AnalyzedFile(cli::AnalyzeWith(state, files, path));
 }
 
 void DefineReport(py::module_& module) {
@@ -103,7 +103,7 @@ A path that names no file (or names a directory) gives the one header line
       .def_property_readonly(
           "header",
           [](const Report& r) {
-            const AnalysedFile& a = r.Analysis;
+            const AnalyzedFile& a = r.Analysis;
             return DecodedLines(a.HeaderLines(), [&](std::size_t k) { return a.Header(k); });
           },
           "The header verdict: one or more lines.")
@@ -113,7 +113,7 @@ A path that names no file (or names a directory) gives the one header line
       .def_property_readonly(
           "dump",
           [](const Report& r) {
-            const AnalysedFile& a = r.Analysis;
+            const AnalyzedFile& a = r.Analysis;
             return DecodedLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); });
           },
           "The eight rows of the hex dump of the first 128 bytes (none for a missing file).")

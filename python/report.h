@@ -8,17 +8,17 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/report.h"
+#include "scan/report.h"
 
 namespace tarvolin::python {
 
 // What one analysis made of a file, as the CLI reports it: its record, and
 // the texts the attributes give, kept back to back so that a report costs
 // a few allocations, not one a line.
-class AnalysedFile {
+class AnalyzedFile {
  public:
-  AnalysedFile() = default;
-  explicit AnalysedFile(const cli::FileReport& report);
+  AnalyzedFile() = default;
+  explicit AnalyzedFile(const cli::FileReport& report);
 
   // The CLI's JSON object for it, built by the CLI's own code, so that
   // to_json() and to_dict() cannot drift from `tarvolin-cli --json`.
@@ -48,13 +48,13 @@ class AnalysedFile {
 };
 
 // Analyses a real file; runs without the interpreter's lock.
-AnalysedFile AnalyseFile(cli::Analyzer& analyzer, const std::string& path);
-AnalysedFile AnalyseWith(FileAccess& files, const std::string& path);
+AnalyzedFile AnalyzeFile(cli::Analyzer& analyzer, const std::string& path);
+AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path);
 
 // tarvolin.Report: the analysis and the path object it was asked for.
 struct Report {
   pybind11::object Path;
-  AnalysedFile Analysis;
+  AnalyzedFile Analysis;
 };
 
 void DefineReport(pybind11::module_& module);

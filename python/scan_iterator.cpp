@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "cli/held_directory.h"
-#include "cli/worker_thread.h"
 #include "python/exclusive_call.h"
 #include "python/paths.h"
+#include "scan/held_directory.h"
+#include "scan/worker_thread.h"
 
 namespace py = pybind11;
 
@@ -61,7 +61,7 @@ void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
     for (std::size_t k = 0; k < batch.Paths.Size(); ++k) {
       cli::HoldDirectoryFor(analyzer, batch.Paths, k);
       path.assign(batch.Paths.Path(k));
-      batch.Results.push_back(AnalyseFile(analyzer, path));
+      batch.Results.push_back(AnalyzeFile(analyzer, path));
     }
   } catch (const std::exception& error) {
     // Out of memory, say: told to the caller, not a terminated interpreter.

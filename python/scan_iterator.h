@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "cli/batch.h"
 #include "python/report.h"
+#include "scan/batch.h"
 
 namespace tarvolin::python {
 
@@ -37,7 +37,7 @@ class ScanIterator {
  private:
   struct Batch {
     cli::Batch Paths;  // the CLI's, so that its workers' habits apply
-    std::vector<AnalysedFile> Results;
+    std::vector<AnalyzedFile> Results;
     std::string Failure;  // what escaped a worker, should anything
     bool Done = false;
     // The path objects, touched only with the interpreter's lock.

@@ -18,18 +18,18 @@ TEST(AnalyzeFile, DumpRowsHaveTheirLabelsHexHalvesAndCharacters) {
   bytes.resize(128, 'x');
   const auto outcome = Analyze(bytes);
 
-  ASSERT_EQ(outcome.View.List2.size(), 8U);
-  EXPECT_EQ(outcome.View.List2[0],
+  ASSERT_EQ(outcome.View.DumpRows.size(), 8U);
+  EXPECT_EQ(outcome.View.DumpRows[0],
             "00: 48 65 6C 6C 6F 2C 20 77|6F 72 6C 64 21 20 31 32| Hello, world! 12");
   const std::string expected =
       std::string("10: 00 09 0A 0D 1F 20 7F 80|FF 41 42 43 44 45 46 47| ") + StandIn + StandIn +
       StandIn + StandIn + StandIn + " \x7F\x80\xFF" + "ABCDEFG";
-  EXPECT_EQ(outcome.View.List2[1], expected);
+  EXPECT_EQ(outcome.View.DumpRows[1], expected);
   const char* labels[] = {"00", "10", "20", "30", "40", "50", "60", "70"};
   for (int r = 0; r < 8; ++r) {
     SCOPED_TRACE(r);
-    EXPECT_EQ(outcome.View.List2[r].size(), DumpRowLength);
-    EXPECT_EQ(outcome.View.List2[r].substr(0, 4), std::string(labels[r]) + ": ");
+    EXPECT_EQ(outcome.View.DumpRows[r].size(), DumpRowLength);
+    EXPECT_EQ(outcome.View.DumpRows[r].substr(0, 4), std::string(labels[r]) + ": ");
   }
   EXPECT_EQ(outcome.State.HexText.size(), 384U);
   EXPECT_EQ(outcome.State.HexText.back(), ' ');
@@ -40,23 +40,23 @@ TEST(AnalyzeFile, AShortFileIsPaddedWithZeroBytes) {
   const auto outcome = Analyze("AB");
   EXPECT_EQ(outcome.State.HexText.substr(0, 9), "41 42 00 ");
   EXPECT_EQ(outcome.State.HexText.size(), 384U);
-  EXPECT_EQ(outcome.View.List2[7],
+  EXPECT_EQ(outcome.View.DumpRows[7],
             "70: 00 00 00 00 00 00 00 00|00 00 00 00 00 00 00 00| " + std::string(16, StandIn));
   EXPECT_TRUE(outcome.View.Failures.empty());
 }
 
-TEST(AnalyzeFile, AnEmptyFileIsAnalysedLikeOneOfZeroBytes) {
+TEST(AnalyzeFile, AnEmptyFileIsAnalyzedLikeOneOfZeroBytes) {
   const auto outcome = Analyze("");
   EXPECT_EQ(outcome.State.SampleText, std::string(128, '\0'));
-  EXPECT_EQ(outcome.View.List2.size(), 8U);
+  EXPECT_EQ(outcome.View.DumpRows.size(), 8U);
 }
 
 TEST(AnalyzeFile, AMissingPathGivesOneLineAndNothingElse) {
   MemoryFileAccess files;
   const auto outcome = testing::Analyze(files, "/no/such/file");
-  EXPECT_EQ(outcome.View.List1, std::vector<std::string>{"File doesn't exist"});
-  EXPECT_TRUE(outcome.View.List2.empty());
-  EXPECT_EQ(outcome.View.Label7, "Unknown");
+  EXPECT_EQ(outcome.View.HeaderLines, std::vector<std::string>{"File doesn't exist"});
+  EXPECT_TRUE(outcome.View.DumpRows.empty());
+  EXPECT_EQ(outcome.View.ExtensionText, "Unknown");
   EXPECT_TRUE(outcome.View.Failures.empty());
   EXPECT_FALSE(outcome.View.Busy);
   EXPECT_EQ(files.Opens(), 1);
@@ -69,9 +69,9 @@ TEST(AnalyzeFile, AFailureWhileSamplingShowsOneMessageAndKeepsTheResetOutputs) {
   files.FailFromOperation(0, "Permission denied");
   const auto outcome = testing::Analyze(files, "/locked");
   EXPECT_EQ(outcome.View.Failures, std::vector<std::string>{"Permission denied"});
-  EXPECT_TRUE(outcome.View.List1.empty());
-  EXPECT_TRUE(outcome.View.List2.empty());
-  EXPECT_EQ(outcome.View.Label7, "Unknown");
+  EXPECT_TRUE(outcome.View.HeaderLines.empty());
+  EXPECT_TRUE(outcome.View.DumpRows.empty());
+  EXPECT_EQ(outcome.View.ExtensionText, "Unknown");
   EXPECT_FALSE(outcome.View.Busy);
 }
 
@@ -83,13 +83,13 @@ TEST(AnalyzeFile, ASecondRunShowsNothingOfTheFirst) {
   AnalysisRun run{state, view, files};
   state.FilePath = "/a";
   AnalyzeFile(run);
-  ASSERT_EQ(view.List2.size(), 8U);
+  ASSERT_EQ(view.DumpRows.size(), 8U);
 
   state.FilePath = "/gone";
   AnalyzeFile(run);
-  EXPECT_EQ(view.List1, std::vector<std::string>{"File doesn't exist"});
-  EXPECT_TRUE(view.List2.empty());
-  EXPECT_EQ(view.Label7, "Unknown");
+  EXPECT_EQ(view.HeaderLines, std::vector<std::string>{"File doesn't exist"});
+  EXPECT_TRUE(view.DumpRows.empty());
+  EXPECT_EQ(view.ExtensionText, "Unknown");
   EXPECT_TRUE(state.SampleText.empty());
   EXPECT_TRUE(state.HexText.empty());
   EXPECT_EQ(state.HeaderFormat, nullptr);
@@ -172,7 +172,7 @@ TEST(AnalyzeFile, OneOpenServesTheWholeRunAndTheFileIsClosedOnEveryWayOut) {
     files.Add("/f", c.Content);
     const auto outcome = testing::Analyze(files, "/f");
     EXPECT_TRUE(outcome.View.Failures.empty());
-    EXPECT_EQ(outcome.View.List2.size(), 8U);
+    EXPECT_EQ(outcome.View.DumpRows.size(), 8U);
     EXPECT_EQ(files.Opens(), 1);
     EXPECT_EQ(files.Operations(), c.Operations);
     EXPECT_FALSE(files.IsOpen());
@@ -183,7 +183,7 @@ TEST(AnalyzeFile, OneOpenServesTheWholeRunAndTheFileIsClosedOnEveryWayOut) {
     files.Add("/f.exe", ProgramWithNewHeaderAt(HeadLength + 16));
     const auto outcome = testing::Analyze(files, "/f.exe");
     EXPECT_EQ(outcome.State.WindowOffset, HeadLength + 16);
-    EXPECT_EQ(outcome.View.List1.front(), "Windows 32 bit (PE header)");
+    EXPECT_EQ(outcome.View.HeaderLines.front(), "Windows 32 bit (PE header)");
   }
   for (int failAt = 0; failAt < 3; ++failAt) {
     SCOPED_TRACE("a failure at operation " + std::to_string(failAt) + " of a headless file");
@@ -204,7 +204,7 @@ TEST(AnalyzeFile, TellsItsCallerHowTheRunEnded) {
   RecordingView view;
   AnalysisRun run{state, view, files};
   state.FilePath = "/there";
-  EXPECT_EQ(AnalyzeFile(run), AnalysisEnd::Analysed);
+  EXPECT_EQ(AnalyzeFile(run), AnalysisEnd::Analyzed);
   state.FilePath = "/gone";
   EXPECT_EQ(AnalyzeFile(run), AnalysisEnd::Missing);
   files.FailFromOperation(files.Operations(), "Permission denied");

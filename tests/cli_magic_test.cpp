@@ -1,12 +1,13 @@
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
 
-#include "cli/report.h"
-#include "cli/scan.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "scan/report.h"
+#include "scan/scan.h"
 #include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
@@ -37,6 +38,27 @@ class MagicScan : public ::testing::Test {
   const magic::MimeDatabase names_ =
       magic::MimeDatabase::Load(magic::MimeDatabase::DataDirectories());
 };
+
+// Whether the process has libmagic loaded, without loading it.
+bool LibmagicLoaded() {
+  void* library = ::dlopen(magic::LibmagicName, RTLD_NOW | RTLD_NOLOAD);
+  if (library != nullptr) ::dlclose(library);
+  return library != nullptr;
+}
+
+// The program does not link libmagic: it is opened by the first scan that
+// asks it, so that a scan without --magic does not pay for loading it.
+TEST_F(MagicScan, LibmagicIsLoadedByTheFirstScanThatAsksIt) {
+  Write("picture.gif", "GIF89a\x02\x00\x03\x00");
+  const std::string list = Write("list", root_ + "/picture.gif\n");
+  ASSERT_FALSE(LibmagicLoaded());
+  const std::string plain = ScanToText(list, 2);
+  EXPECT_EQ(plain.find("\"magic\""), std::string::npos) << plain;
+  EXPECT_FALSE(LibmagicLoaded());
+  const std::string asked = ScanToText(list, 2, &names_);
+  EXPECT_NE(asked.find("GIF image data"), std::string::npos) << asked;
+  EXPECT_TRUE(LibmagicLoaded());
+}
 
 struct Case {
   const char* Name;

@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "analysis/analysis_run.h"
-#include "cli/csv.h"
-#include "cli/mime_type.h"
-#include "cli/report.h"
-#include "cli/standard_input.h"
-#include "cli/summary.h"
+#include "scan/csv.h"
+#include "scan/mime_type.h"
+#include "scan/report.h"
+#include "scan/standard_input.h"
+#include "scan/summary.h"
 #include "tests/support/fixtures.h"
 
 namespace tarvolin::cli {
@@ -234,7 +234,7 @@ TEST(Summary, OfNoFilesAndWithCountsAligned) {
 
 // A file written to disk and the same bytes as standard input's data give the
 // same verdict and dump; only the name differs, so the extension is Unknown.
-TEST(StandardInputData, IsAnalysedAsTheFileItself) {
+TEST(StandardInputData, IsAnalyzedAsTheFileItself) {
   // An executable whose new header stands near the furthest a window can
   // start, in a file longer than the analysis ever reads.
   std::string farPe = Place({{0, Hex("4D 5A 90 00")}, {60, Hex("80 FF")}}, 70000);

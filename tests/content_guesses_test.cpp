@@ -72,7 +72,7 @@ TEST(ContentGuesses, WeakerEvidenceDecidesInChainOrder) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     const testing::Outcome outcome = Analyze(c.Content);
-    EXPECT_EQ(outcome.View.List1, c.Lines);
+    EXPECT_EQ(outcome.View.HeaderLines, c.Lines);
     EXPECT_EQ(outcome.State.HeaderFormat, nullptr);
     EXPECT_TRUE(outcome.View.Failures.empty());
   }
@@ -85,7 +85,7 @@ TEST(ContentGuesses, FilesOfZeroBytesAreUnknown) {
   for (std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{128}, std::size_t{4096}}) {
     SCOPED_TRACE("a file of " + std::to_string(length) + " zero bytes");
     const testing::Outcome outcome = Analyze(std::string(length, '\0'));
-    EXPECT_EQ(outcome.View.List1, Unknown);
+    EXPECT_EQ(outcome.View.HeaderLines, Unknown);
     EXPECT_EQ(outcome.State.HeaderFormat, nullptr);
   }
 }
@@ -123,16 +123,16 @@ TEST(ContentGuesses, EveryFileEndsInExactlyOneRow) {
     const header::Row* row = FirstHolding(content);
     ASSERT_NE(row, nullptr);
     const testing::Outcome outcome = Analyze(content);
-    ASSERT_FALSE(outcome.View.List1.empty());
+    ASSERT_FALSE(outcome.View.HeaderLines.empty());
     std::vector<std::string> fixed;
     for (std::string_view line : row->Lines) {
       if (!line.empty()) fixed.emplace_back(line);
     }
     if (row->Then == nullptr) {
-      EXPECT_EQ(outcome.View.List1, fixed);
+      EXPECT_EQ(outcome.View.HeaderLines, fixed);
     } else {
-      ASSERT_GE(outcome.View.List1.size(), fixed.size());
-      EXPECT_TRUE(std::equal(fixed.begin(), fixed.end(), outcome.View.List1.begin()));
+      ASSERT_GE(outcome.View.HeaderLines.size(), fixed.size());
+      EXPECT_TRUE(std::equal(fixed.begin(), fixed.end(), outcome.View.HeaderLines.begin()));
     }
   }
 }

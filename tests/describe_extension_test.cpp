@@ -11,8 +11,8 @@ namespace {
 struct Case {
   std::string_view Name;
   std::string_view FilePath;
-  std::string_view FileName;  // empty when the path came from a command line
-  std::string_view Label7;    // after the call; "Unknown" when nothing matched
+  std::string_view FileName;       // empty when the path came from a command line
+  std::string_view ExtensionText;  // after the call; "Unknown" when nothing matched
 };
 
 constexpr std::string_view Unknown = "Unknown";
@@ -68,7 +68,7 @@ TEST(DescribeExtension, DescribesTheEndingOfThePathOrTheBareName) {
   for (const Case& c : Cases) {
     SCOPED_TRACE(std::string(c.Name));
     const std::string_view described = DescribeExtension(c.FilePath, c.FileName);
-    EXPECT_EQ(described.empty() ? Unknown : described, c.Label7)
+    EXPECT_EQ(described.empty() ? Unknown : described, c.ExtensionText)
         << "path \"" << c.FilePath << "\", name \"" << c.FileName << "\"";
   }
 }

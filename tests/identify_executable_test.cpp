@@ -250,7 +250,7 @@ TEST_P(Executable, WritesItsLines) {
   SCOPED_TRACE(c.Name);
   const auto outcome = Analyze(c.Content, SamplePath);
   EXPECT_TRUE(outcome.View.Failures.empty());
-  EXPECT_EQ(outcome.View.List1, c.Lines);
+  EXPECT_EQ(outcome.View.HeaderLines, c.Lines);
   ASSERT_NE(outcome.State.HeaderFormat, nullptr);
   EXPECT_EQ(outcome.State.HeaderFormat->Id, c.Id);
   EXPECT_EQ(outcome.State.WindowOffset, c.WindowOffset);
@@ -278,7 +278,7 @@ TEST(IdentifyExecutable, AFailedReadKeepsTheLinesWrittenBeforeIt) {
     files.Add(SamplePath, Mz({{50, "PKWARE"}}));
     files.FailFromOperation(c.FailFrom, "Permission denied");
     const auto outcome = Analyze(files, SamplePath);
-    EXPECT_EQ(outcome.View.List1, c.Lines);
+    EXPECT_EQ(outcome.View.HeaderLines, c.Lines);
     EXPECT_EQ(outcome.View.Failures, std::vector<std::string>{"Permission denied"});
   }
 }

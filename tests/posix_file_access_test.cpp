@@ -108,7 +108,7 @@ TEST_F(PosixFiles, OnlyAPathThatEndsInANonDirectoryNamesAFile) {
     SCOPED_TRACE(name);
     EXPECT_FALSE(files_.Open(dir_ + name));
     const RecordingView view = Analyze(dir_ + name);
-    EXPECT_EQ(view.List1, std::vector<std::string>{"File doesn't exist"});
+    EXPECT_EQ(view.HeaderLines, std::vector<std::string>{"File doesn't exist"});
     EXPECT_TRUE(view.Failures.empty());
   }
   fs::permissions(dir_ + "/closed", fs::perms::owner_all);
@@ -119,8 +119,8 @@ TEST_F(PosixFiles, OnlyAPathThatEndsInANonDirectoryNamesAFile) {
 TEST_F(PosixFiles, APathThatIsTooLongIsAFailureNotAMissingFile) {
   const RecordingView view = Analyze(dir_ + "/" + std::string(300, 'n'));
   EXPECT_EQ(view.Failures, std::vector<std::string>{"File name too long"});
-  EXPECT_TRUE(view.List1.empty());
-  EXPECT_EQ(view.Label7, "Unknown");
+  EXPECT_TRUE(view.HeaderLines.empty());
+  EXPECT_EQ(view.ExtensionText, "Unknown");
 }
 
 // Run in a child process without the privilege to pass a closed directory:
@@ -145,7 +145,7 @@ TEST_F(PosixFiles, ADirectoryThatDeniesSearchIsAFailureNotAMissingFile) {
       const RecordingView view = Analyze(path);
       for (const std::string& failure : view.Failures) told += failure + ";";
       told += "|";
-      for (const std::string& line : view.List1) told += line + ";";
+      for (const std::string& line : view.HeaderLines) told += line + ";";
     }
     const ssize_t written = ::write(channel[1], told.data(), told.size());
     ::_exit(written == static_cast<ssize_t>(told.size()) ? 0 : 1);
@@ -195,9 +195,9 @@ TEST_F(PosixFiles, APathLookedUpFromItsHeldDirectoryEndsAsTheWholePathDoes) {
   for (std::size_t i = 0; i < paths.size(); ++i) {
     SCOPED_TRACE(paths[i]);
     const RecordingView held = Analyze(paths[i]);
-    EXPECT_EQ(held.List1, whole[i].List1);
-    EXPECT_EQ(held.List2, whole[i].List2);
-    EXPECT_EQ(held.Label7, whole[i].Label7);
+    EXPECT_EQ(held.HeaderLines, whole[i].HeaderLines);
+    EXPECT_EQ(held.DumpRows, whole[i].DumpRows);
+    EXPECT_EQ(held.ExtensionText, whole[i].ExtensionText);
     EXPECT_EQ(held.Failures, whole[i].Failures);
   }
   files_.LookUpIn(-1, "");
@@ -236,8 +236,8 @@ TEST_F(PosixFiles, PipesSocketsAndDevicesFailAtOnceInsteadOfBlocking) {
     const RecordingView view = Analyze(c.Path);
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
     EXPECT_EQ(view.Failures, std::vector<std::string>{c.Failure});
-    EXPECT_TRUE(view.List2.empty());
-    EXPECT_EQ(view.Label7, "Unknown");
+    EXPECT_TRUE(view.DumpRows.empty());
+    EXPECT_EQ(view.ExtensionText, "Unknown");
   }
   ::close(listener);
   ::close(terminal);
@@ -247,8 +247,8 @@ TEST_F(PosixFiles, ANameThatIsNotUtf8IsOpenedByItsBytes) {
   const std::string path = Make("caf\xE9\nname.bin", "GIF89a");
   const RecordingView view = Analyze(path);
   EXPECT_TRUE(view.Failures.empty());
-  ASSERT_EQ(view.List2.size(), 8U);
-  EXPECT_EQ(view.List2[0].substr(4, 17), "47 49 46 38 39 61");
+  ASSERT_EQ(view.DumpRows.size(), 8U);
+  EXPECT_EQ(view.DumpRows[0].substr(4, 17), "47 49 46 38 39 61");
 }
 
 TEST_F(PosixFiles, ASparseFileOfSeveralGibibytesIsSampledAtItsStart) {
@@ -258,7 +258,7 @@ TEST_F(PosixFiles, ASparseFileOfSeveralGibibytesIsSampledAtItsStart) {
   EXPECT_EQ(files_.FileLength(), 6ULL << 30);
   const RecordingView view = Analyze(path);
   EXPECT_TRUE(view.Failures.empty());
-  EXPECT_EQ(view.List2[0].substr(4, 8), "50 4B 00");
+  EXPECT_EQ(view.DumpRows[0].substr(4, 8), "50 4B 00");
 }
 
 TEST_F(PosixFiles, AFileTruncatedAfterItsOpenReadsAsZerosBeyondItsHead) {

@@ -422,11 +422,13 @@ TEST_P(SignatureRow, WritesItsLines) {
   if (!c.Matches) {
     EXPECT_FALSE(IsOneOfTheseRows(outcome.State.HeaderFormat));
     for (const std::string& line : FixedLines()) {
-      EXPECT_EQ(std::count(outcome.View.List1.begin(), outcome.View.List1.end(), line), 0) << line;
+      EXPECT_EQ(std::count(outcome.View.HeaderLines.begin(), outcome.View.HeaderLines.end(), line),
+                0)
+          << line;
     }
     return;
   }
-  EXPECT_EQ(outcome.View.List1, c.Lines);
+  EXPECT_EQ(outcome.View.HeaderLines, c.Lines);
   if (c.Id.empty()) {
     EXPECT_EQ(outcome.State.HeaderFormat, nullptr);
   } else {
@@ -517,9 +519,9 @@ TEST(SignaturesAToL, AFailedSecondReadKeepsTheLinesWrittenBeforeIt) {
     files.Add(SamplePath, c.Content);
     files.FailFromOperation(2, "The file is locked");  // after the open and the sample
     const auto outcome = Analyze(files, SamplePath);
-    EXPECT_EQ(outcome.View.List1, c.Lines);
+    EXPECT_EQ(outcome.View.HeaderLines, c.Lines);
     EXPECT_EQ(outcome.View.Failures, std::vector<std::string>{"The file is locked"});
-    EXPECT_EQ(outcome.View.Label7, "Unknown");
+    EXPECT_EQ(outcome.View.ExtensionText, "Unknown");
   }
 }
 

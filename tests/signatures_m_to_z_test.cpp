@@ -438,10 +438,10 @@ TEST_P(SignatureRowMToZ, WritesItsLines) {
   SCOPED_TRACE(c.Name);
   const testing::Outcome outcome = Analyze(c.Content);
   EXPECT_TRUE(outcome.View.Failures.empty());
-  EXPECT_EQ(outcome.View.List1, c.Lines);
+  EXPECT_EQ(outcome.View.HeaderLines, c.Lines);
   EXPECT_EQ(IdOf(outcome), c.Id);
   if (outcome.State.HeaderFormat != nullptr) {
-    ExpectEndingsListed(*outcome.State.HeaderFormat, outcome.View.List1);
+    ExpectEndingsListed(*outcome.State.HeaderFormat, outcome.View.HeaderLines);
   }
 }
 
@@ -461,10 +461,10 @@ TEST(SignaturesMToZ, PaintbrushReloadsTheWindowBeforeItsFirstLine) {
     files.Add("/tmp/picture.pcx", content);
     files.FailFromOperation(2, "The file is locked");  // 0 the open, 1 the sample, 2 the reload
     const testing::Outcome outcome = Analyze(files, "/tmp/picture.pcx");
-    EXPECT_TRUE(outcome.View.List1.empty());
+    EXPECT_TRUE(outcome.View.HeaderLines.empty());
     EXPECT_EQ(outcome.View.Failures, std::vector<std::string>{"The file is locked"});
-    EXPECT_EQ(outcome.View.List2.size(), 8U);
-    EXPECT_EQ(outcome.View.Label7, "Unknown");
+    EXPECT_EQ(outcome.View.DumpRows.size(), 8U);
+    EXPECT_EQ(outcome.View.ExtensionText, "Unknown");
   }
 }
 
@@ -491,7 +491,7 @@ TEST(SignaturesMToZ, ProgramInformationTellsTheWindowsVersionByLength) {
   for (const LengthCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const testing::Outcome outcome = Analyze(ProgramInformation("C:\\DOS\\EDIT.COM", c.Length));
-    EXPECT_EQ(outcome.View.List1, c.Lines);
+    EXPECT_EQ(outcome.View.HeaderLines, c.Lines);
     EXPECT_EQ(IdOf(outcome), "pif");
   }
 }
@@ -499,8 +499,8 @@ TEST(SignaturesMToZ, ProgramInformationTellsTheWindowsVersionByLength) {
 TEST(SignaturesMToZ, ProgramInformationPathIsLowerCasedInWindows1252) {
   // C9 is a capital E with acute accent; its small form is E9.
   const testing::Outcome outcome = Analyze(ProgramInformation("C:\\\xC9TUDES\\RUN.BAT", 546));
-  ASSERT_EQ(outcome.View.List1.size(), 3U);
-  EXPECT_EQ(outcome.View.List1[2],
+  ASSERT_EQ(outcome.View.HeaderLines.size(), 3U);
+  EXPECT_EQ(outcome.View.HeaderLines[2],
             "Path & Filename: c:\\\xE9tudes\\run.bat" + std::string(33, '\0'));
 }
 
@@ -509,9 +509,9 @@ TEST(SignaturesMToZ, ProgramInformationLengthFailureKeepsTheFirstLine) {
   files.Add("/tmp/edit.pif", ProgramInformation("C:\\DOS\\EDIT.COM", 545));
   files.FailFromOperation(1, "The file has gone");  // 0 is the open, 1 the length query
   const testing::Outcome outcome = Analyze(files, "/tmp/edit.pif");
-  EXPECT_EQ(outcome.View.List1, std::vector<std::string>{"Shortcut to MS-DOS program (pif)"});
+  EXPECT_EQ(outcome.View.HeaderLines, std::vector<std::string>{"Shortcut to MS-DOS program (pif)"});
   EXPECT_EQ(outcome.View.Failures, std::vector<std::string>{"The file has gone"});
-  EXPECT_EQ(outcome.View.Label7, "Unknown");
+  EXPECT_EQ(outcome.View.ExtensionText, "Unknown");
 }
 
 // The machine-readable verdicts: one id per format, with the same type and

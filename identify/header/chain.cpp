@@ -43,6 +43,8 @@ std::string_view CharactersAt(std::string_view text, std::size_t offset, std::si
   return text.substr(offset, count);
 }
 
-void AppendToList1(HeaderContext& run, std::string_view line) { run.List1.AppendLine(line); }
+void AppendHeaderLine(HeaderContext& run, std::string_view line) {
+  run.HeaderLines.AppendLine(line);
+}
 
 }  // namespace tarvolin::header

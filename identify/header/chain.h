@@ -115,7 +115,7 @@ using Decoder = void (*)(HeaderContext&);
 struct Row {
   // When the row holds.
   Test When;
-  // Fixed lines appended to List1, in order, before the decoder runs.
+  // Fixed lines appended to the header lines, in order, before the decoder runs.
   std::array<std::string_view, 5> Lines{};
   // Computed lines and further reads; null for rows of fixed lines only.
   Decoder Then = nullptr;
@@ -205,7 +205,7 @@ unsigned WordAt(std::string_view text, std::size_t offset);
 std::string_view CharactersAt(std::string_view text, std::size_t offset, std::size_t count);
 // Case-blind (A to Z) comparison of the text at Offset with Literal.
 bool TextAt(std::string_view text, std::size_t offset, std::string_view literal);
-void AppendToList1(HeaderContext& run, std::string_view line);
+void AppendHeaderLine(HeaderContext& run, std::string_view line);
 
 // The three stretches of the chain, in the order they are tried.
 std::span<const Row> SignaturesAToL();

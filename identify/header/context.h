@@ -41,7 +41,7 @@ class WindowReader {
   ~WindowReader() = default;
 };
 
-// Where the header lines go (List1), one at a time, as soon as each is known,
+// Where the header lines go, one at a time, as soon as each is known,
 // so the lines written before a failed read stay.
 class LineSink {
  public:
@@ -55,7 +55,7 @@ class LineSink {
 struct HeaderContext {
   HeaderState& State;
   WindowReader& Reader;
-  LineSink& List1;
+  LineSink& HeaderLines;
 };
 
 // Loads the 100 bytes at State.WindowOffset into State.SampleText. HexText and

@@ -12,7 +12,7 @@ namespace tarvolin {
 
 namespace {
 
-using header::AppendToList1;
+using header::AppendHeaderLine;
 using header::ByteAt;
 using header::LineText;
 using header::TextAt;
@@ -39,16 +39,16 @@ constexpr std::array<std::string_view, 6> TargetPlatforms{
 void DescribeNewExecutable(HeaderContext& run) {
   const std::string_view header = run.State.SampleText;
   run.State.HeaderFormat = &NewExecutable;
-  AppendToList1(run, "Windows or OS/2 (NE header)");
+  AppendHeaderLine(run, "Windows or OS/2 (NE header)");
   // Bit 15 of the module flags (the high byte at 13) marks a library.
-  AppendToList1(
+  AppendHeaderLine(
       run, ByteAt(header, 13) < 0x80 ? "Executable (exe, scr)" : "Program code (dll, vbx, fon)");
   const unsigned platform = ByteAt(header, 54);
-  if (platform < TargetPlatforms.size()) AppendToList1(run, TargetPlatforms[platform]);
+  if (platform < TargetPlatforms.size()) AppendHeaderLine(run, TargetPlatforms[platform]);
   // The expected Windows version: minor at 62, major at 63, both decimal, so
   // 3.10 is stored as 0A 03.
-  AppendToList1(run, LineText() << "Expected Windows version= " << ByteAt(header, 63) << "."
-                                << ByteAt(header, 62));
+  AppendHeaderLine(run, LineText() << "Expected Windows version= " << ByteAt(header, 63) << "."
+                                   << ByteAt(header, 62));
 }
 
 // ---- LE: virtual device drivers ----
@@ -57,8 +57,8 @@ constexpr Format LinearExecutable{"le", "application/x-dosexec", "vxd 386 exe"};
 
 void DescribeLinearExecutable(HeaderContext& run) {
   run.State.HeaderFormat = &LinearExecutable;
-  AppendToList1(run, "Windows or OS/2 (LE header)");
-  AppendToList1(run, "(vxd)");
+  AppendHeaderLine(run, "Windows or OS/2 (LE header)");
+  AppendHeaderLine(run, "(vxd)");
 }
 
 // ---- PE: 32-bit Windows ----
@@ -81,12 +81,12 @@ constexpr std::array<Machine, 3> Machines{{
 
 void DescribePortableExecutable(HeaderContext& run) {
   run.State.HeaderFormat = &PortableExecutable;
-  AppendToList1(run, "Windows 32 bit (PE header)");
+  AppendHeaderLine(run, "Windows 32 bit (PE header)");
   const unsigned word = WordAt(run.State.SampleText, 4);
   for (const Machine& machine : Machines) {
-    if (machine.Word == word) AppendToList1(run, LineText() << "Required CPU= " << machine.Cpu);
+    if (machine.Word == word) AppendHeaderLine(run, LineText() << "Required CPU= " << machine.Cpu);
   }
-  AppendToList1(run, "(exe, dat, scr)");
+  AppendHeaderLine(run, "(exe, dat, scr)");
 }
 
 // ---- DOS: no new header; tell the tool that made it ----
@@ -133,7 +133,7 @@ constexpr std::array<Archiver, 4> Archivers{{
 void DescribeDosProgram(HeaderContext& run) {
   HeaderState& state = run.State;
   state.HeaderFormat = &DosProgram;
-  AppendToList1(run, "Dos (MZ header)");
+  AppendHeaderLine(run, "Dos (MZ header)");
   state.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view start = state.SampleText;
@@ -143,15 +143,15 @@ void DescribeDosProgram(HeaderContext& run) {
   if (header::Holds(header::Bytes(28, "01 00 FB"), state)) {
     state.HeaderFormat = &TLinkProgram;
     const unsigned version = ByteAt(start, 31);
-    AppendToList1(run, "Program Code (e.g. exe, ovl, ovr)");
-    AppendToList1(run, LineText() << "Linker: Borland TLink v" << HexDigit(version >> 4U) << "."
-                                  << HexDigit(version));
+    AppendHeaderLine(run, "Program Code (e.g. exe, ovl, ovr)");
+    AppendHeaderLine(run, LineText() << "Linker: Borland TLink v" << HexDigit(version >> 4U) << "."
+                                     << HexDigit(version));
     return;
   }
   if (TextAt(start, 32, "TURBO BASIC")) {
     state.HeaderFormat = &TurboBasicProgram;
-    AppendToList1(run, "Program Code (e.g. exe, ovl, ovr)");
-    AppendToList1(run, "Compiler: Turbo Basic");
+    AppendHeaderLine(run, "Program Code (e.g. exe, ovl, ovr)");
+    AppendHeaderLine(run, "Compiler: Turbo Basic");
     return;
   }
   for (const Archiver& archiver : Archivers) {
@@ -164,11 +164,11 @@ void DescribeDosProgram(HeaderContext& run) {
         line << version.Shown;
       }
     }
-    AppendToList1(run, "Self-extracting archive (e.g. exe, ovl, ovr)");
-    AppendToList1(run, line);
+    AppendHeaderLine(run, "Self-extracting archive (e.g. exe, ovl, ovr)");
+    AppendHeaderLine(run, line);
     return;
   }
-  AppendToList1(run, "Program Code (e.g. exe, ovl, ovr)");
+  AppendHeaderLine(run, "Program Code (e.g. exe, ovl, ovr)");
 }
 
 }  // namespace

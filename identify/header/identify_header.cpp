@@ -14,7 +14,7 @@ namespace {
 void Apply(const header::Row& row, HeaderContext& run) {
   run.State.HeaderFormat = row.Is.Id.empty() ? nullptr : &row.Is;
   for (std::string_view line : row.Lines) {
-    if (!line.empty()) header::AppendToList1(run, line);
+    if (!line.empty()) header::AppendHeaderLine(run, line);
   }
   if (row.Then != nullptr) row.Then(run);
 }

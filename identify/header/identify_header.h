@@ -9,7 +9,7 @@
 namespace tarvolin {
 
 // Walks the header chain over the sample and appends the first matching row's
-// lines to List1. Sets State.HeaderFormat to what the verdict is (null for the
+// lines to run.HeaderLines. Sets State.HeaderFormat to what the verdict is (null for the
 // plain-content guesses). Failures of its reads pass to the caller.
 void IdentifyHeader(HeaderContext& run);
 

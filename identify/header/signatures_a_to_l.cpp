@@ -24,9 +24,9 @@ namespace {
 // encapsulated PostScript, the EPSF version at 20: "%!PS-Adobe-3.0 EPSF-3.0".
 void DecodePostScript(HeaderContext& run) {
   const std::string_view sample = run.State.SampleText;
-  AppendToList1(run, LineText() << "Adobe v." << CharactersAt(sample, 11, 3));
+  AppendHeaderLine(run, LineText() << "Adobe v." << CharactersAt(sample, 11, 3));
   if (TextAt(sample, 15, "EPSF")) {
-    AppendToList1(run, LineText() << "EPSF v." << CharactersAt(sample, 20, 3));
+    AppendHeaderLine(run, LineText() << "EPSF v." << CharactersAt(sample, 20, 3));
   }
 }
 
@@ -37,10 +37,10 @@ void DecodeBinaryPostScript(HeaderContext& run) {
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
   if (TextAt(window, 35, "Adobe")) {
-    AppendToList1(run, LineText() << "Adobe v." << CharactersAt(window, 41, 3));
+    AppendHeaderLine(run, LineText() << "Adobe v." << CharactersAt(window, 41, 3));
   }
   if (TextAt(window, 45, "EPSF")) {
-    AppendToList1(run, LineText() << "EPSF v." << CharactersAt(window, 50, 3));
+    AppendHeaderLine(run, LineText() << "EPSF v." << CharactersAt(window, 50, 3));
   }
 }
 
@@ -75,13 +75,13 @@ void DecodeBitmap(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
-  AppendToList1(run, LineText() << "Size= " << WordAt(window, 18) << "x" << WordAt(window, 22));
-  AppendToList1(run, LineText() << "Colors= " << PowerOfTwoText(ByteAt(window, 28)));
+  AppendHeaderLine(run, LineText() << "Size= " << WordAt(window, 18) << "x" << WordAt(window, 22));
+  AppendHeaderLine(run, LineText() << "Colors= " << PowerOfTwoText(ByteAt(window, 28)));
   constexpr std::array<std::string_view, 3> Compressions{"None", "RLE 8-bit/pixel",
                                                          "RLE 4-bit/pixel"};
   const unsigned compression = ByteAt(window, 30);
   if (compression < Compressions.size()) {
-    AppendToList1(run, LineText() << "Compression= " << Compressions[compression]);
+    AppendHeaderLine(run, LineText() << "Compression= " << Compressions[compression]);
   }
 }
 
@@ -201,11 +201,11 @@ constexpr Row ExeToGem[] = {
 // height at 8, and flags at 10 whose three low bits give the size of the
 // global colour table, 2 to the power 1 + n entries.
 void DecodeGif(HeaderContext& run) {
-  if (Holds(Bytes(3, "38 37 61"), run.State)) AppendToList1(run, "Version= 87a");
-  if (Holds(Bytes(3, "38 39 61"), run.State)) AppendToList1(run, "Version= 89a");
+  if (Holds(Bytes(3, "38 37 61"), run.State)) AppendHeaderLine(run, "Version= 87a");
+  if (Holds(Bytes(3, "38 39 61"), run.State)) AppendHeaderLine(run, "Version= 89a");
   const std::string_view screen = run.Reader.ReadBytes(6, 5);
-  AppendToList1(run, LineText() << "Size= " << WordAt(screen, 0) << "*" << WordAt(screen, 2));
-  AppendToList1(run, LineText() << "Colors= " << PowerOfTwoText(1 + (ByteAt(screen, 4) & 7U)));
+  AppendHeaderLine(run, LineText() << "Size= " << WordAt(screen, 0) << "*" << WordAt(screen, 2));
+  AppendHeaderLine(run, LineText() << "Colors= " << PowerOfTwoText(1 + (ByteAt(screen, 4) & 7U)));
 }
 
 constexpr Row GifToImg[] = {
@@ -251,7 +251,8 @@ constexpr Row GifToImg[] = {
 // plain decimal number.
 void DecodeJpeg(HeaderContext& run) {
   const std::string_view version = run.Reader.ReadBytes(11, 2);
-  AppendToList1(run, LineText() << "Version= " << ByteAt(version, 0) << "." << ByteAt(version, 1));
+  AppendHeaderLine(run, LineText()
+                            << "Version= " << ByteAt(version, 0) << "." << ByteAt(version, 1));
 }
 
 constexpr Row JpgToLnk[] = {
@@ -270,14 +271,14 @@ constexpr Row JpgToLnk[] = {
 void DecodeLzh(HeaderContext& run) {
   switch (ByteAt(run.State.SampleText, 5)) {
     case '0':
-      AppendToList1(run, "No compression");
+      AppendHeaderLine(run, "No compression");
       break;
     case '1':
-      AppendToList1(run, "Method: LZW, 4K buffer");
+      AppendHeaderLine(run, "Method: LZW, 4K buffer");
       break;
     case '4':
     case '5':
-      AppendToList1(run, "Method: LZW, Arithmetic encoding");
+      AppendHeaderLine(run, "Method: LZW, Arithmetic encoding");
       break;
     default:
       break;

@@ -64,14 +64,14 @@ void DecodePcx(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
   const std::string_view window = run.State.SampleText;
-  AppendToList1(run, "PC Paintbrush bitmap image (pcx)");
-  AppendToList1(run, LineText() << "Version= " << ByteAt(window, 1));
+  AppendHeaderLine(run, "PC Paintbrush bitmap image (pcx)");
+  AppendHeaderLine(run, LineText() << "Version= " << ByteAt(window, 1));
   // A bound below its opposite gives a negative size, printed as it is.
   const auto extent = [&](std::size_t low, std::size_t high) {
     return static_cast<std::int32_t>(WordAt(window, high)) -
            static_cast<std::int32_t>(WordAt(window, low)) + 1;
   };
-  AppendToList1(run, LineText() << "Size= " << extent(4, 8) << "x" << extent(6, 10));
+  AppendHeaderLine(run, LineText() << "Size= " << extent(4, 8) << "x" << extent(6, 10));
 }
 
 constexpr Format Pgm{"pgm", "image/x-portable-graymap", "pgm", Evidence::Weak};
@@ -102,14 +102,14 @@ constexpr Row PcxToPic[] = {
 // make 967 or 995.
 void DecodeProgramInformation(HeaderContext& run) {
   const std::uint64_t length = run.Reader.FileLength();
-  if (length == 545) AppendToList1(run, "Windows 3.1");
-  if (length == 967 || length == 995) AppendToList1(run, "Windows 95");
+  if (length == 545) AppendHeaderLine(run, "Windows 3.1");
+  if (length == 967 || length == 995) AppendHeaderLine(run, "Windows 95");
   const std::string_view sample = run.State.SampleText;
-  AppendToList1(run, LineText() << "Windows title: " << CharactersAt(sample, 2, 24));
+  AppendHeaderLine(run, LineText() << "Windows title: " << CharactersAt(sample, 2, 24));
   LineText line;
   line << "Path & Filename: ";
   for (char c : CharactersAt(sample, 36, 50)) line << LowerCaseWindows1252(c);
-  AppendToList1(run, line);
+  AppendHeaderLine(run, line);
 }
 
 constexpr Format Ppm{"ppm", "image/x-portable-pixmap", "ppm", Evidence::Weak};
@@ -158,8 +158,8 @@ constexpr Row PifToRle[] = {
 
 // The digit after "{\rtf" is the format's major version.
 void DecodeRtf(HeaderContext& run) {
-  AppendToList1(run,
-                LineText() << "Version= " << CharactersAt(run.State.SampleText, 5, 1) << ".00");
+  AppendHeaderLine(run, LineText()
+                            << "Version= " << CharactersAt(run.State.SampleText, 5, 1) << ".00");
 }
 
 constexpr Format Tga{"tga", "image/x-tga", "tga icb vda vst"};
@@ -225,16 +225,16 @@ constexpr Row RtfToWk1[] = {
 void DecodeQuattroPro(HeaderContext& run) {
   switch (ByteAt(run.State.SampleText, 4)) {
     case 0x01:
-      AppendToList1(run, "Quattro Pro/Win spreadsheet (wb1)");
+      AppendHeaderLine(run, "Quattro Pro/Win spreadsheet (wb1)");
       break;
     case 0x02:
-      AppendToList1(run, "Quattro Pro/Win spreadsheet v6 (wb2)");
+      AppendHeaderLine(run, "Quattro Pro/Win spreadsheet v6 (wb2)");
       break;
     case 0x20:
-      AppendToList1(run, "Quattro Pro/Dos spreadsheet (wq1)");
+      AppendHeaderLine(run, "Quattro Pro/Dos spreadsheet (wq1)");
       break;
     default:
-      AppendToList1(run, "Quattro Pro spreadsheet (e.g. wb2, wb1, wq2, wq1)");
+      AppendHeaderLine(run, "Quattro Pro spreadsheet (e.g. wb2, wb1, wq2, wq1)");
       break;
   }
 }
@@ -263,24 +263,25 @@ void DecodeWordPerfect(HeaderContext& run) {
   const std::string_view sample = run.State.SampleText;
   switch (ByteAt(sample, 9)) {
     case 0x0A:
-      AppendToList1(run, "WordPerfect text (e.g. wpd, doc, wp5, wp6)");
+      AppendHeaderLine(run, "WordPerfect text (e.g. wpd, doc, wp5, wp6)");
       break;
     case 0x16:
-      AppendToList1(run, "WordPerfect Graphic (wpg)");
+      AppendHeaderLine(run, "WordPerfect Graphic (wpg)");
       break;
     case 0x19:
-      AppendToList1(run, "WordPerfect Macro ReSource (mrs)");
+      AppendHeaderLine(run, "WordPerfect Macro ReSource (mrs)");
       break;
     case 0x40:
-      AppendToList1(run, "WordPerfect color Palette (wpp)");
+      AppendHeaderLine(run, "WordPerfect color Palette (wpp)");
       break;
     default:
-      AppendToList1(run, "WordPerfect (e.g. wpd, wpt, wcm)");
+      AppendHeaderLine(run, "WordPerfect (e.g. wpd, wpt, wcm)");
       break;
   }
   const bool first = ByteAt(sample, 10) == 0 && ByteAt(sample, 11) == 0;
-  AppendToList1(run, first ? "Version= 5.0" : "Version= 5.1+");
-  if (ByteAt(sample, 12) != 0 || ByteAt(sample, 13) != 0) AppendToList1(run, "File is encrypted");
+  AppendHeaderLine(run, first ? "Version= 5.0" : "Version= 5.1+");
+  if (ByteAt(sample, 12) != 0 || ByteAt(sample, 13) != 0)
+    AppendHeaderLine(run, "File is encrypted");
 }
 
 constexpr Row WpdToWps[] = {
@@ -296,7 +297,7 @@ constexpr Row WpdToWps[] = {
 
 // Write 3.0 files begin 31 BE; 3.1 marks files that embed OLE objects with 32.
 void DecodeWrite(HeaderContext& run) {
-  if (ByteAt(run.State.SampleText, 0) == 0x32) AppendToList1(run, "Contains OLE objects");
+  if (ByteAt(run.State.SampleText, 0) == 0x32) AppendHeaderLine(run, "Contains OLE objects");
 }
 
 constexpr Format Excel{"excel", "application/vnd.ms-excel", "xls xlw"};
@@ -320,8 +321,8 @@ constexpr Row WriToXls[] = {
 // needed to extract it, in tenths (10 for 1.0, 20 for 2.0).
 void DecodeZip(HeaderContext& run) {
   const unsigned needed = ByteAt(run.State.SampleText, 4);
-  if (needed == 10) AppendToList1(run, "Version needed= 1.xx");
-  if (needed == 20) AppendToList1(run, "Version needed= 2.xx");
+  if (needed == 10) AppendHeaderLine(run, "Version needed= 1.xx");
+  if (needed == 20) AppendHeaderLine(run, "Version needed= 2.xx");
 }
 
 constexpr Row ZipToZoo[] = {

@@ -27,17 +27,17 @@
 #include "app/browse_lists.h"
 #include "app/crisp_frames.h"
 #include "app/dropped_paths.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/shape.h"
-#include "form_window.h"
 #include "tests/support/scratch_directory.h"
+#include "window_fixture.h"
 
 namespace tarvolin {
 namespace {
 
-struct Window : testing::FormWindow {
-  using FormWindow::FormWindow;
+struct Window : testing::WindowUnderTest {
+  using WindowUnderTest::WindowUnderTest;
 
   QString SelectedFile() const {
     const QList<QListWidgetItem*> selected = List("File1")->selectedItems();
@@ -46,20 +46,20 @@ struct Window : testing::FormWindow {
 
   // Shown and active, so that it takes keys and shortcuts as a user's window.
   void Activate() const {
-    Form->show();
-    Form->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(Form.get()));
+    Main->show();
+    Main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(Main.get()));
   }
 
   void Drop(const QList<QUrl>& urls) const {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint point = Form->rect().center();
+    const QPoint point = Main->rect().center();
     QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Form.get(), &enter);
+    QApplication::sendEvent(Main.get(), &enter);
     ASSERT_TRUE(enter.isAccepted());
     QDropEvent drop(point, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(Form.get(), &drop);
+    QApplication::sendEvent(Main.get(), &drop);
     EXPECT_TRUE(drop.isAccepted());
   }
 };
@@ -104,7 +104,7 @@ TEST(Conveniences, EveryNewAnalysisShowsTheListsFromTheirStart) {
   scratch.Write("a.txt", "hello\r\n" + std::string(200, 'x'));
   scratch.Write("b.txt", "world\r\n" + std::string(200, 'y'));
   Window window("", scratch.Path());
-  window.Form->show();
+  window.Main->show();
   for (const ScrollCase& c : cases) {
     SCOPED_TRACE(c.Name);
     window.Select("a.txt");
@@ -261,7 +261,7 @@ TEST(Conveniences, TheFirstDownKeySelectsTheFirstFile) {
     window.Activate();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(window.SelectedFile(), "a.bin");
-    EXPECT_EQ(window.Form->State().FileName, "a.bin");
+    EXPECT_EQ(window.Main->State().FileName, "a.bin");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
     EXPECT_EQ(window.SelectedFile(), "b.bin");
   }
@@ -285,14 +285,14 @@ TEST(Conveniences, BackspaceInEitherListGoesToTheParentDirectory) {
     window.Activate();
     window.List(list)->setFocus();
     QTest::keyClick(window.List(list), Qt::Key_Backspace);
-    EXPECT_EQ(window.Form->Dir1Path(), scratch.Path());
-    EXPECT_EQ(window.Form->File1Path(), scratch.Path());
+    EXPECT_EQ(window.Main->DirectoryPath(), scratch.Path());
+    EXPECT_EQ(window.Main->FileListPath(), scratch.Path());
     EXPECT_TRUE(window.Texts("File1").empty());
   }
   Window root("", "/");
   root.Activate();
   QTest::keyClick(root.List("Dir1"), Qt::Key_Backspace);
-  EXPECT_EQ(root.Form->Dir1Path(), "/") << "the root has no parent";
+  EXPECT_EQ(root.Main->DirectoryPath(), "/") << "the root has no parent";
 }
 
 TEST(Conveniences, F5RereadsTheListsAndKeepsTheFileShown) {
@@ -304,7 +304,7 @@ TEST(Conveniences, F5RereadsTheListsAndKeepsTheFileShown) {
   const QStringList shown = window.Texts("List1");
   scratch.Write("b.bin", "new");
   scratch.MakeDirectory("newdir");
-  QTest::keyClick(window.Form.get(), Qt::Key_F5);
+  QTest::keyClick(window.Main.get(), Qt::Key_F5);
   EXPECT_EQ(window.Texts("File1"), (QStringList{"a.gif", "b.bin"}));
   EXPECT_TRUE(window.Texts("Dir1").contains("newdir"));
   EXPECT_EQ(window.SelectedFile(), "a.gif");
@@ -315,8 +315,8 @@ TEST(Conveniences, CtrlQQuits) {
   testing::ScratchDirectory scratch;
   Window window("", scratch.Path());
   window.Activate();
-  QTimer::singleShot(0, window.Form.get(),
-                     [&] { QTest::keyClick(window.Form.get(), Qt::Key_Q, Qt::ControlModifier); });
+  QTimer::singleShot(0, window.Main.get(),
+                     [&] { QTest::keyClick(window.Main.get(), Qt::Key_Q, Qt::ControlModifier); });
   QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
   EXPECT_EQ(QApplication::exec(), 0) << "the application was told to quit";
 }
@@ -333,10 +333,10 @@ TEST(Conveniences, AMessageBeforeTheWindowIsCentredOnTheScreen) {
     text = static_cast<QMessageBox&>(box).text();
   });
   // The default message box: a named pipe is never read, which is a failure.
-  Form1 form({.CommandLine = pipe,
-              .CurrentDirectory = scratch.Path(),
-              .Drives = {"/"},
-              .ShowMessage = {}});
+  MainWindow mainWindow({.CommandLine = pipe,
+                         .CurrentDirectory = scratch.Path(),
+                         .Drives = {"/"},
+                         .ShowMessage = {}});
   EXPECT_EQ(text, "Not a regular file (named pipe)");
   const QPoint screen = QApplication::primaryScreen()->availableGeometry().center();
   EXPECT_LE((centre - screen).manhattanLength(), 4);
@@ -372,7 +372,7 @@ TEST(DroppedPaths, TheFirstLocalFileIsTaken) {
   }
 }
 
-TEST(Conveniences, ADroppedFileIsAnalysedAsIfSelected) {
+TEST(Conveniences, ADroppedFileIsAnalyzedAsIfSelected) {
   testing::ScratchDirectory scratch;
   const std::string other = scratch.MakeDirectory("other");
   const std::string gif = scratch.Write("other/picture.gif", GifBytes);
@@ -395,12 +395,12 @@ TEST(Conveniences, ADroppedFileIsAnalysedAsIfSelected) {
     Window window(*c.CommandLine ? scratch.Path() + "/" + c.CommandLine : "", scratch.Path());
     window.Drop({FileUrl(c.Path)});
     const std::string name = c.Path.substr(c.Path.rfind('/') + 1);
-    EXPECT_EQ(window.Form->State().FilePath, c.Path);
-    EXPECT_EQ(window.Form->State().FileName, name);
+    EXPECT_EQ(window.Main->State().FilePath, c.Path);
+    EXPECT_EQ(window.Main->State().FileName, name);
     EXPECT_EQ(window.Texts("List1").value(0), "Graphics Interchange Format (gif)");
     EXPECT_EQ(window.List("List2")->count(), 8);
     if (c.Listed) {
-      EXPECT_EQ(window.Form->File1Path(), other);
+      EXPECT_EQ(window.Main->FileListPath(), other);
       EXPECT_EQ(window.SelectedFile(), DisplayName(name));
     }
     EXPECT_TRUE(window.Messages.empty());
@@ -413,7 +413,7 @@ TEST(Conveniences, ADroppedDirectoryOpensInTheDirectoryList) {
   scratch.Write("sub/inner.bin", "x");
   Window window("", scratch.Path());
   window.Drop({FileUrl(sub + "/")});
-  EXPECT_EQ(window.Form->Dir1Path(), sub);
+  EXPECT_EQ(window.Main->DirectoryPath(), sub);
   EXPECT_EQ(window.Texts("File1"), QStringList{"inner.bin"});
   EXPECT_TRUE(window.List("List1")->count() == 0);
 }

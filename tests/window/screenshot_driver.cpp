@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "app/browse_lists.h"
-#include "app/form1.h"
+#include "app/main_window.h"
 #include "app/mounts.h"
 
 int main(int argc, char** argv) {
@@ -27,13 +27,13 @@ int main(int argc, char** argv) {
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
-  tarvolin::Form1 form({.CommandLine = compact ? file : std::string(),
-                        .CurrentDirectory = directory,
-                        .Drives = tarvolin::MountedRoots(),
-                        .ShowMessage = {}});
-  form.show();
+  tarvolin::MainWindow window({.CommandLine = compact ? file : std::string(),
+                               .CurrentDirectory = directory,
+                               .Drives = tarvolin::MountedRoots(),
+                               .ShowMessage = {}});
+  window.show();
   if (!compact) {
-    auto* file1 = form.findChild<QListWidget*>(QStringLiteral("File1"));
+    auto* file1 = window.findChild<QListWidget*>(QStringLiteral("File1"));
     for (int row = 0; row < file1->count(); ++row) {
       if (tarvolin::EntryBytes(*file1->item(row)) == name) file1->setCurrentRow(row);
     }

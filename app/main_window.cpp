@@ -1,0 +1,621 @@
+#include "app/main_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDropEvent>
+#include <QEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSignalBlocker>
+
+#include "analysis/analysis_run.h"
+#include "analysis/dump.h"
+#include "app/browse_lists.h"
+#include "app/browsing.h"
+#include "app/copy_commands.h"
+#include "app/crisp_frames.h"
+#include "app/dropped_paths.h"
+#include "app/dump_display.h"
+#include "app/file_pattern.h"
+#include "app/message_box.h"
+#include "app/mounts.h"
+#include "app/result_text.h"
+#include "app/shape.h"
+#include "app/window_icon.h"
+#include "app/window_view.h"
+#include "version.h"
+
+namespace tarvolin {
+
+namespace {
+
+QColor ToColor(Rgb rgb) { return QColor(rgb.Red, rgb.Green, rgb.Blue); }
+
+void SetColours(QWidget& widget, std::initializer_list<QPalette::ColorRole> backgrounds,
+                std::initializer_list<QPalette::ColorRole> texts, Rgb background, Rgb text) {
+  QPalette palette = widget.palette();
+  for (QPalette::ColorRole role : backgrounds) palette.setColor(role, ToColor(background));
+  for (QPalette::ColorRole role : texts) palette.setColor(role, ToColor(text));
+  widget.setPalette(palette);
+}
+
+// "MS Sans Serif" and "Courier New" stand for the system's own sans-serif and
+// fixed-pitch fonts.
+QFont WindowFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  font.setPointSizeF(FontPoints);
+  return font;
+}
+
+QFont FixedFont() {
+  QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+  font.setStyleHint(QFont::TypeWriter);
+  font.setPointSizeF(FontPoints);
+  return font;
+}
+
+QLabel* AddLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new QLabel(text, parent);
+  label->setObjectName(QString::fromLatin1(name));
+  // Opaque, so a frame's title hides the frame's line behind it.
+  label->setAutoFillBackground(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  // Texts are shown as they stand, never read as markup.
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QListWidget* AddList(QWidget* parent, const char* name) {
+  auto* list = new QListWidget(parent);
+  list->setObjectName(QString::fromLatin1(name));
+  list->setUniformItemSizes(true);
+  return list;
+}
+
+// Line Row of Lines as shown; empty where there is none.
+QString LineAt(const std::vector<std::string>& lines, int row, const QFontMetrics& metrics) {
+  if (row < 0 || static_cast<std::size_t>(row) >= lines.size()) return {};
+  return ShownLine(lines[static_cast<std::size_t>(row)], metrics);
+}
+
+bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+}  // namespace
+
+MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
+  if (!setup_.ShowMessage) {
+    setup_.ShowMessage = [this](const QString& text) { ShowMessageBox(this, text); };
+  }
+  setObjectName(QStringLiteral("Form1"));
+  // A fixed single border: minimise and close, no maximise.
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                 Qt::WindowCloseButtonHint);
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION " 32-bit"));
+  setWindowIcon(WindowIcon());
+  setFont(WindowFont());
+
+  CreateMenu();
+  CreateControls();
+  SetColoursAndFonts();
+  SetTabOrder();
+  for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Browse);
+  for (const Placement& control : BrowsingControls) Place(control.Control, control.Rect);
+  SetOuterSize(BrowseOuterSize);
+  view_ = std::make_unique<WindowView>(*headerList_, *extensionText_, *dump_, setup_.ShowMessage);
+  StartBrowsing();
+  ConnectEvents();
+  AddConveniences();
+  LoadWindow();
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::CreateMenu() {
+  // The commands stay in the window, never in a desktop-wide menu bar: the
+  // window's height is designed with them.
+  menuBar()->setNativeMenuBar(false);
+  // Two direct commands, no drop-down menus.
+  quitCommand_ = menuBar()->addAction(QStringLiteral("&Quit"));
+  quitCommand_->setObjectName(QStringLiteral("quit"));
+  aboutCommand_ = menuBar()->addAction(QStringLiteral("&About"));
+  aboutCommand_->setObjectName(QStringLiteral("about"));
+}
+
+void MainWindow::CreateControls() {
+  client_ = new QWidget(this);
+  client_->setObjectName(QStringLiteral("Form1Client"));
+  client_->setAutoFillBackground(true);
+  setCentralWidget(client_);
+
+  // Made first, so they lie beneath everything else: the frames' titles cover
+  // their top lines.
+  identificationFrame_ = new Shape(client_);
+  identificationFrame_->setObjectName(QStringLiteral("Shape1"));
+  dumpFrame_ = new Shape(client_);
+  dumpFrame_->setObjectName(QStringLiteral("Shape2"));
+
+  ruler_ = new RulerLabel(QString::fromLatin1(DumpRuler.data(), DumpRuler.size()), client_);
+  ruler_->setObjectName(QStringLiteral("Label1"));
+  ruler_->setAutoFillBackground(true);
+  patternCaption_ = AddLabel(client_, "Label4", QStringLiteral("Display files of type:"));
+  dumpTitle_ = AddLabel(client_, "Label5", QStringLiteral(" First 128 bytes:"));
+  extensionCaption_ = AddLabel(client_, "Label6", QStringLiteral("Extension:"));
+  extensionText_ = AddLabel(client_, "Label7", QString());
+  extensionText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  extensionText_->setLineWidth(1);
+  extensionText_->setWordWrap(true);
+  identificationTitle_ = AddLabel(client_, "Label8", QStringLiteral(" According to"));
+  headerCaption_ = AddLabel(client_, "Label9", QStringLiteral("Header(s):"));
+
+  driveList_ = new QComboBox(client_);
+  driveList_->setObjectName(QStringLiteral("Drive1"));
+  directoryList_ = AddList(client_, "Dir1");
+  directoryList_->setItemDelegate(new DirectoryDelegate(directoryList_));
+  fileList_ = AddList(client_, "File1");
+  patternBox_ = new QComboBox(client_);
+  patternBox_->setObjectName(QStringLiteral("Combo1"));
+  patternBox_->setEditable(true);
+  // The drop-down keeps its one entry; Enter applies the text instead.
+  patternBox_->setInsertPolicy(QComboBox::NoInsert);
+  patternBox_->setEditText(QStringLiteral("*.*"));
+
+  headerList_ = AddList(client_, "List1");
+  // A header line wider than the list is scrolled to, never cut short with
+  // an ellipsis: its last characters (a version, a size) are the point.
+  headerList_->setTextElideMode(Qt::ElideNone);
+  headerList_->setUniformItemSizes(false);  // the widest line sets the width
+  dump_ = AddList(client_, "List2");
+  dumpDelegate_ = new DumpDelegate(dump_);
+  dump_->setItemDelegate(dumpDelegate_);
+
+  openButton_ = new QPushButton(QStringLiteral("&Open"), client_);
+  openButton_->setObjectName(QStringLiteral("Command2"));
+}
+
+void MainWindow::SetColoursAndFonts() {
+  auto* frames = new CrispFrameStyle;
+  frames->setParent(this);
+  for (QWidget* field : std::initializer_list<QWidget*>{headerList_, dump_, fileList_,
+                                                        directoryList_, driveList_, patternBox_}) {
+    field->setStyle(frames);
+  }
+  SetColours(*client_, {QPalette::Window}, {}, WindowBackground, WindowBackground);
+  for (QWidget* field :
+       std::initializer_list<QWidget*>{headerList_, dump_, fileList_, directoryList_}) {
+    SetColours(*field, {QPalette::Base}, {QPalette::Text}, FieldBackground, DarkRed);
+  }
+  for (QWidget* field : std::initializer_list<QWidget*>{driveList_, patternBox_}) {
+    SetColours(*field, {QPalette::Base, QPalette::Button}, {QPalette::Text, QPalette::ButtonText},
+               FieldBackground, DarkRed);
+  }
+  SetColours(*extensionText_, {QPalette::Window}, {QPalette::WindowText}, FieldBackground, DarkRed);
+  for (QWidget* label : std::initializer_list<QWidget*>{
+           ruler_, patternCaption_, dumpTitle_, extensionCaption_, identificationTitle_,
+           headerCaption_, identificationFrame_, dumpFrame_}) {
+    SetColours(*label, {QPalette::Window}, {QPalette::WindowText}, WindowBackground, DarkRed);
+  }
+
+  QFont bold = WindowFont();
+  bold.setBold(true);
+  dumpTitle_->setFont(bold);
+  identificationTitle_->setFont(bold);
+  ruler_->setFont(FixedFont());
+  dump_->setFont(FixedFont());
+}
+
+void MainWindow::SetTabOrder() {
+  const std::initializer_list<QWidget*> order{fileList_,   patternBox_, directoryList_, driveList_,
+                                              openButton_, headerList_, dump_};
+  QWidget* previous = nullptr;
+  for (QWidget* control : order) {
+    if (previous) QWidget::setTabOrder(previous, control);
+    previous = control;
+  }
+}
+
+void MainWindow::StartBrowsing() {
+  FillDriveList(*driveList_, setup_.Drives);
+  driveList_->setCurrentIndex(static_cast<int>(DriveOf(setup_.Drives, setup_.CurrentDirectory)));
+  driveList_->setToolTip(
+      driveList_->itemData(driveList_->currentIndex(), Qt::ToolTipRole).toString());
+  try {
+    MoveDirectoryList(setup_.CurrentDirectory);
+  } catch (const BrowseFailure&) {
+    // A start in a directory that cannot be read shows it with nothing in it.
+    directoryPath_ = fileListPath_ = setup_.CurrentDirectory;
+    FillDirectoryList(*directoryList_, directoryPath_, {});
+  }
+}
+
+void MainWindow::ConnectEvents() {
+  connect(quitCommand_, &QAction::triggered, this, &MainWindow::Quit);
+  connect(aboutCommand_, &QAction::triggered, this, &MainWindow::ShowAbout);
+  connect(openButton_, &QPushButton::clicked, this, &MainWindow::SwitchToBrowsing);
+  connect(driveList_, &QComboBox::currentIndexChanged, this, &MainWindow::MountChosen);
+  connect(directoryList_, &QListWidget::itemActivated, this, &MainWindow::OpenDirectoryEntry);
+  connect(patternBox_, &QComboBox::activated, this, &MainWindow::ApplyChosenPattern);
+  // The keys of the pattern box reach the combo box, which holds the focus
+  // and passes them on to its line edit directly. Should the line edit hold
+  // the focus instead, a key it does not use comes back up to the combo box;
+  // clearing the outputs twice is harmless, and Enter is consumed at once.
+  patternBox_->installEventFilter(this);
+  patternBox_->lineEdit()->installEventFilter(this);
+  connect(fileList_, &QListWidget::itemSelectionChanged, this, [this] {
+    if (fileListPressed_) fileSelectedByPress_ = true;
+    FileChosen();
+  });
+  connect(fileList_, &QListWidget::itemClicked, this, [this] {
+    // A click on the entry already selected analyses it again.
+    if (!fileSelectedByPress_) FileChosen();
+    fileSelectedByPress_ = false;
+  });
+  fileList_->viewport()->installEventFilter(this);
+}
+
+void MainWindow::AddConveniences() {
+  // Keys of their own, beside the menu's commands, whose texts stay as
+  // designed.
+  auto* quitKey = new QAction(this);
+  quitKey->setObjectName(QStringLiteral("QuitKey"));
+  quitKey->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+  connect(quitKey, &QAction::triggered, this, &MainWindow::Quit);
+  addAction(quitKey);
+  auto* rereadKey = new QAction(this);
+  rereadKey->setObjectName(QStringLiteral("RereadKey"));
+  rereadKey->setShortcut(QKeySequence(Qt::Key_F5));
+  connect(rereadKey, &QAction::triggered, this, &MainWindow::RereadLists);
+  addAction(rereadKey);
+  fileList_->installEventFilter(this);
+  directoryList_->installEventFilter(this);
+
+  const auto whole = [this] { return ResultText(view_->Result(), OutputFonts()); };
+  AddCopyCommands(*headerList_, whole, [this](const QPoint& point) {
+    return LineAt(view_->Result().HeaderLines, headerList_->indexAt(point).row(),
+                  headerList_->fontMetrics());
+  });
+  AddCopyCommands(*dump_, whole, [this](const QPoint& point) {
+    return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(), dump_->fontMetrics());
+  });
+  // A click gives the extension text the focus Ctrl+C needs; Tab passes it by.
+  extensionText_->setFocusPolicy(Qt::ClickFocus);
+  AddCopyCommands(*extensionText_, whole, [this](const QPoint&) {
+    return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
+  });
+
+  setAcceptDrops(true);
+}
+
+bool MainWindow::event(QEvent* event) {
+  // The window is activated once as a form; coming back to it from another
+  // program is not a new activation.
+  if (event->type() == QEvent::WindowActivate && !activated_) {
+    activated_ = true;
+    FirstActivation();
+  }
+  return QMainWindow::event(event);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == fileList_->viewport()) {
+    if (event->type() == QEvent::MouseButtonPress) {
+      fileListPressed_ = true;
+      fileSelectedByPress_ = false;
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+      fileListPressed_ = false;
+    }
+    return false;
+  }
+  if ((watched == fileList_ || watched == directoryList_) && event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    if (key == Qt::Key_Backspace) {
+      OpenParent();
+      return true;
+    }
+    // With nothing selected the list's current entry is already the first,
+    // so Down alone would pass it by.
+    if (watched == fileList_ && key == Qt::Key_Down && fileList_->selectedItems().isEmpty() &&
+        fileList_->count() > 0) {
+      fileList_->setCurrentRow(0);
+      return true;
+    }
+    return false;
+  }
+  if ((watched == patternBox_ || watched == patternBox_->lineEdit()) &&
+      event->type() == QEvent::KeyPress) {
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    // Tab moves the focus on without being a key of the pattern box.
+    if (key == Qt::Key_Tab || key == Qt::Key_Backtab) return false;
+    PatternKeyPressed(key);
+    // Enter is fully handled here; the combo box must not act on it again.
+    return IsEnter(key);
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::LoadWindow() {
+  const std::string& commandLine = setup_.CommandLine;
+  if (!commandLine.empty()) {
+    for (const Placement& control : BrowsingControls) {
+      client_->findChild<QWidget*>(QString::fromLatin1(control.Control))->hide();
+    }
+    SetOuterSize(CompactOuterSize);
+    for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Compact);
+    // Qt reads "[*]" in a title as the place of its modified mark; doubled,
+    // it shows as itself, so the caption holds the command line unchanged.
+    setWindowTitle(
+        QStringLiteral("Tarvolin ") +
+        DisplayName(commandLine).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+    state_.FilePath = commandLine;
+    RunAnalysis();
+  } else {
+    openButton_->hide();
+  }
+  Centre();
+  // The file list is told to list neither hidden files nor system files: on Linux a
+  // hidden file is listed only when the pattern itself begins with "." (as in
+  // the shell), and pipes, sockets and device nodes are never listed.
+  patternBox_->addItem(QStringLiteral("*.*"));
+}
+
+void MainWindow::FirstActivation() {
+  if (fileList_->isVisible()) FocusFileList();
+}
+
+void MainWindow::MountChosen() {
+  const int index = driveList_->currentIndex();
+  if (index < 0) return;
+  driveList_->setToolTip(driveList_->itemData(index, Qt::ToolTipRole).toString());
+  try {
+    MoveDirectoryList(EntryBytes(*driveList_, index));
+  } catch (const BrowseFailure& failure) {
+    // The directory list keeps its directory; the drive list goes on showing
+    // the choice.
+    setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
+  }
+}
+
+void MainWindow::OpenDirectoryEntry(QListWidgetItem* item) {
+  if (!item) return;
+  try {
+    MoveDirectoryList(EntryBytes(*item));
+  } catch (const BrowseFailure& failure) {
+    setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
+  }
+}
+
+void MainWindow::MoveDirectoryList(const std::string& directory) {
+  const DirectoryEntries entries = ReadDirectory(directory);
+  const bool changed = directory != directoryPath_;
+  directoryPath_ = directory;
+  FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
+  if (changed) DirectoryChanged();
+}
+
+void MainWindow::DirectoryChanged() {
+  ClearOutputs();
+  fileListPath_ = directoryPath_;
+  RefillFileList();
+}
+
+void MainWindow::ApplyChosenPattern() {
+  ClearOutputs();
+  ApplyPattern();
+}
+
+void MainWindow::PatternKeyPressed(int key) {
+  ClearOutputs();
+  if (IsEnter(key)) ApplyPattern();
+}
+
+void MainWindow::ApplyPattern() {
+  const QByteArray pattern = QFile::encodeName(patternBox_->currentText());
+  filePattern_.assign(pattern.constData(), static_cast<std::size_t>(pattern.size()));
+  RefillFileList();
+}
+
+void MainWindow::RefillFileList() {
+  std::vector<std::string> names;
+  try {
+    names = FilesMatching(ReadDirectory(fileListPath_).Files, filePattern_);
+  } catch (const BrowseFailure&) {
+    // The directory went away or was locked meanwhile: nothing to list.
+  }
+  FillFileList(*fileList_, names);
+  // A refilled list keeps its scroll position; a new one starts at its first name.
+  fileList_->scrollToTop();
+}
+
+void MainWindow::FileChosen() {
+  const QList<QListWidgetItem*> selected = fileList_->selectedItems();
+  if (selected.isEmpty()) return;
+  state_.FileName = EntryBytes(*selected.front());
+  state_.FilePath = JoinPath(fileListPath_, state_.FileName);
+  RunAnalysis();
+}
+
+void MainWindow::FocusFileList() { fileList_->setFocus(Qt::OtherFocusReason); }
+
+void MainWindow::SwitchToBrowsing() {
+  ClearOutputs();
+  for (const Placement& control : BrowsingControls) {
+    client_->findChild<QWidget*>(QString::fromLatin1(control.Control))->show();
+  }
+  SetOuterSize(BrowseOuterSize);
+  for (const LayoutPlacement& control : LayoutControls) {
+    if (control.Control != "Command2") Place(control.Control, control.Browse);
+  }
+  openButton_->hide();
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION));
+  Centre();
+  FocusFileList();
+}
+
+void MainWindow::Quit() { QCoreApplication::quit(); }
+
+void MainWindow::ShowAbout() { setup_.ShowMessage(AboutText()); }
+
+void MainWindow::ClearOutputs() {
+  view_->ClearOutputs();
+  ShowSecondOpinion(QString());
+}
+
+void MainWindow::RunAnalysis() {
+  AnalysisRun run{state_, *view_, files_};
+  const AnalysisEnd end = AnalyzeFile(run);
+  // The head the run read stays after it closed the file.
+  ShowSecondOpinion(end == AnalysisEnd::Analyzed ? secondOpinion_.Describe(files_.Head())
+                                                 : QString());
+  // A list keeps its scroll position across clearing and refilling; a new
+  // file starts from its first header line and dump row 00.
+  for (QListWidget* list : {headerList_, dump_}) {
+    list->scrollToTop();
+    list->horizontalScrollBar()->setValue(0);
+  }
+}
+
+void MainWindow::ShowSecondOpinion(const QString& description) {
+  headerList_->setToolTip(description);
+  extensionText_->setToolTip(description);
+  // A line's own tooltip shows it whole, however narrow the list; the
+  // description follows it there, as the line hides the list's tooltip.
+  for (int row = 0; row < headerList_->count(); ++row) {
+    QListWidgetItem* item = headerList_->item(row);
+    item->setToolTip(description.isEmpty() ? item->text()
+                                           : item->text() + QLatin1Char('\n') + description);
+  }
+}
+
+bool MainWindow::InBrowseLayout() const { return !fileList_->isHidden(); }
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+  if (FirstLocalPath(*event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (FirstLocalPath(*event->mimeData())) event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+  const std::optional<std::string> path = FirstLocalPath(*event->mimeData());
+  if (!path) return;
+  event->acceptProposedAction();
+  OpenDropped(WithoutTrailingSlashes(*path));
+}
+
+void MainWindow::OpenDropped(const std::string& path) {
+  const std::string name = LastComponent(path);
+  if (InBrowseLayout()) {
+    const bool directory = IsDirectory(path);
+    try {
+      MoveDirectoryList(directory ? path : ParentDirectory(path));
+    } catch (const BrowseFailure& failure) {
+      if (directory) {
+        setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
+        return;
+      }
+    }
+    if (directory) return;
+    // Selected in the file list when it lists the file, so the run is
+    // FileChosen's.
+    if (fileListPath_ == ParentDirectory(path)) {
+      for (int row = 0; row < fileList_->count(); ++row) {
+        if (EntryBytes(*fileList_->item(row)) != name) continue;
+        if (fileList_->currentRow() == row && fileList_->item(row)->isSelected()) {
+          FileChosen();
+        } else {
+          fileList_->setCurrentRow(row);
+        }
+        return;
+      }
+    }
+  }
+  // Not listed (the pattern leaves it out), or the compact layout: the same
+  // run on the file as it was named.
+  state_.FileName = name;
+  state_.FilePath = path;
+  RunAnalysis();
+}
+
+void MainWindow::RereadLists() {
+  if (!InBrowseLayout()) return;
+  const QList<QListWidgetItem*> selected = fileList_->selectedItems();
+  const std::string name = selected.isEmpty() ? std::string() : EntryBytes(*selected.front());
+  try {
+    FillDirectoryList(*directoryList_, directoryPath_,
+                      ReadDirectory(directoryPath_).Subdirectories);
+  } catch (const BrowseFailure&) {
+    // Gone meanwhile: the list stays as it was, and the file list finds nothing.
+  }
+  // The file shown stays selected, without being analysed again.
+  const QSignalBlocker quiet(fileList_);
+  RefillFileList();
+  for (int row = 0; row < fileList_->count() && !name.empty(); ++row) {
+    if (EntryBytes(*fileList_->item(row)) == name) fileList_->setCurrentRow(row);
+  }
+}
+
+void MainWindow::OpenParent() {
+  if (directoryPath_ == "/") return;
+  try {
+    MoveDirectoryList(ParentDirectory(directoryPath_));
+  } catch (const BrowseFailure& failure) {
+    setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
+  }
+}
+
+QRect MainWindow::ToPixels(const TwipRect& rect) const {
+  const int dpiX = logicalDpiX();
+  const int dpiY = logicalDpiY();
+  return {TwipsToPixels(rect.Left, dpiX), TwipsToPixels(rect.Top, dpiY),
+          TwipsToPixels(rect.Width, dpiX), TwipsToPixels(rect.Height, dpiY)};
+}
+
+void MainWindow::Place(std::string_view control, const TwipRect& rect) {
+  auto* widget = client_->findChild<QWidget*>(QString::fromLatin1(control.data(), control.size()));
+  widget->setGeometry(ToPixels(rect));
+  // The system's sans-serif font is wider than the one the captions were
+  // measured in: a caption that would be cut off widens its label instead,
+  // keeping its place.
+  auto* label = qobject_cast<QLabel*>(widget);
+  if (label && label != ruler_ && label != extensionText_ &&
+      label->sizeHint().width() > label->width()) {
+    label->resize(label->sizeHint().width(), label->height());
+  }
+  if (widget == ruler_ || widget == dump_) ArrangeDump();
+}
+
+void MainWindow::SetOuterSize(TwipSize size) {
+  outer_ = size;
+  const QRect client =
+      ToPixels({0, 0, size.Width - NonClientArea.Width, size.Height - NonClientArea.Height});
+  client_->setFixedSize(client.size());
+  setFixedSize(client.width(), client.height() + menuBar()->sizeHint().height());
+}
+
+void MainWindow::Centre() {
+  const QRect screenArea = screen()->geometry();
+  const QRect outer = ToPixels({0, 0, outer_.Width, outer_.Height});
+  move(screenArea.x() + (screenArea.width() - outer.width()) / 2,
+       screenArea.y() + (screenArea.height() - outer.height()) / 2);
+}
+
+ResultFonts MainWindow::OutputFonts() const {
+  return {headerList_->fontMetrics(), extensionText_->fontMetrics(), dump_->fontMetrics()};
+}
+
+void MainWindow::ArrangeDump() {
+  AlignRulerOverDump(*ruler_, *dump_, *dumpDelegate_);
+  FitDumpRows(*dump_, *dumpDelegate_);
+}
+
+}  // namespace tarvolin

@@ -1,0 +1,159 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QMainWindow>
+
+#include "analysis/analysis_state.h"
+#include "analysis/file_access.h"
+#include "app/result_text.h"
+#include "app/second_opinion.h"
+#include "app/window_design.h"
+#include "magic/magic_library.h"
+
+class QAction;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
+class QComboBox;
+class QLabel;
+class QListWidget;
+class QListWidgetItem;
+class QPushButton;
+
+namespace tarvolin {
+
+class DumpDelegate;
+class RulerLabel;
+class Shape;
+class WindowView;
+
+// What the window starts from.
+struct MainWindowSetup {
+  // The command-line text (bytes as given); empty for the browse layout.
+  std::string CommandLine;
+  // Where the drive, directory and file lists start: an absolute directory.
+  std::string CurrentDirectory;
+  // The drive list's entries, "/" first.
+  std::vector<std::string> Drives;
+  // Shows one message; by default a modal message box (see message_box.h).
+  std::function<void(const QString&)> ShowMessage;
+};
+
+// The one window. Its controls carry their designed names as object names
+// ("List1", "Label7", "Drive1", ...), by which tests and tools find them; the
+// members are named by what the controls show. Constructing it runs
+// LoadWindow, so with a command line the file is analysed before the window
+// is shown.
+class MainWindow final : public QMainWindow {
+ public:
+  explicit MainWindow(MainWindowSetup setup);
+  ~MainWindow() override;
+
+  const AnalysisState& State() const { return state_; }
+  // The window's outer size as the current layout designs it.
+  TwipSize OuterSize() const { return outer_; }
+  // The directories the directory list and the file list show.
+  const std::string& DirectoryPath() const { return directoryPath_; }
+  const std::string& FileListPath() const { return fileListPath_; }
+
+ protected:
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateControls();
+  void CreateMenu();
+  void SetColoursAndFonts();
+  void SetTabOrder();
+  void ConnectEvents();
+  void AddConveniences();
+  void StartBrowsing();
+
+  void LoadWindow();
+  void FirstActivation();
+  void MountChosen();
+  void OpenDirectoryEntry(QListWidgetItem* item);
+  void DirectoryChanged();
+  void ApplyChosenPattern();
+  void PatternKeyPressed(int key);
+  void FileChosen();
+  void SwitchToBrowsing();
+  void Quit();
+  void ShowAbout();
+
+  void ClearOutputs();
+  // Runs AnalyzeFile and shows the new result from its first line.
+  void RunAnalysis();
+  // libmagic's description as the tooltip of the header list, its lines and
+  // the extension text; an empty one takes it away.
+  void ShowSecondOpinion(const QString& description);
+  // The conveniences around the designed window: a dropped file or
+  // directory, F5 and Backspace.
+  void OpenDropped(const std::string& path);
+  void RereadLists();
+  void OpenParent();
+  bool InBrowseLayout() const;
+  // Moves the directory list to Directory; DirectoryChanged follows when that
+  // changes it. Throws BrowseFailure, leaving the list as it was, when the
+  // directory cannot be read.
+  void MoveDirectoryList(const std::string& directory);
+  void ApplyPattern();
+  void RefillFileList();
+  // What the file list is asked for on activation and after "&Open": it takes
+  // the keyboard focus, so the arrow keys walk through the files at once.
+  void FocusFileList();
+
+  QRect ToPixels(const TwipRect& rect) const;
+  void Place(std::string_view control, const TwipRect& rect);
+  void SetOuterSize(TwipSize size);
+  void Centre();
+  void ArrangeDump();
+  ResultFonts OutputFonts() const;
+
+  MainWindowSetup setup_;
+  AnalysisState state_;
+  // The head is as long as libmagic wants, for the tooltips' second opinion.
+  PosixFileAccess files_{magic::MagicHeadLength};
+  SecondOpinion secondOpinion_;
+  std::unique_ptr<WindowView> view_;
+  TwipSize outer_ = BrowseOuterSize;
+
+  std::string directoryPath_;
+  std::string fileListPath_;
+  std::string filePattern_ = "*.*";
+  bool activated_ = false;
+  // A mouse press on the file list that selected an entry has analysed it already;
+  // the click that ends the press must not do it again.
+  bool fileListPressed_ = false;
+  bool fileSelectedByPress_ = false;
+
+  QWidget* client_ = nullptr;
+  Shape* identificationFrame_ = nullptr;
+  Shape* dumpFrame_ = nullptr;
+  QLabel* patternCaption_ = nullptr;
+  QLabel* dumpTitle_ = nullptr;
+  QLabel* extensionCaption_ = nullptr;
+  QLabel* extensionText_ = nullptr;
+  QLabel* identificationTitle_ = nullptr;
+  QLabel* headerCaption_ = nullptr;
+  RulerLabel* ruler_ = nullptr;
+  QComboBox* driveList_ = nullptr;
+  QListWidget* directoryList_ = nullptr;
+  QListWidget* fileList_ = nullptr;
+  QComboBox* patternBox_ = nullptr;
+  QListWidget* headerList_ = nullptr;
+  QListWidget* dump_ = nullptr;
+  DumpDelegate* dumpDelegate_ = nullptr;
+  QPushButton* openButton_ = nullptr;
+  QAction* quitCommand_ = nullptr;
+  QAction* aboutCommand_ = nullptr;
+};
+
+}  // namespace tarvolin
