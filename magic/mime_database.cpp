@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <deque>
 
+#include "common/ascii_case.h"
 #include "magic/database_file.h"
 
 namespace tarvolin::magic {
@@ -30,14 +31,6 @@ bool SplitPair(std::string_view line, std::string_view& first, std::string_view&
   first = line.substr(0, space);
   second = line.substr(space + 1);
   return second.find(' ') == std::string_view::npos;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
-  return lower;
 }
 
 }  // namespace
