@@ -19,6 +19,8 @@ if [ "${1:-run}" = test ]; then
   # GIO is the oracle of the shared MIME database's compiled matcher; the
   # matcher's benchmark weighs it and Vectorscan against our own search.
   packages+=(libglib2.0-dev libvectorscan-dev)
+  # FUSE servers that misbehave, for the tests of failing listings and reads.
+  packages+=(fuse3 python3-fusepy)
   # The container benchmark measures the own OLE2 reader against libgsf's.
   packages+=(libgsf-1-dev)
 fi
