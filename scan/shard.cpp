@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 std::uint64_t PathHash(std::string_view path) {
   std::uint64_t hash = 0xcbf29ce484222325;  // FNV-1a's offset basis
@@ -34,4 +34,4 @@ std::optional<Shard> ParseShard(std::string_view text) {
   return Shard{*number, *count};
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // A path's hash for sharding: 64-bit FNV-1a over the path's bytes exactly as
 // they are listed. It is written down rather than taken from the standard
@@ -25,4 +25,4 @@ struct Shard {
 // "I/N" in decimal digits, with 1 <= I <= N; nothing for anything else.
 std::optional<Shard> ParseShard(std::string_view text);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

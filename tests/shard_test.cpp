@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 namespace {
 
 // The hash is documented, so shards made by different machines and versions
@@ -61,4 +61,4 @@ TEST(Shard, EachPathIsInExactlyOneShard) {
 }
 
 }  // namespace
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

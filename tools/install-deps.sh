@@ -19,6 +19,9 @@ if [ "${1:-run}" = test ]; then
   # pip's and build's installs of the module into virtual environments, and
   # the type check of its stubs.
   packages+=(python3-venv python3-setuptools python3-wheel python3-build mypy)
+  # GIO is the oracle of the shared MIME database's compiled matcher; the
+  # matcher's benchmark weighs it and Vectorscan against our own search.
+  packages+=(libglib2.0-dev libvectorscan-dev)
   # FUSE servers that misbehave, for the tests of failing listings and reads.
   packages+=(fuse3 python3-fusepy)
   # The container benchmark measures the own OLE2 reader against libgsf's.
