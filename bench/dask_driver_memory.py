@@ -27,18 +27,19 @@ SAMPLES = {b"picture.gif": b"GIF89a\x02\x00\x03\x00\xf7", b"archive.zip": b"PK\x
 
 def make_tree(root, files):
     os.makedirs(root)
-    originals = []
-    for name, content in SAMPLES.items():
-        original = os.path.join(root, b"original-" + name)
-        with open(original, "wb") as file:
-            file.write(content)
-        originals.append((name, original))
+    samples = list(SAMPLES.items())
     tree = os.path.join(root, b"tree")
+    original = b""
     for n in range(files):
         directory = os.path.join(tree, b"d%d" % (n // 100))
         if n % 100 == 0:
             os.makedirs(directory)
-        name, original = originals[n % len(originals)]
+        name, content = samples[n % len(samples)]
+        # A file takes at most 65,000 links on ext4: a new original every 50,000.
+        original = os.path.join(root, b"original-%d-" % (n // 50_000 * len(samples)) + name)
+        if n % 50_000 < len(samples):
+            with open(original, "wb") as file:
+                file.write(content)
         os.link(original, os.path.join(directory, b"%07d-" % n + name))
     return tree
 

@@ -100,7 +100,7 @@ Report FromRecord(const py::tuple& record) {
     throw py::value_error("not the record of a tarvolin.Report of this version");
   }
   const PathArgument path = ToPathArgument(record[1]);
-  cli::FileReport report;
+  scan::FileReport report;
   report.Path.assign(path.Bytes);
   for (const py::handle line : record[2].cast<py::tuple>()) {
     report.Header.push_back(line.cast<std::string>());
