@@ -67,13 +67,7 @@ class HeaderLineSink final : public LineSink {
 void TakeSample(AnalysisState& state, WindowReader& reader, AnalysisView& view) {
   state.SampleText.assign(reader.ReadBytes(0, SampleLength));
   WriteHexText(state.SampleText, state.HexText);
-  PrintableChars printableText;
-  WritePrintableText(state.SampleText, printableText);
-  DumpRowText row;
-  for (int r = 0; r < DumpRows; ++r) {
-    WriteDumpRow(state.HexText, {printableText.data(), printableText.size()}, r, row);
-    view.AppendDumpRow({row.data(), row.size()});
-  }
+  view.ShowDumpOf(state.SampleText, state.HexText);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace tarvolin::cli {
 
 namespace {
 
-void AppendJsonArray(std::string& out, const Lines& lines) {
+template <typename Rows>
+void AppendJsonArray(std::string& out, const Rows& lines) {
   out += '[';
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += ", ";
@@ -41,6 +42,13 @@ class ReportView final : public AnalysisView {
   void SetExtensionText(std::string_view text) override { report_.Extension.assign(text); }
   void ClearDumpRows() override { report_.Dump.clear(); }
   void AppendDumpRow(std::string_view row) override { report_.Dump.push_back(row); }
+  void ShowDumpOf(std::string_view sample, std::string_view hexText) override {
+    if (sample.size() != DumpedBytes) {
+      AnalysisView::ShowDumpOf(sample, hexText);
+      return;
+    }
+    report_.Dump.ShowSample(sample);
+  }
   void ShowBusyPointer() override {}
   void ShowDefaultPointer() override {}
   void ShowFailure(std::string_view description) override { report_.Error = description; }
@@ -50,13 +58,13 @@ class ReportView final : public AnalysisView {
 };
 
 // One run over Files into Report, which keeps its storage from run to run.
-void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& path,
+void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
                  FileReport& report) {
   state.FilePath.assign(path);
   // As if the file had been chosen in a file list: the name after the last "/".
   const std::size_t slash = path.rfind('/');
-  state.FileName.assign(path, slash == std::string::npos ? 0 : slash + 1);
-  report.Path.assign(path);
+  state.FileName.assign(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+  report.Path = state.FilePath;
   report.Error.reset();
   ReportView view(report);
   AnalysisRun run{state, view, files};
@@ -78,6 +86,20 @@ bool MagicMisfitsName(const magic::MimeDatabase& names, const FileReport& report
 }
 
 }  // namespace
+
+void DumpLines::MakeRows() const {
+  if (sample_.empty()) return;
+  WriteHexText(sample_, hexText_);
+  PrintableChars printableText;
+  WritePrintableText(sample_, printableText);
+  DumpRowText row;
+  rows_.clear();
+  for (int r = 0; r < DumpRows; ++r) {
+    WriteDumpRow(hexText_, {printableText.data(), printableText.size()}, r, row);
+    rows_.push_back({row.data(), row.size()});
+  }
+  sample_.clear();
+}
 
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names)
     : files_(names != nullptr ? magic::MagicHeadLength : HeadLength),
@@ -129,7 +151,7 @@ void Analyzer::HoldDirectory(std::string_view prefix) {
   files_.LookUpIn(directory_, held_);
 }
 
-const FileReport& Analyzer::Analyze(const std::string& path) {
+const FileReport& Analyzer::Analyze(std::string_view path) {
   const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
   if (standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_);
@@ -140,14 +162,14 @@ const FileReport& Analyzer::Analyze(const std::string& path) {
   // A pipe cannot be read twice or at an offset, so its start, as held in
   // memory, stands for the file.
   MemoryFileAccess data(headLength);
-  data.Add(path, standardInput_->Data);
+  data.Add(std::string(path), standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_);
   if (names_ != nullptr) AskMagic(report_, data.Head());
   return report_;
 }
 
-FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path) {
   FileReport report;
   AnalyzeInto(state, files, path, report);
   return report;
@@ -168,7 +190,9 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
   out += ", \"extension\": ";
   AppendJsonWindows1252(out, report.Extension);
   out += ", \"dump\": ";
-  if (style.Dump) {
+  if (style.Dump && !report.Dump.Sample().empty()) {
+    AppendJsonDump(out, report.Dump.Sample());
+  } else if (style.Dump) {
     AppendJsonArray(out, report.Dump);
   } else {
     out += "null";

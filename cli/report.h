@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "analysis/dump.h"
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
@@ -51,12 +52,71 @@ class Lines {
   std::size_t size_ = 0;
 };
 
+// The dump's rows. An analysis hands over the 128 bytes they show, and the
+// rows are made from those only when asked for, since a JSON record writes
+// them straight from the bytes; rows may also be given one by one.
+class DumpLines {
+ public:
+  using value_type = std::string;
+  using const_iterator = Lines::const_iterator;
+  using iterator = const_iterator;
+
+  DumpLines() = default;
+  DumpLines(std::initializer_list<std::string_view> rows) : rows_(rows) {}
+
+  void clear() {
+    rows_.clear();
+    sample_.clear();
+  }
+  void push_back(std::string_view row) {
+    MakeRows();
+    rows_.push_back(row);
+  }
+  // The rows are the dump of Sample, DumpedBytes long.
+  void ShowSample(std::string_view sample) {
+    rows_.clear();
+    sample_.assign(sample);
+  }
+  // The bytes the rows show, as long as they are kept as those; empty once
+  // the rows were made or given.
+  std::string_view Sample() const { return sample_; }
+
+  std::size_t size() const { return sample_.empty() ? rows_.size() : DumpRows; }
+  bool empty() const { return size() == 0; }
+  const std::string& operator[](std::size_t i) const {
+    MakeRows();
+    return rows_[i];
+  }
+  const_iterator begin() const {
+    MakeRows();
+    return rows_.begin();
+  }
+  const_iterator end() const {
+    MakeRows();
+    return rows_.end();
+  }
+
+  friend bool operator==(const DumpLines& a, const DumpLines& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+  }
+
+ private:
+  void MakeRows() const;
+
+  // Made on first use from a const report, by the one thread that has it.
+  mutable Lines rows_;
+  mutable std::string sample_;
+  mutable std::string hexText_;
+};
+
 // Everything one analysis showed, as the window would show it.
 struct FileReport {
-  std::string Path;       // exactly as given
+  // Exactly as given. A report of an Analyzer refers to the path its analysis
+  // holds, and AnalyzeWith's to the path its State holds.
+  std::string_view Path;
   Lines Header;           // the header lines, Windows-1252 bytes
   std::string Extension;  // the extension text
-  Lines Dump;             // the eight dump rows
+  DumpLines Dump;         // the eight dump rows
   std::optional<std::string> Error;
   const Format* HeaderFormat = nullptr;
   // The path named no file ("File doesn't exist"), as opposed to a failure.
@@ -75,8 +135,9 @@ struct FileReport {
 };
 
 // One analysis of Path through Files, as the window would run it had the file
-// been chosen in a file list. State is reused from run to run.
-FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
+// been chosen in a file list. State is reused from run to run; the report's
+// path is the one it holds.
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path);
 
 struct StandardInput;
 
@@ -95,7 +156,7 @@ class Analyzer {
   ~Analyzer();
 
   // The report on Path, valid until the next call.
-  const FileReport& Analyze(const std::string& path);
+  const FileReport& Analyze(std::string_view path);
 
   // Opens the directory Prefix names (its path and its slash) and looks up
   // the paths analysed next that begin with it from there, until another
