@@ -54,7 +54,11 @@ check-format: test-deps
 	@files=$$(git ls-files '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files && echo "clang-format: clean"
 
-# A bounded libFuzzer run over the whole analysis (clang, ASan + UBSan).
+# Bounded libFuzzer runs over the whole analysis and over the container
+# readers (clang, ASan + UBSan), the latter seeded with the files of
+# tests/containers; no single allocation of the latter may pass
+# 64 MiB.
 fuzz-smoke: test-deps
 	$(WORKFLOW) fuzz
 	fuzz/run.sh build/fuzz/fuzz/analyze_fuzzer 60
+	fuzz/run.sh build/fuzz/fuzz/container_fuzzer 45 tests/containers 65536 64

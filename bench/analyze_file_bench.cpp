@@ -14,7 +14,7 @@
 
 #include "analysis/analysis_run.h"
 #include "bench/fixtures.h"
-#include "cli/report.h"
+#include "scan/report.h"
 
 namespace {
 

@@ -9,13 +9,13 @@
 #include <sstream>
 #include <thread>
 
-#include "cli/output.h"
-#include "cli/path_source.h"
-#include "cli/scan.h"
-#include "cli/standard_input.h"
-#include "cli/standard_streams.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "scan/output.h"
+#include "scan/path_source.h"
+#include "scan/scan.h"
+#include "scan/standard_input.h"
+#include "scan/standard_streams.h"
 #include "version.h"
 
 namespace {
@@ -65,7 +65,7 @@ int Run(int argc, char** argv) {
   Output output(stdout);
 
   CLI::App app(Description, "tarvolin-cli");
-  app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_SHORT_VERSION);
+  app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_VERSION);
   app.footer(Footer);
   PathSource::Settings paths;
   ScanSettings scan;

@@ -2,16 +2,21 @@
 # A bounded libFuzzer run over a copy of the seed corpus, so the committed
 # corpus never changes. Fails on any crash, leak, sanitizer report or timeout;
 # the input that caused it is kept and its path printed.
-#   fuzz/run.sh FUZZER SECONDS
+#   fuzz/run.sh FUZZER SECONDS [CORPUS [MAX_LEN [MALLOC_LIMIT_MB]]]
+# CORPUS defaults to fuzz/corpus, MAX_LEN (the longest input tried) to 4096
+# bytes, and MALLOC_LIMIT_MB (the largest single allocation allowed) to the
+# RSS limit.
 set -euo pipefail
 
-if [[ $# -ne 2 ]]; then
-  echo "usage: fuzz/run.sh FUZZER SECONDS" >&2
+if [[ $# -lt 2 || $# -gt 5 ]]; then
+  echo "usage: fuzz/run.sh FUZZER SECONDS [CORPUS [MAX_LEN [MALLOC_LIMIT_MB]]]" >&2
   exit 2
 fi
 fuzzer=$(realpath "$1")
 seconds=$2
-corpus=$(cd "$(dirname "$0")" && pwd)/corpus
+corpus=$(realpath "${3:-$(cd "$(dirname "$0")" && pwd)/corpus}")
+max_len=${4:-4096}
+malloc_limit=${5:-2048}
 
 work=$(mktemp -d)
 artifacts=$(mktemp -d)
@@ -21,8 +26,8 @@ cp -R "$corpus" "$work/corpus"
 status=0
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:${ASAN_OPTIONS:-} \
   UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:${UBSAN_OPTIONS:-} \
-  "$fuzzer" -max_total_time="$seconds" -max_len=4096 -rss_limit_mb=2048 -timeout=10 \
-  -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$artifacts/" "$work/corpus" ||
+  "$fuzzer" -max_total_time="$seconds" -max_len="$max_len" -rss_limit_mb=2048 \
+  -malloc_limit_mb="$malloc_limit" -timeout=10 -detect_leaks=1 -print_final_stats=1 -artifact_prefix="$artifacts/" "$work/corpus" ||
   status=$?
 
 if [[ $status -ne 0 ]] || [[ -n $(ls -A "$artifacts") ]]; then

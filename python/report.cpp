@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/charset.h"
-#include "cli/escape.h"
+#include "scan/escape.h"
 
 namespace py = pybind11;
 

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "cli/report.h"
+#include "scan/report.h"
 
 namespace tarvolin::python {
 

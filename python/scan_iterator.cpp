@@ -2,10 +2,10 @@
 
 #include <exception>
 
-#include "cli/held_directory.h"
-#include "cli/worker_thread.h"
 #include "python/exclusive_call.h"
 #include "python/paths.h"
+#include "scan/held_directory.h"
+#include "scan/worker_thread.h"
 
 namespace py = pybind11;
 

@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include "cli/batch.h"
 #include "python/report.h"
+#include "scan/batch.h"
 
 namespace tarvolin::python {
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "cli/path_source.h"
 #include "python/paths.h"
+#include "scan/path_source.h"
 
 namespace tarvolin::python {
 

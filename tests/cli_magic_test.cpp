@@ -4,10 +4,10 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "cli/report.h"
-#include "cli/scan.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "scan/report.h"
+#include "scan/scan.h"
 #include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"

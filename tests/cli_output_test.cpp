@@ -12,11 +12,11 @@
 #include <thread>
 
 #include "analysis/analysis_run.h"
-#include "cli/csv.h"
-#include "cli/mime_type.h"
-#include "cli/report.h"
-#include "cli/standard_input.h"
-#include "cli/summary.h"
+#include "scan/csv.h"
+#include "scan/mime_type.h"
+#include "scan/report.h"
+#include "scan/standard_input.h"
+#include "scan/summary.h"
 #include "tests/support/fixtures.h"
 
 namespace tarvolin::cli {

@@ -9,10 +9,10 @@
 #include <fstream>
 
 #include "analysis/analysis_view.h"
-#include "cli/escape.h"
-#include "cli/path_source.h"
-#include "cli/report.h"
-#include "cli/scan.h"
+#include "scan/escape.h"
+#include "scan/path_source.h"
+#include "scan/report.h"
+#include "scan/scan.h"
 #include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"

@@ -5,8 +5,8 @@
 #include <string>
 #include <utility>
 
-#include "cli/path_source.h"
-#include "cli/scan.h"
+#include "scan/path_source.h"
+#include "scan/scan.h"
 
 namespace tarvolin::cli {
 

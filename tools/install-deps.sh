@@ -7,17 +7,24 @@ set -euo pipefail
 # and of the window's tooltips.
 packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core
           libmagic-dev libmagic-mgc shared-mime-info)
+# zlib inflates the entries a ZIP's type is read from; libarchive reads the
+# members of archives and the compressed streams.
+packages+=(zlib1g-dev libarchive-dev)
 if [ "${1:-run}" = test ]; then
   # The sanitizer and fuzz builds use clang's runtime; the GUI check uses Xvfb.
   packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb xauth
              imagemagick fonts-dejavu-core file groff-base desktop-file-utils)
   # The Python module, its tests and the Dask example.
   packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
+  # The container benchmark measures the own OLE2 reader against libgsf's.
+  packages+=(libgsf-1-dev)
 fi
 if [ "${1:-run}" = package ]; then
-  # CPack finds the libraries the programs need with dpkg-shlibdeps (and file);
-  # the package check validates the menu entry and opens the man page.
-  packages+=(dpkg-dev file desktop-file-utils man-db bash-completion)
+  # CPack finds the libraries the programs need with dpkg-shlibdeps (and file),
+  # and the build takes Debian's flags from dpkg-buildflags; the package check
+  # runs lintian, validates the menu entry, asks the desktop's lookups
+  # (xdg-mime, gio) for default programs and opens the man pages.
+  packages+=(dpkg-dev file lintian desktop-file-utils xdg-utils libglib2.0-bin man-db bash-completion)
   # The Python module goes into the package too.
   packages+=(python3-dev pybind11-dev)
 fi

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "container/byte_source.h"
+
+namespace tarvolin::container {
+
+// The directory of an OLE2 compound file: the names of its streams and
+// storages and the root's class id, read by following the directory's chain
+// of sectors through the file allocation table. Every step is bounded: at
+// most MaxDirectorySectors sectors are read, and a chain that runs outside
+// the file or comes back on itself ends the reading with a Problem.
+class CompoundDirectory {
+ public:
+  static constexpr std::size_t MaxDirectorySectors = 256;
+
+  // False when Source is no compound file (no signature, or a header cut
+  // short). A directory found but damaged keeps the names read before the
+  // damage and says what it is in Problem().
+  bool Read(ByteSource& source);
+
+  // Every entry's name, of every storage, with characters beyond ASCII as "?".
+  const std::vector<std::string_view>& Names() const { return names_; }
+  // The root entry's class id as stored: 16 bytes, or empty.
+  std::string_view RootClassId() const { return rootClassId_; }
+  std::string_view Problem() const { return problem_; }
+
+ private:
+  // Next: the allocation table's entry for Sector. False, with Problem set,
+  // when the table cannot be read.
+  bool NextSector(ByteSource& source, std::uint32_t sector, std::uint32_t& next);
+  bool ReadSector(ByteSource& source, std::uint32_t sector, std::string& into);
+
+  std::string header_;
+  std::uint64_t length_ = 0;
+  std::size_t sectorSize_ = 512;
+  std::string sector_;
+  std::string tableSector_;
+  std::uint32_t tableSectorNumber_ = 0xFFFFFFFF;
+  std::string indexSector_;
+  std::string nameStorage_;
+  std::vector<std::size_t> nameEnds_;
+  std::vector<std::string_view> names_;
+  std::string rootClassId_;
+  std::string problem_;
+};
+
+}  // namespace tarvolin::container

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <string_view>
+
+namespace tarvolin::container {
+
+// A type that a container's own directory names. The MIME name is the shared
+// MIME database's own where it lists the type, with its comment as the
+// description; for the few kinds it does not list, a name in common use, a
+// description of ours, and the type it is a kind of.
+struct ContainerType {
+  std::string_view Mime;
+  std::string_view Description;
+  // Empty for the types the database lists: it knows their parents.
+  std::string_view Parent = {};
+};
+
+// The entry of Mime, or nullptr when the table has none.
+const ContainerType* FindContainerType(std::string_view mime);
+
+}  // namespace tarvolin::container

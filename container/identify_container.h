@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "container/byte_source.h"
+#include "container/compound_directory.h"
+#include "container/zip_directory.h"
+
+namespace tarvolin::container {
+
+// What a container's own directory says the file is.
+struct ContainerVerdict {
+  // The MIME type; empty when the file is none of the containers read here.
+  std::string Mime;
+  // The database's comment on it, or ours; empty for a type that only a
+  // "mimetype" entry names and that the table does not hold.
+  std::string_view Description;
+  // What the type is a kind of, for the types the database does not list.
+  std::string_view Parent;
+  // Empty, or why the directory could not be read in full or is not to be
+  // trusted ("entries overlap"); the type is then what the part read says.
+  std::string Problem;
+
+  bool Found() const { return !Mime.empty(); }
+};
+
+// Reads containers one after the other, keeping its buffers from one to the
+// next.
+class ContainerReader {
+ public:
+  // The verdict on Source: a ZIP by its central directory (only when it
+  // starts with a ZIP record, as nearly every ZIP does), a compound file by
+  // its directory, a tar by its first header. Reads at most a few MiB of
+  // the file, wherever its directory says; never more than once each.
+  const ContainerVerdict& Identify(ByteSource& source);
+
+ private:
+  ContainerVerdict verdict_;
+  ZipDirectory zip_;
+  CompoundDirectory compound_;
+  std::string content_;
+};
+
+}  // namespace tarvolin::container

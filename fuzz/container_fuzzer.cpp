@@ -1,0 +1,72 @@
+// The container readers over one file held in memory, whatever its bytes.
+//
+// Input: the file's content, whole. Checked after each run: the verdict is a
+// type or nothing, a type with a well-formed MIME name; a reader that has
+// just read another file gives the same verdict again, so that nothing of
+// one file leaks into the next; the head may be shorter than the file
+// (every read then reaches the file itself).
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "container/identify_container.h"
+
+namespace {
+
+using namespace tarvolin::container;
+
+#define FUZZ_CHECK(condition)                                                            \
+  do {                                                                                   \
+    if (!(condition)) {                                                                  \
+      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
+      std::abort();                                                                      \
+    }                                                                                    \
+  } while (false)
+
+// Bytes in memory of which only the first HeadLength count as the head.
+class ShortHeadSource final : public ByteSource {
+ public:
+  ShortHeadSource(std::string_view bytes, std::size_t headLength)
+      : bytes_(bytes), whole_(bytes), headLength_(headLength) {}
+  std::string_view Head() const override { return bytes_.substr(0, headLength_); }
+  std::uint64_t Length() override { return bytes_.size(); }
+  void ReadAt(std::uint64_t offset, std::span<char> into) override { whole_.ReadAt(offset, into); }
+
+ private:
+  std::string_view bytes_;
+  MemorySource whole_;
+  std::size_t headLength_;
+};
+
+struct Seen {
+  std::string Mime;
+  std::string Problem;
+};
+
+Seen Identify(ContainerReader& reader, ByteSource& source) {
+  const ContainerVerdict& verdict = reader.Identify(source);
+  if (verdict.Found()) FUZZ_CHECK(verdict.Mime.find('/') != std::string::npos);
+  if (!verdict.Found()) FUZZ_CHECK(verdict.Problem.empty());
+  return {verdict.Mime, verdict.Problem};
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  ContainerReader reader;
+  MemorySource whole(bytes);
+  const Seen first = Identify(reader, whole);
+
+  // Another file in between, then the same one with a head of 512 bytes.
+  MemorySource other("PK\x05\x06");
+  Identify(reader, other);
+  ShortHeadSource shortHead(bytes, 512);
+  const Seen again = Identify(reader, shortHead);
+  FUZZ_CHECK(first.Mime == again.Mime && first.Problem == again.Problem);
+  return 0;
+}

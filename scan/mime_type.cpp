@@ -1,0 +1,16 @@
+#include "scan/mime_type.h"
+
+#include "identify/header/identify_header.h"
+
+namespace tarvolin::cli {
+
+std::string_view MimeTypeOf(const FileReport& report) {
+  if (report.HeaderFormat != nullptr && !report.HeaderFormat->Mime.empty())
+    return report.HeaderFormat->Mime;
+  // With --magic, libmagic's type stands in for the verdicts that have none.
+  if (report.Magic && !report.Magic->Mime.empty()) return report.Magic->Mime;
+  if (!report.Header.empty() && IsTextGuess(report.Header.front())) return "text/plain";
+  return "application/octet-stream";
+}
+
+}  // namespace tarvolin::cli
