@@ -65,9 +65,9 @@ class HeaderLineSink final : public LineSink {
 };
 
 void TakeSample(AnalysisState& state, WindowReader& reader, AnalysisView& view) {
-  state.SampleText.assign(reader.ReadBytes(0, SampleLength));
-  WriteHexText(state.SampleText, state.HexText);
-  view.ShowDumpOf(state.SampleText, state.HexText);
+  state.Sample.assign(reader.ReadBytes(0, SampleLength));
+  WriteHexText(state.Sample, state.HexText);
+  view.ShowDumpOf(state.Sample, state.HexText);
 }
 
 }  // namespace
@@ -77,7 +77,8 @@ AnalysisEnd AnalyzeFile(AnalysisRun& run) {
   AnalysisState& state = run.State;
   try {
     state.HexText.clear();
-    state.SampleText.clear();
+    state.Sample.clear();
+    state.Window.clear();
     state.HeaderFormat = nullptr;
     run.View.SetExtensionText("Unknown");
     run.View.ClearHeaderLines();

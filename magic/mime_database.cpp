@@ -9,6 +9,8 @@
 #include <deque>
 #include <optional>
 
+#include "common/ascii_case.h"
+
 namespace tarvolin::magic {
 
 namespace {
@@ -58,14 +60,6 @@ bool SplitPair(std::string_view line, std::string_view& first, std::string_view&
   first = line.substr(0, space);
   second = line.substr(space + 1);
   return second.find(' ') == std::string_view::npos;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
-  return lower;
 }
 
 }  // namespace

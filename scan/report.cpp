@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "analysis/dump.h"
+#include "common/path_name.h"
 #include "identify/header/mismatch.h"
 #include "magic/name_claims.h"
 #include "scan/escape.h"
@@ -62,8 +63,7 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
                  FileReport& report) {
   state.FilePath.assign(path);
   // As if the file had been chosen in a file list: the name after the last "/".
-  const std::size_t slash = path.rfind('/');
-  state.FileName.assign(path.substr(slash == std::string_view::npos ? 0 : slash + 1));
+  state.FileName.assign(LastPathComponent(path));
   report.Path = state.FilePath;
   report.Error.reset();
   ReportView view(report);

@@ -18,14 +18,7 @@ namespace {
 using testing::Hex;
 using testing::Place;
 
-// The start of this test program: an ELF file on every system it runs on.
-std::string OwnProgram() {
-  std::ifstream in("/proc/self/exe", std::ios::binary);
-  std::string bytes(magic::MagicHeadLength, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
+std::string OwnProgram() { return testing::StartOfOwnProgram(magic::MagicHeadLength); }
 
 class MagicScan : public ::testing::Test {
  protected:

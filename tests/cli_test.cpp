@@ -9,6 +9,7 @@
 #include <fstream>
 
 #include "analysis/analysis_view.h"
+#include "common/sanitizers.h"
 #include "scan/escape.h"
 #include "scan/path_source.h"
 #include "scan/report.h"
@@ -423,17 +424,7 @@ TEST_F(ScanTree, ManyWorkersPrintExactlyWhatOneWorkerPrints) {
 
 // The sanitizers keep memory of their own for every thread and every freed
 // block, which would swamp what a scan holds.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr bool SanitizerBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-constexpr bool SanitizerBuild = true;
-#else
-constexpr bool SanitizerBuild = false;
-#endif
-#else
-constexpr bool SanitizerBuild = false;
-#endif
+constexpr bool SanitizerBuild = UnderThreadSanitizer || UnderAddressSanitizer;
 
 // The largest resident size, in KiB, of a child process that scans the list
 // File with Jobs workers into /dev/null.
