@@ -64,7 +64,7 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
   state.FilePath.assign(path);
   // As if the file had been chosen in a file list: the name after the last "/".
   state.FileName.assign(LastPathComponent(path));
-  report.Path = state.FilePath;
+  report.Path.assign(path);
   report.Error.reset();
   ReportView view(report);
   AnalysisRun run{state, view, files};

@@ -111,9 +111,7 @@ class DumpLines {
 
 // Everything one analysis showed, as the window would show it.
 struct FileReport {
-  // Exactly as given. A report of an Analyzer refers to the path its analysis
-  // holds, and AnalyzeWith's to the path its State holds.
-  std::string_view Path;
+  std::string Path;       // exactly as given
   Lines Header;           // the header lines, Windows-1252 bytes
   std::string Extension;  // the extension text
   DumpLines Dump;         // the eight dump rows
@@ -135,8 +133,7 @@ struct FileReport {
 };
 
 // One analysis of Path through Files, as the window would run it had the file
-// been chosen in a file list. State is reused from run to run; the report's
-// path is the one it holds.
+// been chosen in a file list. State is reused from run to run.
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path);
 
 struct StandardInput;

@@ -45,7 +45,7 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
     // a filtered run or a redirected output still says which ones failed.
     if (report.Missing || report.Error) {
       ++batch.Unanalyzed;
-      const std::string path(report.Path);
+      const std::string& path = report.Path;
       std::string message = path;
       struct stat info {};
       if (report.Error) {
