@@ -7,7 +7,7 @@
 #include "analysis/charset.h"
 #include "analysis/dump.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 namespace {
 
@@ -389,4 +389,4 @@ void AppendTerminalCells(std::string& out, std::string_view bytes) {
   AppendThroughTable(out, bytes, table, true);
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan
