@@ -23,4 +23,10 @@ std::vector<Mount> ReadMountTable(const char* table = "/proc/self/mounts");
 // recursive scan goes into them.
 bool IsPseudoFileSystem(std::string_view type);
 
+// The type of the pseudo file system that holds the open file Descriptor, as
+// the kernel's file system magic number says it ("proc", "tracefs"), or
+// empty when it is on none or cannot be asked. (devtmpfs shares its number
+// with tmpfs, and its files are made by people, so it is not named here.)
+std::string_view PseudoFileSystemHolding(int descriptor);
+
 }  // namespace tarvolin
