@@ -65,15 +65,9 @@ class HeaderLineSink final : public LineSink {
 };
 
 void TakeSample(AnalysisState& state, WindowReader& reader, AnalysisView& view) {
-  state.SampleText.assign(reader.ReadBytes(0, SampleLength));
-  WriteHexText(state.SampleText, state.HexText);
-  PrintableChars printableText;
-  WritePrintableText(state.SampleText, printableText);
-  DumpRowText row;
-  for (int r = 0; r < DumpRows; ++r) {
-    WriteDumpRow(state.HexText, {printableText.data(), printableText.size()}, r, row);
-    view.AppendDumpRow({row.data(), row.size()});
-  }
+  state.Sample.assign(reader.ReadBytes(0, SampleLength));
+  WriteHexText(state.Sample, state.HexText);
+  view.ShowDumpOf(state.Sample, state.HexText);
 }
 
 }  // namespace
@@ -83,7 +77,8 @@ AnalysisEnd AnalyzeFile(AnalysisRun& run) {
   AnalysisState& state = run.State;
   try {
     state.HexText.clear();
-    state.SampleText.clear();
+    state.Sample.clear();
+    state.Window.clear();
     state.HeaderFormat = nullptr;
     run.View.SetExtensionText("Unknown");
     run.View.ClearHeaderLines();

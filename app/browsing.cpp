@@ -10,7 +10,8 @@
 #include <cstring>
 #include <memory>
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
+#include "common/path_name.h"
 
 namespace tarvolin {
 
@@ -137,8 +138,7 @@ std::vector<std::string> PathChain(const std::string& directory) {
 std::string LastComponent(const std::string& path) {
   const std::string trimmed = WithoutTrailingSlashes(path);
   if (trimmed == "/" || trimmed.empty()) return "/";
-  const std::size_t slash = trimmed.rfind('/');
-  return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+  return std::string(LastPathComponent(trimmed));
 }
 
 std::string WithoutTrailingSlashes(std::string path) {

@@ -12,6 +12,7 @@
 #include "app/browse_lists.h"
 #include "app/main_window.h"
 #include "app/mounts.h"
+#include "common/path_name.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || (std::strcmp(argv[1], "compact") != 0 && std::strcmp(argv[1], "browse") != 0)) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   const std::string file = argv[2];
   const std::size_t slash = file.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : file.substr(0, slash);
-  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  const std::string name(tarvolin::LastPathComponent(file));
 
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
