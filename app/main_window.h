@@ -74,6 +74,7 @@ class MainWindow final : public QMainWindow {
   void CreateControls();
   void CreateMenu();
   void SetColoursAndFonts();
+  void MarkFocus();
   void SetTabOrder();
   void ConnectEvents();
   void AddConveniences();
@@ -101,7 +102,12 @@ class MainWindow final : public QMainWindow {
   // The conveniences around the designed window: a dropped file or
   // directory, F5 and Backspace.
   void OpenDropped(const std::string& path);
+  // The caption of the compact layout: "Tarvolin " and the path.
+  void ShowCaptionOf(const std::string& path);
   void RereadLists();
+  // F5 found the directory shown deleted: says so, and moves to the nearest
+  // directory above it that exists.
+  void LeaveVanishedDirectory();
   void OpenParent();
   bool InBrowseLayout() const;
   // Moves the directory list to Directory; DirectoryChanged follows when that
