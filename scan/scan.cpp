@@ -22,18 +22,16 @@ namespace tarvolin::scan {
 namespace {
 
 // Analyses every path of Batch and writes the reports it prints, counting
-// them in Counts for a summary. Path is the worker's own buffer for one path
-// at a time; Counts is the worker's own too.
-void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std::string& path,
-            Tally& counts) {
+// them in Counts for a summary; Counts is the worker's own.
+void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts) {
   for (std::size_t k = 0; k < batch.Size(); ++k) {
     HoldDirectoryFor(analyzer, batch, k);
-    path.assign(batch.Path(k));
-    const FileReport& report = analyzer.Analyze(path);
+    const FileReport& report = analyzer.Analyze(batch.Path(k));
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
     if (report.Missing || report.Error) {
       ++batch.Unanalyzed;
+      const std::string& path = report.Path;
       std::string message = path;
       struct stat info {};
       if (report.Error) {
@@ -121,13 +119,12 @@ bool Fill(PathSource& source, Batch& batch, std::string& path) {
   return !batch.Empty();
 }
 
-// What one worker keeps from batch to batch: its analyzer, its buffer for
-// one path at a time, and what it counted for a summary.
+// What one worker keeps from batch to batch: its analyzer, and what it
+// counted for a summary.
 struct Renderer {
   explicit Renderer(const ScanSettings& settings) : Analyzer(settings.Data, settings.Magic) {}
 
   scan::Analyzer Analyzer;
-  std::string Path;
   Tally Counts;
 };
 
@@ -154,7 +151,7 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
         [&](std::size_t worker, Batch& batch) {
           std::unique_ptr<Renderer>& renderer = renderers[worker];
           if (!renderer) renderer = std::make_unique<Renderer>(settings);
-          Render(settings, renderer->Analyzer, batch, renderer->Path, renderer->Counts);
+          Render(settings, renderer->Analyzer, batch, renderer->Counts);
         });
     renderers.resize(pool.Renderers());
     while (true) {
