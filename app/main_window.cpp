@@ -26,6 +26,7 @@
 #include "app/crisp_frames.h"
 #include "app/dropped_paths.h"
 #include "app/dump_display.h"
+#include "app/extension_label.h"
 #include "app/file_list_model.h"
 #include "app/file_pattern.h"
 #include "app/list_focus.h"
@@ -66,8 +67,10 @@ QFont FixedFont() {
   return font;
 }
 
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
+template <typename Label = QLabel>
+Label* AddLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new Label(parent);
+  label->setText(text);
   label->setObjectName(QString::fromLatin1(name));
   // Opaque, so a frame's title hides the frame's line behind it.
   label->setAutoFillBackground(true);
@@ -154,7 +157,7 @@ void MainWindow::CreateControls() {
   patternCaption_ = AddLabel(client_, "Label4", QStringLiteral("Display files of type:"));
   dumpTitle_ = AddLabel(client_, "Label5", QStringLiteral(" First 128 bytes:"));
   extensionCaption_ = AddLabel(client_, "Label6", QStringLiteral("Extension:"));
-  extensionText_ = AddLabel(client_, "Label7", QString());
+  extensionText_ = AddLabel<ExtensionLabel>(client_, "Label7", QString());
   extensionText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   extensionText_->setLineWidth(1);
   extensionText_->setWordWrap(true);
@@ -526,7 +529,7 @@ void MainWindow::RunAnalysis() {
 
 void MainWindow::ShowSecondOpinion(const QString& description) {
   headerList_->setToolTip(description);
-  extensionText_->setToolTip(description);
+  extensionText_->SetSecondOpinion(description);
   // A line's own tooltip shows it whole, however narrow the list; the
   // description follows it there, as the line hides the list's tooltip.
   for (int row = 0; row < headerList_->count(); ++row) {

@@ -29,6 +29,7 @@ class QPushButton;
 namespace tarvolin {
 
 class DumpDelegate;
+class ExtensionLabel;
 class FileListModel;
 class RulerLabel;
 class Shape;
@@ -158,7 +159,7 @@ class MainWindow final : public QMainWindow {
   QLabel* patternCaption_ = nullptr;
   QLabel* dumpTitle_ = nullptr;
   QLabel* extensionCaption_ = nullptr;
-  QLabel* extensionText_ = nullptr;
+  ExtensionLabel* extensionText_ = nullptr;
   QLabel* identificationTitle_ = nullptr;
   QLabel* headerCaption_ = nullptr;
   RulerLabel* ruler_ = nullptr;
