@@ -1,6 +1,7 @@
 #include "scan/path_source.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -37,9 +38,15 @@ PathSource::~PathSource() {
 }
 
 bool PathSource::Next(std::string& path) {
+  Listing unused;
+  return Next(path, unused);
+}
+
+bool PathSource::Next(std::string& path, Listing& listing) {
+  listing = {};
   while (true) {
     if (!tree_.empty()) {
-      if (NextInTree(path)) return true;
+      if (NextInTree(path, listing)) return true;
       continue;
     }
     bool isArgument = false;
@@ -49,7 +56,7 @@ bool PathSource::Next(std::string& path) {
     // Only a scan needs to know whether a given path is a directory; the
     // analysis makes its own existence check.
     if (settings_.Recursive && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      if (MayScan(path, info)) Enter(path);
+      if (MayScan(path, info)) Enter(path, path.c_str(), {});
       continue;
     }
     return true;
@@ -173,74 +180,130 @@ bool PathSource::MayDescend(const struct stat& info) const {
   return !settings_.OneFileSystem || info.st_dev == scannedDevice_;
 }
 
-void PathSource::Enter(const std::string& directory) {
-  DIR* stream = ::opendir(directory.c_str());
-  if (stream == nullptr) {
+namespace {
+
+// A call a signal interrupted is made again, but only so often (a FUSE server
+// can interrupt every one).
+constexpr int InterruptedCallRetries = 100;
+
+unsigned char KindOf(mode_t mode) {
+  return S_ISLNK(mode) ? DT_LNK : S_ISDIR(mode) ? DT_DIR : S_ISREG(mode) ? DT_REG : DT_UNKNOWN;
+}
+
+}  // namespace
+
+// Opens the directory Name from the expected parent (a given directory from
+// the working directory, by its whole path and through its links), checks
+// that it is still the directory the parent listed, and lists it.
+void PathSource::Enter(const std::string& directory, const char* name, const Expected& expected) {
+  const Directory* parent = expected.Parent;
+  const int from = parent != nullptr ? parent->Open->Descriptor() : AT_FDCWD;
+  const bool followsLinks = parent == nullptr || expected.FollowedLink;
+  const auto replaced = [&] {
+    diagnostics_.Error("cannot read directory " + directory +
+                       ": no longer the directory its parent listed");
+  };
+  // Asked before the open, so that a file system a scan does not go into is
+  // not even opened (an automount would mount). A directory stat cannot see
+  // is opened all the same: the open tells why it cannot be read.
+  struct stat before {};
+  bool known = false;
+  if (parent != nullptr &&
+      ::fstatat(from, name, &before, followsLinks ? 0 : AT_SYMLINK_NOFOLLOW) == 0) {
+    known = true;
+    if (!S_ISDIR(before.st_mode)) return replaced();
+    if (!MayDescend(before)) return;
+  }
+  const int descriptor =
+      ::openat(from, name, O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followsLinks ? 0 : O_NOFOLLOW));
+  if (descriptor < 0) {
+    if (!followsLinks && (errno == ELOOP || errno == ENOTDIR)) return replaced();
     diagnostics_.Error("cannot read directory " + directory + ": " + std::strerror(errno));
     return;
   }
-  if (settings_.FollowLinks) {
-    struct stat info {};
-    // Links may lead back into a directory already scanned, even an
-    // ancestor: each is entered once, known by its device and inode.
-    if (::fstat(::dirfd(stream), &info) == 0 &&
-        !entered_.emplace(info.st_dev, info.st_ino).second) {
-      ::closedir(stream);
-      return;
-    }
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0) {
+    diagnostics_.Error("cannot read directory " + directory + ": " + std::strerror(errno));
+    ::close(descriptor);
+    return;
   }
+  // Closed with the last batch that holds one of its files.
+  auto open = std::make_shared<const WalkedDirectory>(descriptor, info.st_dev);
+  if (known && (info.st_dev != before.st_dev || info.st_ino != before.st_ino)) return replaced();
+  // Links may lead back into a directory already scanned, even an ancestor:
+  // each is entered once, known by its device and inode.
+  if (settings_.FollowLinks && !entered_.emplace(info.st_dev, info.st_ino).second) return;
   Directory entered;
   entered.Path = directory;
-  while (const dirent* entry = ::readdir(stream)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    entered.Entries.emplace_back(std::string(name), entry->d_type);
-  }
-  ::closedir(stream);
+  entered.Open = std::move(open);
+  List(entered);
   // Byte order, as strcmp sorts, whatever the locale.
-  std::sort(entered.Entries.begin(), entered.Entries.end());
+  std::sort(entered.Entries.begin(), entered.Entries.end(),
+            [](const Entry& a, const Entry& b) { return a.Name < b.Name; });
   tree_.push_back(std::move(entered));
 }
 
-bool PathSource::NextInTree(std::string& path) {
+// Reads every entry of Directory. A listing that fails partway keeps what it
+// read, and the failure is told: the scan's answer is then incomplete, and
+// says so.
+bool PathSource::List(Directory& directory) {
+  alignas(dirent64) char buffer[32 * 1024];
+  const int descriptor = directory.Open->Descriptor();
+  int interrupted = 0;
+  while (true) {
+    const ssize_t got = ::getdents64(descriptor, buffer, sizeof buffer);
+    if (got == 0) return true;
+    if (got < 0) {
+      if (errno == EINTR && interrupted++ < InterruptedCallRetries) continue;
+      diagnostics_.Error("cannot read directory " + directory.Path + ": " + std::strerror(errno));
+      return false;
+    }
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      directory.Entries.push_back({std::string(name), entry->d_type, entry->d_ino});
+    }
+  }
+}
+
+bool PathSource::NextInTree(std::string& path, Listing& listing) {
   Directory& top = tree_.back();
   if (top.Position == top.Entries.size()) {
     tree_.pop_back();
     return false;
   }
-  const auto& [name, type] = top.Entries[top.Position++];
+  const Entry& entry = top.Entries[top.Position++];
   path = top.Path;
   if (path.back() != '/') path += '/';
-  path += name;
-  unsigned char kind = type;
-  // What stat says of the entry, once a call has had to ask; for an entry
-  // that is no link, lstat says the same.
+  path += entry.Name;
+  const int directory = top.Open->Descriptor();
+  unsigned char kind = entry.Kind;
+  ino_t inode = entry.Inode;
   struct stat info {};
-  bool statted = false;
   if (kind == DT_UNKNOWN) {
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    statted = !S_ISLNK(info.st_mode);
-    kind = S_ISLNK(info.st_mode)   ? DT_LNK
-           : S_ISDIR(info.st_mode) ? DT_DIR
-           : S_ISREG(info.st_mode) ? DT_REG
-                                   : DT_UNKNOWN;
+    if (::fstatat(directory, entry.Name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    kind = KindOf(info.st_mode);
+    inode = info.st_ino;
   }
+  bool followed = false;
   if (kind == DT_LNK) {
     // Left out unless followed, as find does: a link's file is usually met
     // under its own name too, and a link to a directory could make a loop.
     // A dangling or looping link is left out either way.
-    if (!settings_.FollowLinks || ::stat(path.c_str(), &info) != 0) return false;
-    statted = true;
-    kind = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+    if (!settings_.FollowLinks || ::fstatat(directory, entry.Name.c_str(), &info, 0) != 0)
+      return false;
+    followed = true;
+    kind = KindOf(info.st_mode);
   }
   if (kind == DT_DIR) {
-    if (!statted) statted = ::stat(path.c_str(), &info) == 0;
-    // A directory stat cannot see is entered all the same: Enter tells why
-    // it cannot be read.
-    if (!statted || MayDescend(info)) Enter(path);  // may invalidate Top
+    Enter(path, entry.Name.c_str(), {&top, followed});  // may invalidate Top
     return false;
   }
-  return kind == DT_REG;
+  if (kind != DT_REG) return false;
+  listing = {top.Open, followed ? 0 : inode, followed};
+  return true;
 }
 
 }  // namespace tarvolin::cli

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "scan/pseudo_file_systems.h"
+#include "scan/walked_directory.h"
 
 namespace tarvolin::cli {
 
@@ -37,6 +38,14 @@ struct Diagnostics {
 // entered twice, so that a loop of links ends. A given path is taken through
 // its links either way.
 //
+// A tree is walked by descriptors: each directory is opened from its parent
+// by name, never through a link (unless followed on purpose), and checked to
+// be the directory the parent listed; its files are opened from it the same
+// way (see Listing). An entry replaced meanwhile, by a link to somewhere
+// else, say, is then told and left out, never followed; and no path is ever
+// looked up whole, so a tree deeper than the system's longest path is walked
+// to its end. A listing that fails partway is told as well as cut short.
+//
 // The argument "-" is the data on standard input and is given as it is; a
 // list line "-" is the file of that name, given as "./-" so that it cannot be
 // taken for standard input.
@@ -59,22 +68,38 @@ class PathSource {
 
   // The next path, or false when there are no more.
   bool Next(std::string& path);
+  // The same, with where a walk found it (Listing), to open it from there.
+  bool Next(std::string& path, Listing& listing);
+  // Whether the paths may come from walks, with directories held open.
+  bool Walks() const { return settings_.Recursive; }
 
  private:
+  struct Entry {
+    std::string Name;
+    unsigned char Kind;  // d_type
+    ino_t Inode;
+  };
   struct Directory {
     std::string Path;
-    std::vector<std::pair<std::string, unsigned char>> Entries;  // name, d_type
+    std::shared_ptr<const WalkedDirectory> Open;
+    std::vector<Entry> Entries;
     std::size_t Position = 0;
+  };
+  // What a parent's listing said of a directory about to be entered.
+  struct Expected {
+    const Directory* Parent = nullptr;
+    bool FollowedLink = false;
   };
 
   bool NextGiven(std::string& path, bool& isArgument);
   bool RefillList();
   bool NextListed(std::string& path);
   std::string ListName() const;
-  bool NextInTree(std::string& path);
+  bool NextInTree(std::string& path, Listing& listing);
   bool MayScan(const std::string& directory, const struct stat& info);
   bool MayDescend(const struct stat& info) const;
-  void Enter(const std::string& directory);
+  void Enter(const std::string& directory, const char* name, const Expected& expected);
+  bool List(Directory& directory);
 
   Settings settings_;
   Diagnostics& diagnostics_;

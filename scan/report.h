@@ -13,6 +13,7 @@
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "scan/walked_directory.h"
 
 namespace tarvolin::cli {
 
@@ -94,8 +95,9 @@ class Analyzer {
   Analyzer& operator=(const Analyzer&) = delete;
   ~Analyzer();
 
-  // The report on Path, valid until the next call.
-  const FileReport& Analyze(const std::string& path);
+  // The report on Path, valid until the next call. A path a walk found is
+  // opened from the directory that listed it (see Listing).
+  const FileReport& Analyze(const std::string& path, const Listing& listing = {});
 
   // Opens the directory Prefix names (its path and its slash) and looks up
   // the paths analysed next that begin with it from there, until another

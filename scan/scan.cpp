@@ -41,9 +41,11 @@ constexpr std::size_t BatchesInFlight = 128;
 void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std::string& path,
             Tally& counts) {
   for (std::size_t k = 0; k < batch.Size(); ++k) {
-    HoldDirectoryFor(analyzer, batch, k);
+    const Listing& listing = batch.Listing(k);
+    // A file a walk found is opened from its directory, held by the walk.
+    if (!listing.Directory) HoldDirectoryFor(analyzer, batch, k);
     path.assign(batch.Path(k));
-    const FileReport& report = analyzer.Analyze(path);
+    const FileReport& report = analyzer.Analyze(path, listing);
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
     if (report.Missing || report.Error) {
@@ -185,7 +187,8 @@ std::string SummaryIn(OutputForm form, const Tally& counts) {
 
 // Takes paths from Source until Batch is full; false when there were none.
 bool Fill(PathSource& source, Batch& batch, std::string& path) {
-  while (!batch.Full() && source.Next(path)) batch.Add(path);
+  Listing listing;
+  while (!batch.Full() && source.Next(path, listing)) batch.Add(path, std::move(listing));
   return !batch.Empty();
 }
 
@@ -219,6 +222,9 @@ class WorkerPool {
 
   // False when the output failed; the scan stopped there.
   bool Run(PathSource& source) {
+    // The files of a walk are opened from directories the walk holds open,
+    // so workers keep to the one descriptor table they are in.
+    sharesDescriptors_ = source.Walks();
     std::string path;
     for (std::uint64_t next = 0;; ++next) {
       Slot& slot = ring_[next % ring_.size()];
@@ -270,7 +276,7 @@ class WorkerPool {
   }
 
   void Work() {
-    PrepareWorkerThread();
+    if (!sharesDescriptors_) PrepareWorkerThread();
     Analyzer analyzer(settings_.Data, settings_.Magic);
     std::string path;
     Tally counts;
@@ -318,8 +324,9 @@ class WorkerPool {
 
   const ScanSettings& settings_;
   Printer& printer_;
-  Tally& counts_;            // under mutex_
-  std::size_t workerLimit_;  // of the main thread only
+  Tally& counts_;                   // under mutex_
+  std::size_t workerLimit_;         // of the main thread only
+  bool sharesDescriptors_ = false;  // set before any worker starts
   std::vector<Slot> ring_;
   std::uint64_t printed_ = 0;  // of the main thread only
   std::mutex mutex_;
