@@ -54,11 +54,12 @@ check-format: test-deps
 	@files=$$(git ls-files '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files && echo "clang-format: clean"
 
-# Bounded libFuzzer runs over the whole analysis and over the container
-# readers (clang, ASan + UBSan), the latter seeded with the files of
-# tests/containers; no single allocation of the latter may pass
-# 64 MiB.
+# Bounded libFuzzer runs over the whole analysis, over the container readers
+# and over the shared MIME database's compiled matcher (clang, ASan + UBSan);
+# the container readers are seeded with the files of tests/containers, and
+# no single allocation of theirs may pass 64 MiB.
 fuzz-smoke: test-deps
 	$(WORKFLOW) fuzz
 	fuzz/run.sh build/fuzz/fuzz/analyze_fuzzer 60
 	fuzz/run.sh build/fuzz/fuzz/container_fuzzer 45 tests/containers 65536 64
+	fuzz/run.sh build/fuzz/fuzz/sniff_fuzzer 30 fuzz/sniff_corpus

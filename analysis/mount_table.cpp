@@ -2,6 +2,7 @@
 
 #include <linux/magic.h>
 #include <mntent.h>
+#include <sys/stat.h>
 #include <sys/vfs.h>
 
 #include <algorithm>
@@ -12,7 +13,7 @@ namespace tarvolin {
 
 namespace {
 
-constexpr std::array<std::string_view, 23> PseudoFileSystems{
+constexpr std::array<std::string_view, 23> PseudoFileSystemTypes{
     "autofs",     "binfmt_misc", "bpf",      "cgroup",   "cgroup2", "configfs",
     "debugfs",    "devpts",      "devtmpfs", "efivarfs", "fusectl", "hugetlbfs",
     "mqueue",     "nfsd",        "nsfs",     "proc",     "pstore",  "rpc_pipefs",
@@ -63,8 +64,23 @@ std::vector<Mount> ReadMountTable(const char* table) {
 }
 
 bool IsPseudoFileSystem(std::string_view type) {
-  return std::find(PseudoFileSystems.begin(), PseudoFileSystems.end(), type) !=
-         PseudoFileSystems.end();
+  return std::find(PseudoFileSystemTypes.begin(), PseudoFileSystemTypes.end(), type) !=
+         PseudoFileSystemTypes.end();
+}
+
+MountedPseudoFileSystems MountedPseudoFileSystems::Read() {
+  MountedPseudoFileSystems mounted;
+  for (const Mount& mount : ReadMountTable()) {
+    if (!IsPseudoFileSystem(mount.Type)) continue;
+    struct stat info {};
+    if (::stat(mount.Directory.c_str(), &info) == 0) mounted.types_[info.st_dev] = mount.Type;
+  }
+  return mounted;
+}
+
+const std::string* MountedPseudoFileSystems::TypeOn(dev_t device) const {
+  const auto found = types_.find(device);
+  return found == types_.end() ? nullptr : &found->second;
 }
 
 std::string_view PseudoFileSystemHolding(int descriptor) {

@@ -24,7 +24,7 @@ Report Analyze(const py::object& path) {
   AnalyzedFile analyzed;
   {
     py::gil_scoped_release release;
-    cli::Analyzer analyzer;
+    scan::Analyzer analyzer;
     analyzed = AnalyzeFile(analyzer, bytes);
   }
   return Report{std::move(argument.Path), std::move(analyzed)};

@@ -68,13 +68,13 @@ void ScanIterator::StopWorkers() {
   workers_.clear();
 }
 
-void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch,
+void ScanIterator::Render(scan::Analyzer& analyzer, Batch& batch,
                           const std::atomic<bool>& stopping) {
   try {
     batch.Results.reserve(batch.Paths.Size());
     std::string path;
     for (std::size_t k = 0; k < batch.Paths.Size() && !stopping; ++k) {
-      cli::HoldDirectoryFor(analyzer, batch.Paths, k);
+      scan::HoldDirectoryFor(analyzer, batch.Paths, k);
       path.assign(batch.Paths.Path(k));
       batch.Results.push_back(AnalyzeFile(analyzer, path));
     }
@@ -85,8 +85,8 @@ void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch,
 }
 
 void ScanIterator::Work(const std::shared_ptr<Shared>& shared) {
-  cli::PrepareWorkerThread();  // the CLI's workers' own descriptor table
-  cli::Analyzer analyzer;
+  scan::PrepareWorkerThread();  // the CLI's workers' own descriptor table
+  scan::Analyzer analyzer;
   while (true) {
     std::shared_ptr<Batch> batch;
     {

@@ -38,7 +38,7 @@ class ScanIterator {
 
  private:
   struct Batch {
-    cli::Batch Paths;  // the CLI's, so that its workers' habits apply
+    scan::Batch Paths;  // the CLI's, so that its workers' habits apply
     std::vector<AnalyzedFile> Results;
     std::string Failure;  // what escaped a worker, should anything
     bool Done = false;
@@ -64,7 +64,7 @@ class ScanIterator {
   void StopWorkers();
   void WaitFor(const Batch& batch);
   static void Work(const std::shared_ptr<Shared>& shared);
-  static void Render(cli::Analyzer& analyzer, Batch& batch, const std::atomic<bool>& stopping);
+  static void Render(scan::Analyzer& analyzer, Batch& batch, const std::atomic<bool>& stopping);
 
   pybind11::iterator paths_;
   bool pathsEnded_ = false;

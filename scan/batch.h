@@ -7,7 +7,7 @@
 
 #include "scan/walked_directory.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // A line for standard error, told just before the record that starts at At
 // in its batch's output, so that on a terminal it stands next to it.
@@ -35,9 +35,9 @@ class Batch {
   }
 
   // Where a walk found path K; no directory for a path given as it is.
-  const cli::Listing& Listing(std::size_t k) const { return listings_[k]; }
+  const scan::Listing& Listing(std::size_t k) const { return listings_[k]; }
 
-  void Add(std::string_view path, cli::Listing listing = {}) {
+  void Add(std::string_view path, scan::Listing listing = {}) {
     paths_ += path;
     ends_.push_back(paths_.size());
     listings_.push_back(std::move(listing));
@@ -64,7 +64,7 @@ class Batch {
  private:
   std::string paths_;  // back to back, path k ending at ends_[k]
   std::vector<std::size_t> ends_;
-  std::vector<cli::Listing> listings_;
+  std::vector<scan::Listing> listings_;
 };
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

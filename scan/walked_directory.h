@@ -5,7 +5,7 @@
 
 #include <memory>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // A directory a walk holds open. Its entries are opened from it by name
 // alone, so that a link put in the place of a directory on the way, after
@@ -35,4 +35,4 @@ struct Listing {
   bool FollowedLink = false;
 };
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -4,7 +4,7 @@
 
 #include "common/sanitizers.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 void PrepareWorkerThread() {
   // A private copy of the descriptor table: every open and close then takes
@@ -17,4 +17,4 @@ void PrepareWorkerThread() {
   if (!UnderThreadSanitizer) (void)::unshare(CLONE_FILES);
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

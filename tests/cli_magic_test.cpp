@@ -6,13 +6,16 @@
 
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
-#include "scan/report.h"
+#include "scan/analyzer.h"
+#include "scan/json_record.h"
+#include "scan/line_record.h"
+#include "scan/long_record.h"
 #include "scan/scan.h"
 #include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 namespace {
 
 using testing::Hex;
@@ -219,4 +222,4 @@ TEST_F(MagicScan, ManyWorkersEachWithTheirOwnHandlePrintWhatOneDoes) {
 }
 
 }  // namespace
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

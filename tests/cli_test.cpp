@@ -9,15 +9,18 @@
 #include <fstream>
 
 #include "common/sanitizers.h"
+#include "scan/analyzer.h"
 #include "scan/escape.h"
+#include "scan/json_record.h"
+#include "scan/line_record.h"
+#include "scan/long_record.h"
 #include "scan/path_source.h"
-#include "scan/report.h"
 #include "scan/scan.h"
 #include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 namespace {
 
 namespace fs = std::filesystem;
@@ -426,4 +429,4 @@ TEST_F(ScanTree, WhatIsInFlightDoesNotGrowWithTheNumberOfWorkers) {
 }
 
 }  // namespace
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan
