@@ -14,7 +14,7 @@ namespace tarvolin::scan {
 
 // One analysis of Path through Files, as the window would run it had the file
 // been chosen in a file list. State is reused from run to run.
-FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path);
 
 struct StandardInput;
 
@@ -34,7 +34,7 @@ class Analyzer {
 
   // The report on Path, valid until the next call. A path a walk found is
   // opened from the directory that listed it (see Listing).
-  const FileReport& Analyze(const std::string& path, const Listing& listing = {});
+  const FileReport& Analyze(std::string_view path, const Listing& listing = {});
 
   // Opens the directory Prefix names (its path and its slash) and looks up
   // the paths analysed next that begin with it from there, until another

@@ -25,6 +25,13 @@ bool PathSource::Next(std::string& path) {
 }
 
 bool PathSource::Next(std::string& path, Listing& listing) {
+  while (NextOfAnyShard(path, listing)) {
+    if (!settings_.OnlyShard || settings_.OnlyShard->Holds(path)) return true;
+  }
+  return false;
+}
+
+bool PathSource::NextOfAnyShard(std::string& path, Listing& listing) {
   listing = {};
   while (true) {
     if (walking_) {

@@ -39,20 +39,18 @@ constexpr std::size_t BatchesAWorker = 4;
 constexpr std::size_t BatchesInFlight = 128;
 
 // Analyses every path of Batch and writes the reports it prints, counting
-// them in Counts for a summary. Path is the worker's own buffer for one path
-// at a time; Counts is the worker's own too.
-void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std::string& path,
-            Tally& counts) {
+// them in Counts for a summary; Counts is the worker's own.
+void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts) {
   for (std::size_t k = 0; k < batch.Size(); ++k) {
     const Listing& listing = batch.Listing(k);
     // A file a walk found is opened from its directory, held by the walk.
     if (!listing.Directory) HoldDirectoryFor(analyzer, batch, k);
-    path.assign(batch.Path(k));
-    const FileReport& report = analyzer.Analyze(path, listing);
+    const FileReport& report = analyzer.Analyze(batch.Path(k), listing);
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
     if (report.Missing || report.Error) {
       ++batch.Unanalyzed;
+      const std::string& path = report.Path;
       std::string message = path;
       struct stat info {};
       if (report.Error) {
@@ -200,7 +198,7 @@ void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printe
   Batch batch;
   std::string path;
   while (Fill(source, batch, path)) {
-    Render(settings, analyzer, batch, path, counts);
+    Render(settings, analyzer, batch, counts);
     if (!printer.Print(batch)) return;
     batch.Clear();
   }
@@ -281,10 +279,9 @@ class WorkerPool {
   void Work() {
     if (!sharesDescriptors_) PrepareWorkerThread();
     Analyzer analyzer(settings_.Data, settings_.Magic);
-    std::string path;
     Tally counts;
     while (Slot* slot = Take()) {
-      Render(settings_, analyzer, slot->Batch, path, counts);
+      Render(settings_, analyzer, slot->Batch, counts);
       slot->Rendered.store(true, std::memory_order_release);
       slot->Rendered.notify_one();
     }
@@ -298,8 +295,7 @@ class WorkerPool {
     if (slot == nullptr) return;
     if (!analyzer_) analyzer_.emplace(settings_.Data, settings_.Magic);
     Tally counts;
-    std::string path;
-    Render(settings_, *analyzer_, slot->Batch, path, counts);
+    Render(settings_, *analyzer_, slot->Batch, counts);
     slot->Rendered.store(true, std::memory_order_release);
     std::lock_guard lock(mutex_);
     counts_.Merge(counts);
