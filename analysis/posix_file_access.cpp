@@ -132,7 +132,7 @@ void PosixFileAccess::LookUpIn(int directory, std::string_view prefix) {
   prefix_ = prefix;
 }
 
-bool PosixFileAccess::Open(const std::string& path) {
+Opened PosixFileAccess::Open(const std::string& path) {
   Close();
   headSize_ = 0;
   int from = AT_FDCWD;
@@ -159,12 +159,12 @@ bool PosixFileAccess::Open(const std::string& path) {
     // only then is the path looked up again.
     struct stat info {};
     if (::fstatat(from, name, &info, followsLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-      if (NamesNothing(errno)) return false;
+      if (NamesNothing(errno)) return Opened::Nothing;
       FailWithErrno(errno);
     }
     if (listed)
       throw AnalysisFailure(S_ISREG(info.st_mode) ? std::strerror(error) : ReplacedSinceListed);
-    if (S_ISDIR(info.st_mode)) return false;
+    if (S_ISDIR(info.st_mode)) return Opened::Directory;
     if (S_ISSOCK(info.st_mode)) FailNotRegular(info.st_mode);
     FailWithErrno(error);
   }
@@ -176,7 +176,7 @@ bool PosixFileAccess::Open(const std::string& path) {
   }
   if (S_ISDIR(info.st_mode)) {
     Close();
-    return false;
+    return Opened::Directory;
   }
   if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) FailNotRegular(info.st_mode);
   RefusePseudoFileThatReadsConsume(fileNumber_, info);
@@ -187,7 +187,7 @@ bool PosixFileAccess::Open(const std::string& path) {
   // /proc, say), so such a file is read until a read returns nothing.
   end_ = S_ISREG(info.st_mode) && info.st_size > 0 ? length_ : UINT64_MAX;
   headSize_ = ReadFrom(fileNumber_, 0, head_, end_);
-  return true;
+  return Opened::File;
 }
 
 void PosixFileAccess::ReadAt(std::uint64_t offset, std::span<char> into) {

@@ -1,6 +1,5 @@
 #include "scan/scan.h"
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -52,10 +51,9 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
       ++batch.Unanalyzed;
       const std::string& path = report.Path;
       std::string message = path;
-      struct stat info {};
       if (report.Error) {
         message += ": " + *report.Error;
-      } else if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+      } else if (report.Directory) {
         message += " is a directory; use -r to scan what is in it";
       } else {
         message += ": File doesn't exist";
