@@ -56,9 +56,10 @@ check-format: test-deps
 
 # Bounded libFuzzer runs over the whole analysis and over the container
 # readers (clang, ASan + UBSan), the latter seeded with the files of
-# tests/containers; no single allocation of the latter may pass
-# 64 MiB.
+# tests/containers. Its single allocations may reach 1 GiB, the largest
+# window libarchive lets an xz stream ask for (allocated whole, touched only
+# as far as it is decoded); nothing beyond.
 fuzz-smoke: test-deps
 	$(WORKFLOW) fuzz
 	fuzz/run.sh build/fuzz/fuzz/analyze_fuzzer 60
-	fuzz/run.sh build/fuzz/fuzz/container_fuzzer 45 tests/containers 65536 64
+	fuzz/run.sh build/fuzz/fuzz/container_fuzzer 45 tests/containers 65536 1100

@@ -76,9 +76,7 @@ void TakeSample(AnalysisState& state, WindowReader& reader, AnalysisView& view) 
   }
 }
 
-}  // namespace
-
-AnalysisEnd AnalyzeFile(AnalysisRun& run) {
+AnalysisEnd AnalyzeFileWith(AnalysisRun& run, FurtherReading* further) {
   BusyPointer busy(run.View);
   AnalysisState& state = run.State;
   try {
@@ -100,6 +98,7 @@ AnalysisEnd AnalyzeFile(AnalysisRun& run) {
     IdentifyHeader(header);
     const std::string_view extension = DescribeExtension(state.FilePath, state.FileName);
     if (!extension.empty()) run.View.SetExtensionText(extension);
+    if (further) further->ReadOpenFile(run.Files, state);
     return AnalysisEnd::Analyzed;
   } catch (const std::exception& failure) {
     // An AnalysisFailure of the file layer, or anything else (memory
@@ -108,6 +107,14 @@ AnalysisEnd AnalyzeFile(AnalysisRun& run) {
     run.View.ShowFailure(failure.what());
     return AnalysisEnd::Failed;
   }
+}
+
+}  // namespace
+
+AnalysisEnd AnalyzeFile(AnalysisRun& run) { return AnalyzeFileWith(run, nullptr); }
+
+AnalysisEnd AnalyzeFile(AnalysisRun& run, FurtherReading& further) {
+  return AnalyzeFileWith(run, &further);
 }
 
 }  // namespace tarvolin
