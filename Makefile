@@ -54,12 +54,14 @@ check-format: test-deps
 	@files=$$(git ls-files '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files && echo "clang-format: clean"
 
-# Bounded libFuzzer runs over the whole analysis and over the container
-# readers (clang, ASan + UBSan), the latter seeded with the files of
-# tests/containers. Its single allocations may reach 1 GiB, the largest
-# window libarchive lets an xz stream ask for (allocated whole, touched only
-# as far as it is decoded); nothing beyond.
+# Bounded libFuzzer runs over the whole analysis, over the container readers
+# and over the shared MIME database's compiled matcher (clang, ASan + UBSan).
+# The container readers are seeded with the files of tests/containers; their
+# single allocations may reach 1 GiB, the largest window libarchive lets an
+# xz stream ask for (allocated whole, touched only as far as it is decoded),
+# and nothing beyond.
 fuzz-smoke: test-deps
 	$(WORKFLOW) fuzz
 	fuzz/run.sh build/fuzz/fuzz/analyze_fuzzer 60
 	fuzz/run.sh build/fuzz/fuzz/container_fuzzer 45 tests/containers 65536 1100
+	fuzz/run.sh build/fuzz/fuzz/sniff_fuzzer 30 fuzz/sniff_corpus

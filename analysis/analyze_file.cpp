@@ -65,10 +65,10 @@ class HeaderLineSink final : public LineSink {
 };
 
 void TakeSample(AnalysisState& state, WindowReader& reader, AnalysisView& view) {
-  state.SampleText.assign(reader.ReadBytes(0, SampleLength));
-  WriteHexText(state.SampleText, state.HexText);
+  state.Sample.assign(reader.ReadBytes(0, SampleLength));
+  WriteHexText(state.Sample, state.HexText);
   PrintableChars printableText;
-  WritePrintableText(state.SampleText, printableText);
+  WritePrintableText(state.Sample, printableText);
   DumpRowText row;
   for (int r = 0; r < DumpRows; ++r) {
     WriteDumpRow(state.HexText, {printableText.data(), printableText.size()}, r, row);
@@ -81,7 +81,8 @@ AnalysisEnd AnalyzeFileWith(AnalysisRun& run, FurtherReading* further) {
   AnalysisState& state = run.State;
   try {
     state.HexText.clear();
-    state.SampleText.clear();
+    state.Sample.clear();
+    state.Window.clear();
     state.HeaderFormat = nullptr;
     run.View.SetExtensionText("Unknown");
     run.View.ClearHeaderLines();

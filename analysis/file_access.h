@@ -61,7 +61,10 @@ class FileAccess {
 
 // Files on disk, through POSIX calls. Opens read-only and non-blocking, and
 // reads only regular files and block devices: a named pipe, socket or
-// terminal is refused with a failure instead of blocking the run.
+// terminal is refused with a failure instead of blocking the run, and so is
+// a file of a pseudo file system that not everyone may read (/proc/kmsg,
+// whose reads take the kernel's messages from their reader). Reads leave the
+// access time alone where the caller may ask so: root, or the file's owner.
 class PosixFileAccess final : public FileAccess {
  public:
   // HeadLength bytes are read at each open.
@@ -108,6 +111,9 @@ class MemoryFileAccess final : public FileAccess {
   explicit MemoryFileAccess(std::size_t headLength = HeadLength) : headLength_(headLength) {}
 
   void Add(const std::string& path, std::string content);
+  // Adds a file whose content stays the caller's, unchanged and alive for as
+  // long as this object may read it: nothing is copied.
+  void AddUnowned(const std::string& path, std::string_view content);
   void FailFromOperation(int operation, std::string description);
 
   bool Open(const std::string& path) override;
@@ -122,13 +128,17 @@ class MemoryFileAccess final : public FileAccess {
 
  private:
   void Count();
-  const std::string& OpenFile() const;
+  std::string_view OpenFile() const;
 
-  std::map<std::string, std::string, std::less<>> files_;
+  struct File {
+    std::string Owned;
+    std::string_view Content;  // Owned, or the caller's bytes
+  };
+  std::map<std::string, File, std::less<>> files_;
   std::size_t headLength_;
   std::optional<int> failFrom_;
   std::string failure_;
-  const std::string* open_ = nullptr;
+  const File* open_ = nullptr;
   std::string_view head_;
   int operations_ = 0;
   int opens_ = 0;

@@ -5,7 +5,16 @@
 namespace tarvolin {
 
 void MemoryFileAccess::Add(const std::string& path, std::string content) {
-  files_[path] = std::move(content);
+  File& file = files_[path];
+  file.Owned = std::move(content);
+  // The map's nodes stay where they are, so the view stays valid.
+  file.Content = file.Owned;
+}
+
+void MemoryFileAccess::AddUnowned(const std::string& path, std::string_view content) {
+  File& file = files_[path];
+  file.Owned.clear();
+  file.Content = content;
 }
 
 void MemoryFileAccess::FailFromOperation(int operation, std::string description) {
@@ -18,10 +27,10 @@ void MemoryFileAccess::Count() {
   if (failFrom_ && operation >= *failFrom_) throw AnalysisFailure(failure_);
 }
 
-const std::string& MemoryFileAccess::OpenFile() const {
+std::string_view MemoryFileAccess::OpenFile() const {
   // Reading a file that is not open is a fault of the caller, not of a file.
   if (open_ == nullptr) throw std::logic_error("no file is open");
-  return *open_;
+  return open_->Content;
 }
 
 bool MemoryFileAccess::Open(const std::string& path) {
@@ -32,14 +41,14 @@ bool MemoryFileAccess::Open(const std::string& path) {
   const auto found = files_.find(path);
   if (found == files_.end()) return false;
   open_ = &found->second;
-  head_ = std::string_view(*open_).substr(0, std::min(open_->size(), headLength_));
+  head_ = open_->Content.substr(0, std::min(open_->Content.size(), headLength_));
   return true;
 }
 
 std::string_view MemoryFileAccess::Head() const { return head_; }
 
 void MemoryFileAccess::ReadAt(std::uint64_t offset, std::span<char> into) {
-  const std::string& content = OpenFile();
+  const std::string_view content = OpenFile();
   // As on disk, what the head holds, or knows to be past the end, needs no
   // operation of its own.
   const std::size_t headSize = Head().size();
@@ -54,7 +63,7 @@ void MemoryFileAccess::ReadAt(std::uint64_t offset, std::span<char> into) {
 }
 
 std::uint64_t MemoryFileAccess::FileLength() {
-  const std::string& content = OpenFile();
+  const std::string_view content = OpenFile();
   Count();
   return content.size();
 }

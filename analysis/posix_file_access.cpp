@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "analysis/file_access.h"
+#include "analysis/mount_table.h"
 
 namespace tarvolin {
 
@@ -31,6 +32,65 @@ const char* KindName(mode_t mode) {
 // directory that denies search, a name too long) is a failure to report.
 bool NamesNothing(int error) { return error == ENOENT || error == ENOTDIR || error == ELOOP; }
 
+// A call a signal interrupted is made again, but only so often: a file whose
+// every read is interrupted (a FUSE server can answer so) then fails with
+// "Interrupted system call" instead of holding the run for ever.
+constexpr int InterruptedCallRetries = 100;
+
+// Root may open any file without updating its access time; anyone else, only
+// their own files. A survey then leaves no trace in the files it reads.
+bool MayOpenEveryFileWithoutAccessTime() {
+  static const bool root = ::geteuid() == 0;
+  return root;
+}
+
+int OpenFrom(int from, const char* name) {
+  constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+  int flags = Flags | (MayOpenEveryFileWithoutAccessTime() ? O_NOATIME : 0);
+  for (int attempt = 0;; ++attempt) {
+    const int fd = ::openat(from, name, flags);
+    if (fd >= 0) return fd;
+    if (errno == EPERM && flags != Flags) {
+      // Root without the capability over this file (in a user namespace,
+      // say) opens it as anyone would.
+      flags = Flags;
+      continue;
+    }
+    if (errno != EINTR || attempt == InterruptedCallRetries) return -1;
+  }
+}
+
+// A file of a kernel's pseudo file system that not everyone may read is left
+// alone: such files include streams that hand each byte to one reader only
+// (/proc/kmsg takes messages out of the kernel's log as they are read), and
+// the private state of processes. The files of tracefs and debugfs are left
+// alone whatever their mode: they serve the kernel's debuggers, and reading
+// some of them takes what they hold (trace_pipe). Everything else there,
+// /proc/version with its length of 0 among it, is read as any file. The file
+// system is asked only when a rule could apply: a kernel's streams report a
+// length of 0.
+void RefusePseudoFileThatReadsConsume(int fd, const struct stat& info) {
+  const bool everyoneMayRead = (info.st_mode & S_IROTH) != 0;
+  if (everyoneMayRead && info.st_size != 0) return;
+  const std::string_view type = PseudoFileSystemHolding(fd);
+  if (type.empty()) return;
+  if (type == "tracefs" || type == "debugfs") {
+    throw AnalysisFailure("Not read (" + std::string(type) + " file)");
+  }
+  if (!everyoneMayRead) {
+    throw AnalysisFailure("Not read (" + std::string(type) + " file that not everyone may read)");
+  }
+}
+
+// The own files of a caller who is not root are read without updating their
+// access time too; where the system refuses, they are read as they are.
+void KeepAccessTimeOfOwnFile(int fd, const struct stat& info) {
+  static const uid_t caller = ::geteuid();
+  if (MayOpenEveryFileWithoutAccessTime() || info.st_uid != caller) return;
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) (void)::fcntl(fd, F_SETFL, flags | O_NOATIME);
+}
+
 // Reads Into from Offset until it is full or the file ends (before End, or
 // where a read returns nothing); returns how much was read.
 std::size_t ReadFrom(int fd, std::uint64_t offset, std::span<char> into, std::uint64_t end) {
@@ -38,11 +98,12 @@ std::size_t ReadFrom(int fd, std::uint64_t offset, std::span<char> into, std::ui
   // Regular files and block devices read short only at their end, so the
   // length taken at the open says when no further call is needed.
   end = std::min(end, static_cast<std::uint64_t>(INT64_MAX));
+  int interrupted = 0;
   while (done < into.size() && offset < end && done < end - offset) {
     const ssize_t got =
         ::pread(fd, into.data() + done, into.size() - done, static_cast<off_t>(offset + done));
     if (got < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR && interrupted++ < InterruptedCallRetries) continue;
       FailWithErrno(errno);
     }
     if (got == 0) break;  // shorter than when it was opened
@@ -69,7 +130,7 @@ bool PosixFileAccess::Open(const std::string& path) {
   }
   // O_NONBLOCK keeps a named pipe from blocking the open; what was opened is
   // checked at once, and only regular files and block devices are read.
-  fileNumber_ = ::openat(from, name, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  fileNumber_ = OpenFrom(from, name);
   if (fileNumber_ < 0) {
     const int error = errno;
     // The open alone cannot tell a missing path or a directory that may not
@@ -91,6 +152,8 @@ bool PosixFileAccess::Open(const std::string& path) {
     return false;
   }
   if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) FailNotRegular(info.st_mode);
+  RefusePseudoFileThatReadsConsume(fileNumber_, info);
+  KeepAccessTimeOfOwnFile(fileNumber_, info);
   blockDevice_ = S_ISBLK(info.st_mode);
   length_ = static_cast<std::uint64_t>(info.st_size);
   // A length of 0 may be a file whose content is made as it is read (under

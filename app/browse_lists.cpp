@@ -44,18 +44,15 @@ int DriveTextWidth(const QComboBox& drive1) {
   return std::max(1, field.width() - drive1.iconSize().width() - 4);
 }
 
-// Whether Text is wider than List shows an entry's text. The room is taken
-// from the list's own size, which holds before it is first shown (its
-// viewport is sized only then), less a scroll bar it may come to need.
-bool WiderThanList(const QListWidget& list, const QString& text) {
+}  // namespace
+
+bool WiderThanList(const QAbstractItemView& list, const QString& text) {
   const QStyle& style = *list.style();
   const int margins = 2 * (style.pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, &list) + 1);
   const int room =
       list.contentsRect().width() - style.pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &list);
   return list.fontMetrics().horizontalAdvance(text) + margins > room;
 }
-
-}  // namespace
 
 QString DisplayName(const std::string& bytes) { return QFile::decodeName(ToBytes(bytes)); }
 
@@ -95,15 +92,6 @@ void FillDirectoryList(QListWidget& dir1, const std::string& directory,
   }
   dir1.setCurrentItem(current);
   dir1.scrollToItem(current);
-}
-
-void FillFileList(QListWidget& file1, const std::vector<std::string>& names) {
-  file1.clear();
-  for (const std::string& name : names) {
-    auto* item = new QListWidgetItem(DisplayName(name), &file1);
-    item->setData(BytesRole, ToBytes(name));
-    if (WiderThanList(file1, item->text())) item->setToolTip(item->text());
-  }
 }
 
 void DirectoryDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -5,6 +5,7 @@
 
 #include <QStyledItemDelegate>
 
+class QAbstractItemView;
 class QComboBox;
 class QListWidget;
 class QListWidgetItem;
@@ -34,9 +35,10 @@ void FillDriveList(QComboBox& drive1, const std::vector<std::string>& drives);
 void FillDirectoryList(QListWidget& dir1, const std::string& directory,
                        const std::vector<std::string>& subdirectories);
 
-// File1: one entry for each name; a name wider than the list has itself as
-// its tooltip.
-void FillFileList(QListWidget& file1, const std::vector<std::string>& names);
+// Whether Text is wider than List shows an entry's text. The room is taken
+// from the list's own size, which holds before it is first shown (its
+// viewport is sized only then), less a scroll bar it may come to need.
+bool WiderThanList(const QAbstractItemView& list, const QString& text);
 
 // Draws Dir1's entries indented by their depth.
 class DirectoryDelegate final : public QStyledItemDelegate {

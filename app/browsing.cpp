@@ -10,7 +10,8 @@
 #include <cstring>
 #include <memory>
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
+#include "common/path_name.h"
 
 namespace tarvolin {
 
@@ -20,11 +21,34 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-void SortNames(std::vector<std::string>& names) { std::sort(names.begin(), names.end(), NameLess); }
+// Sorts in NameLess order. Each name is lowered once, and lowered names
+// compare byte by byte as unsigned values, which is NameLess's order up to
+// its tie-break on the names themselves.
+void SortNames(std::vector<std::string>& names) {
+  struct Keyed {
+    std::string Lowered;
+    std::string Name;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(names.size());
+  for (std::string& name : names) {
+    std::string lowered = name;
+    for (char& c : lowered) c = LowerAscii(c);
+    keyed.push_back({std::move(lowered), std::move(name)});
+  }
+  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (const int order = a.Lowered.compare(b.Lowered); order != 0) return order < 0;
+    return a.Name < b.Name;
+  });
+  for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].Name);
+}
 
 }  // namespace
 
-DirectoryEntries ReadDirectory(const std::string& directory) {
+namespace {
+
+// The entries in the order the file system gives them.
+DirectoryEntries ReadUnsorted(const std::string& directory) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
   if (!dir) throw BrowseFailure(std::strerror(errno));
   DirectoryEntries entries;
@@ -32,19 +56,49 @@ DirectoryEntries ReadDirectory(const std::string& directory) {
   while (const dirent* entry = ::readdir(dir.get())) {
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
-    // stat follows symbolic links, so a link is listed as what it points to;
-    // a dangling link is neither and is left out.
-    struct stat info {};
-    if (::fstatat(fd, entry->d_name, &info, 0) != 0) continue;
-    if (S_ISDIR(info.st_mode)) {
+    // The entry's type comes with its name on most file systems; a link, or
+    // a type the file system does not give, is asked of stat, which follows
+    // links, so a link is listed as what it points to and a dangling link is
+    // neither and is left out.
+    bool isDirectory = entry->d_type == DT_DIR;
+    bool isFile = entry->d_type == DT_REG;
+    if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+      struct stat info {};
+      if (::fstatat(fd, entry->d_name, &info, 0) != 0) continue;
+      isDirectory = S_ISDIR(info.st_mode);
+      isFile = S_ISREG(info.st_mode);
+    }
+    if (isDirectory) {
       if (!IsHidden(name)) entries.Subdirectories.push_back(name);
-    } else if (S_ISREG(info.st_mode)) {
+    } else if (isFile) {
       entries.Files.push_back(name);
     }
   }
+  return entries;
+}
+
+bool SameEntries(const DirectoryEntries& a, const DirectoryEntries& b) {
+  return a.Files == b.Files && a.Subdirectories == b.Subdirectories;
+}
+
+}  // namespace
+
+DirectoryEntries ReadDirectory(const std::string& directory) {
+  DirectoryEntries entries = ReadUnsorted(directory);
   SortNames(entries.Subdirectories);
   SortNames(entries.Files);
   return entries;
+}
+
+const DirectoryEntries& DirectoryReader::Read(const std::string& directory) {
+  DirectoryEntries unsorted = ReadUnsorted(directory);
+  if (directory == directory_ && SameEntries(unsorted, unsorted_)) return sorted_;
+  directory_ = directory;
+  unsorted_ = unsorted;
+  sorted_ = std::move(unsorted);
+  SortNames(sorted_.Subdirectories);
+  SortNames(sorted_.Files);
+  return sorted_;
 }
 
 bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }
@@ -84,8 +138,7 @@ std::vector<std::string> PathChain(const std::string& directory) {
 std::string LastComponent(const std::string& path) {
   const std::string trimmed = WithoutTrailingSlashes(path);
   if (trimmed == "/" || trimmed.empty()) return "/";
-  const std::size_t slash = trimmed.rfind('/');
-  return slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+  return std::string(LastPathComponent(trimmed));
 }
 
 std::string WithoutTrailingSlashes(std::string path) {

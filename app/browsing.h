@@ -27,6 +27,20 @@ struct DirectoryEntries {
 // Reads Directory afresh. Throws BrowseFailure when it cannot be opened.
 DirectoryEntries ReadDirectory(const std::string& directory);
 
+// ReadDirectory for a window that reads the same directory again and again
+// (a new pattern, F5): a directory that gives the same names in the same
+// order as last time is not sorted again.
+class DirectoryReader {
+ public:
+  // Valid until the next Read. Throws BrowseFailure as ReadDirectory does.
+  const DirectoryEntries& Read(const std::string& directory);
+
+ private:
+  std::string directory_;
+  DirectoryEntries unsorted_;
+  DirectoryEntries sorted_;
+};
+
 // Names beginning with "." are hidden on Linux.
 bool IsHidden(const std::string& name);
 

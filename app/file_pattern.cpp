@@ -1,6 +1,6 @@
 #include "app/file_pattern.h"
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace tarvolin {
 

@@ -9,6 +9,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenuBar>
 #include <QMimeData>
@@ -25,6 +26,7 @@
 #include "app/crisp_frames.h"
 #include "app/dropped_paths.h"
 #include "app/dump_display.h"
+#include "app/file_list_model.h"
 #include "app/file_pattern.h"
 #include "app/message_box.h"
 #include "app/mounts.h"
@@ -161,7 +163,12 @@ void MainWindow::CreateControls() {
   driveList_->setObjectName(QStringLiteral("Drive1"));
   directoryList_ = AddList(client_, "Dir1");
   directoryList_->setItemDelegate(new DirectoryDelegate(directoryList_));
-  fileList_ = AddList(client_, "File1");
+  fileList_ = new QListView(client_);
+  fileList_->setObjectName(QStringLiteral("File1"));
+  fileList_->setUniformItemSizes(true);
+  fileModel_ = new FileListModel(
+      [this](const QString& name) { return WiderThanList(*fileList_, name); }, fileList_);
+  fileList_->setModel(fileModel_);
   patternBox_ = new QComboBox(client_);
   patternBox_->setObjectName(QStringLiteral("Combo1"));
   patternBox_->setEditable(true);
@@ -228,6 +235,12 @@ void MainWindow::StartBrowsing() {
   driveList_->setCurrentIndex(static_cast<int>(DriveOf(setup_.Drives, setup_.CurrentDirectory)));
   driveList_->setToolTip(
       driveList_->itemData(driveList_->currentIndex(), Qt::ToolTipRole).toString());
+  // The compact layout hides the lists: they are read when "&Open" shows them.
+  if (setup_.CommandLine.empty()) OpenStartDirectory();
+}
+
+void MainWindow::OpenStartDirectory() {
+  browsingStarted_ = true;
   try {
     MoveDirectoryList(setup_.CurrentDirectory);
   } catch (const BrowseFailure&) {
@@ -250,11 +263,11 @@ void MainWindow::ConnectEvents() {
   // clearing the outputs twice is harmless, and Enter is consumed at once.
   patternBox_->installEventFilter(this);
   patternBox_->lineEdit()->installEventFilter(this);
-  connect(fileList_, &QListWidget::itemSelectionChanged, this, [this] {
+  connect(fileList_->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
     if (fileListPressed_) fileSelectedByPress_ = true;
     FileChosen();
   });
-  connect(fileList_, &QListWidget::itemClicked, this, [this] {
+  connect(fileList_, &QAbstractItemView::clicked, this, [this] {
     // A click on the entry already selected analyses it again.
     if (!fileSelectedByPress_) FileChosen();
     fileSelectedByPress_ = false;
@@ -323,9 +336,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     }
     // With nothing selected the list's current entry is already the first,
     // so Down alone would pass it by.
-    if (watched == fileList_ && key == Qt::Key_Down && fileList_->selectedItems().isEmpty() &&
-        fileList_->count() > 0) {
-      fileList_->setCurrentRow(0);
+    if (watched == fileList_ && key == Qt::Key_Down && SelectedFileRow() < 0 &&
+        fileModel_->rowCount() > 0) {
+      SelectFileRow(0);
       return true;
     }
     return false;
@@ -394,17 +407,17 @@ void MainWindow::OpenDirectoryEntry(QListWidgetItem* item) {
 }
 
 void MainWindow::MoveDirectoryList(const std::string& directory) {
-  const DirectoryEntries entries = ReadDirectory(directory);
+  const DirectoryEntries& entries = directories_.Read(directory);
   const bool changed = directory != directoryPath_;
   directoryPath_ = directory;
   FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
-  if (changed) DirectoryChanged();
+  if (changed) DirectoryChanged(entries.Files);
 }
 
-void MainWindow::DirectoryChanged() {
+void MainWindow::DirectoryChanged(const std::vector<std::string>& files) {
   ClearOutputs();
   fileListPath_ = directoryPath_;
-  RefillFileList();
+  ShowFiles(files);
 }
 
 void MainWindow::ApplyChosenPattern() {
@@ -424,29 +437,40 @@ void MainWindow::ApplyPattern() {
 }
 
 void MainWindow::RefillFileList() {
-  std::vector<std::string> names;
   try {
-    names = FilesMatching(ReadDirectory(fileListPath_).Files, filePattern_);
+    ShowFiles(directories_.Read(fileListPath_).Files);
   } catch (const BrowseFailure&) {
     // The directory went away or was locked meanwhile: nothing to list.
+    ShowFiles({});
   }
-  FillFileList(*fileList_, names);
+}
+
+void MainWindow::ShowFiles(const std::vector<std::string>& files) {
+  fileModel_->SetNames(FilesMatching(files, filePattern_));
   // A refilled list keeps its scroll position; a new one starts at its first name.
   fileList_->scrollToTop();
 }
 
 void MainWindow::FileChosen() {
-  const QList<QListWidgetItem*> selected = fileList_->selectedItems();
-  if (selected.isEmpty()) return;
-  state_.FileName = EntryBytes(*selected.front());
+  const int row = SelectedFileRow();
+  if (row < 0) return;
+  state_.FileName = fileModel_->Names()[static_cast<std::size_t>(row)];
   state_.FilePath = JoinPath(fileListPath_, state_.FileName);
   RunAnalysis();
 }
+
+int MainWindow::SelectedFileRow() const {
+  const QModelIndexList selected = fileList_->selectionModel()->selectedIndexes();
+  return selected.isEmpty() ? -1 : selected.front().row();
+}
+
+void MainWindow::SelectFileRow(int row) { fileList_->setCurrentIndex(fileModel_->index(row)); }
 
 void MainWindow::FocusFileList() { fileList_->setFocus(Qt::OtherFocusReason); }
 
 void MainWindow::SwitchToBrowsing() {
   ClearOutputs();
+  if (!browsingStarted_) OpenStartDirectory();
   for (const Placement& control : BrowsingControls) {
     client_->findChild<QWidget*>(QString::fromLatin1(control.Control))->show();
   }
@@ -528,12 +552,12 @@ void MainWindow::OpenDropped(const std::string& path) {
     // Selected in the file list when it lists the file, so the run is
     // FileChosen's.
     if (fileListPath_ == ParentDirectory(path)) {
-      for (int row = 0; row < fileList_->count(); ++row) {
-        if (EntryBytes(*fileList_->item(row)) != name) continue;
-        if (fileList_->currentRow() == row && fileList_->item(row)->isSelected()) {
+      const int row = fileModel_->RowOf(name);
+      if (row >= 0) {
+        if (SelectedFileRow() == row) {
           FileChosen();
         } else {
-          fileList_->setCurrentRow(row);
+          SelectFileRow(row);
         }
         return;
       }
@@ -548,20 +572,20 @@ void MainWindow::OpenDropped(const std::string& path) {
 
 void MainWindow::RereadLists() {
   if (!InBrowseLayout()) return;
-  const QList<QListWidgetItem*> selected = fileList_->selectedItems();
-  const std::string name = selected.isEmpty() ? std::string() : EntryBytes(*selected.front());
+  const int selected = SelectedFileRow();
+  const std::string name =
+      selected < 0 ? std::string() : fileModel_->Names()[static_cast<std::size_t>(selected)];
   try {
     FillDirectoryList(*directoryList_, directoryPath_,
-                      ReadDirectory(directoryPath_).Subdirectories);
+                      directories_.Read(directoryPath_).Subdirectories);
   } catch (const BrowseFailure&) {
     // Gone meanwhile: the list stays as it was, and the file list finds nothing.
   }
   // The file shown stays selected, without being analysed again.
-  const QSignalBlocker quiet(fileList_);
+  const QSignalBlocker quiet(fileList_->selectionModel());
   RefillFileList();
-  for (int row = 0; row < fileList_->count() && !name.empty(); ++row) {
-    if (EntryBytes(*fileList_->item(row)) == name) fileList_->setCurrentRow(row);
-  }
+  const int row = name.empty() ? -1 : fileModel_->RowOf(name);
+  if (row >= 0) SelectFileRow(row);
 }
 
 void MainWindow::OpenParent() {

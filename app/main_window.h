@@ -9,6 +9,7 @@
 
 #include "analysis/analysis_state.h"
 #include "analysis/file_access.h"
+#include "app/browsing.h"
 #include "app/result_text.h"
 #include "app/second_opinion.h"
 #include "app/window_design.h"
@@ -20,6 +21,7 @@ class QDragMoveEvent;
 class QDropEvent;
 class QComboBox;
 class QLabel;
+class QListView;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
@@ -27,6 +29,7 @@ class QPushButton;
 namespace tarvolin {
 
 class DumpDelegate;
+class FileListModel;
 class RulerLabel;
 class Shape;
 class WindowView;
@@ -75,12 +78,13 @@ class MainWindow final : public QMainWindow {
   void ConnectEvents();
   void AddConveniences();
   void StartBrowsing();
+  void OpenStartDirectory();
 
   void LoadWindow();
   void FirstActivation();
   void MountChosen();
   void OpenDirectoryEntry(QListWidgetItem* item);
-  void DirectoryChanged();
+  void DirectoryChanged(const std::vector<std::string>& files);
   void ApplyChosenPattern();
   void PatternKeyPressed(int key);
   void FileChosen();
@@ -105,10 +109,16 @@ class MainWindow final : public QMainWindow {
   // directory cannot be read.
   void MoveDirectoryList(const std::string& directory);
   void ApplyPattern();
+  // Reads the file list's directory again and lists its files.
   void RefillFileList();
+  // Lists those of Files that match the pattern.
+  void ShowFiles(const std::vector<std::string>& files);
   // What the file list is asked for on activation and after "&Open": it takes
   // the keyboard focus, so the arrow keys walk through the files at once.
   void FocusFileList();
+  // The selected row of the file list, or -1; selecting one makes it current.
+  int SelectedFileRow() const;
+  void SelectFileRow(int row);
 
   QRect ToPixels(const TwipRect& rect) const;
   void Place(std::string_view control, const TwipRect& rect);
@@ -125,10 +135,12 @@ class MainWindow final : public QMainWindow {
   std::unique_ptr<WindowView> view_;
   TwipSize outer_ = BrowseOuterSize;
 
+  DirectoryReader directories_;
   std::string directoryPath_;
   std::string fileListPath_;
   std::string filePattern_ = "*.*";
   bool activated_ = false;
+  bool browsingStarted_ = false;
   // A mouse press on the file list that selected an entry has analysed it already;
   // the click that ends the press must not do it again.
   bool fileListPressed_ = false;
@@ -146,7 +158,8 @@ class MainWindow final : public QMainWindow {
   RulerLabel* ruler_ = nullptr;
   QComboBox* driveList_ = nullptr;
   QListWidget* directoryList_ = nullptr;
-  QListWidget* fileList_ = nullptr;
+  QListView* fileList_ = nullptr;
+  FileListModel* fileModel_ = nullptr;
   QComboBox* patternBox_ = nullptr;
   QListWidget* headerList_ = nullptr;
   QListWidget* dump_ = nullptr;

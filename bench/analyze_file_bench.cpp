@@ -14,7 +14,8 @@
 
 #include "analysis/analysis_run.h"
 #include "bench/fixtures.h"
-#include "scan/report.h"
+#include "scan/analyzer.h"
+#include "scan/json_record.h"
 
 namespace {
 
@@ -55,11 +56,11 @@ void AnalyzeOnDisk(benchmark::State& bench, const std::string& path, const Sampl
 
 // What tarvolin-cli does for each path of a scan, JSON included.
 void ReportAsJson(benchmark::State& bench, const std::string& path) {
-  tarvolin::cli::Analyzer analyzer;
+  tarvolin::scan::Analyzer analyzer;
   std::string out;
   for (auto _ : bench) {
     out.clear();
-    tarvolin::cli::AppendJson(out, analyzer.Analyze(path));
+    tarvolin::scan::AppendJson(out, analyzer.Analyze(path));
     benchmark::DoNotOptimize(out.data());
   }
   bench.SetItemsProcessed(bench.iterations());

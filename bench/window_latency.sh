@@ -1,34 +1,52 @@
 #!/bin/sh
-# The window's start-up and click latency under a virtual X server (Xvfb):
-# the median of RUNS starts (default 15), each followed by 200 clicks that
-# alternate between a program and a text file.
+# The window's latency under a virtual X server (Xvfb): the median of RUNS
+# starts (default 15) of each layout in a folder of FILES files (default
+# 20000: a program, a text file and empty files), and in the browse layout
+# the medians of Enter in the pattern box and of a click to the dump drawn;
+# beside them the start of an empty Qt window, the floor of the two starts.
 #   bench/window_latency.sh [-b BUILD]        (default build: build/ci)
+# With WM=1 the runs are taken under openbox, as on a desktop.
 set -eu
 
 build=build/ci
 [ "${1:-}" = -b ] && build=$2
 bench=$build/bench/window_latency
-display=:${LATENCY_DISPLAY:-96}
 [ -x "$bench" ] || { echo "no $bench: build the ci preset first" >&2; exit 1; }
+files=${FILES:-20000}
+runs=${RUNS:-15}
 
 samples=$(mktemp -d)
 server=
+manager=
 cleanup() {
+  [ -n "$manager" ] && kill "$manager" 2>/dev/null
   [ -n "$server" ] && kill "$server" 2>/dev/null
   rm -rf "$samples"
 }
 trap cleanup EXIT INT TERM
 cp "$bench" "$samples/program"
 printf 'Release notes\r\n\r\nNothing changed.\r\n' >"$samples/notes.txt"
+(cd "$samples" && seq -f 'file%05g.dat' 3 "$files" | xargs touch)
 
-Xvfb "$display" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+# Xvfb writes its display number once it takes connections.
+exec 3>"$samples/display"
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
 server=$!
-sleep 1
+while [ ! -s "$samples/display" ]; do sleep 0.05; done
+DISPLAY=:$(cat "$samples/display")
+export DISPLAY
+if [ "${WM:-0}" = 1 ]; then
+  openbox >/dev/null 2>&1 &
+  manager=$!
+  until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; do sleep 0.05; done
+fi
 
-runs=${RUNS:-15}
 i=0
 while [ "$i" -lt "$runs" ]; do
-  DISPLAY=$display QT_QPA_PLATFORM=xcb "$bench" "$samples/program" "$samples/notes.txt" 2>/dev/null
+  QT_QPA_PLATFORM=xcb "$bench" bare 2>/dev/null
+  for layout in compact browse; do
+    QT_QPA_PLATFORM=xcb "$bench" "$layout" "$samples" program notes.txt 2>/dev/null
+  done
   i=$((i + 1))
 done | awk '
   { values[$1] = values[$1] " " $2 }

@@ -53,14 +53,14 @@ Exit status:
   3  with --mismatch only: every file was analysed and at least one was a mismatch)";
 
 // Failures first, since they leave any other answer incomplete.
-int ExitStatus(const tarvolin::cli::ScanTotals& totals, bool failed, bool mismatchOnly) {
+int ExitStatus(const tarvolin::scan::ScanTotals& totals, bool failed, bool mismatchOnly) {
   if (totals.Unanalyzed != 0 || failed) return 1;
   if (mismatchOnly && totals.Mismatches != 0) return 3;
   return 0;
 }
 
 int Run(int argc, char** argv) {
-  using namespace tarvolin::cli;
+  using namespace tarvolin::scan;
   ReserveStandardDescriptors();
   Output output(stdout);
 

@@ -39,6 +39,12 @@ mz_with 'PE\x00\x00\x4C\x01' | seed pe-failing-window 3 'x.exe'
 mz_with 'NE\x05\x0A' | seed ne 0 'x.exe'
 mz_with 'LE\x00\x00\x00\x00\x00\x00\x02\x00' | seed le 0 'x.exe'
 { printf 'MZ'; zeros 58; printf '\xF0\xFF'; } | seed mz-far-new-header 0 'x.exe'
+# New headers beyond the 4 KiB the open reads, so that a run reads its
+# windows from the file: at 8 KiB, and at the farthest offset the field holds
+# (the fuzzer's -max_len must reach past it).
+mz_at() { printf 'MZ\x90\x00'; zeros 56; printf "$1\x00\x00"; zeros $(($2 - 64)); printf "$3"; zeros 160; }
+mz_at '\x00\x20' 8192 'PE\x00\x00\x64\x86\x06\x00' | seed pe-beyond-head 0 'x.exe'
+mz_at '\xF0\xFF' 65520 'NE\x05\x0A' | seed ne-at-farthest-offset 0 'x.exe'
 printf 'PK\x03\x04\x0A\x00\x00\x00\x00\x00' | seed zip-v1 0 'x.zip'
 printf 'PK\x03\x04\x14\x00\x08\x00\x08\x00' | seed zip-v2-named-jpg 0 'x.jpg'
 printf 'PK\x03\x04\x14\x00' | seed zip-dir-dot 0 'dir.d/x'

@@ -3,9 +3,10 @@
 # corpus never changes. Fails on any crash, leak, sanitizer report or timeout;
 # the input that caused it is kept and its path printed.
 #   fuzz/run.sh FUZZER SECONDS [CORPUS [MAX_LEN [MALLOC_LIMIT_MB]]]
-# CORPUS defaults to fuzz/corpus, MAX_LEN (the longest input tried) to 4096
-# bytes, and MALLOC_LIMIT_MB (the largest single allocation allowed) to the
-# RSS limit.
+# CORPUS defaults to fuzz/corpus, MAX_LEN (the longest input tried) to 70,000
+# bytes, past the farthest window an analysis reads (an executable's new
+# header up to 64 KiB in), and MALLOC_LIMIT_MB (the largest single allocation
+# allowed) to the RSS limit.
 set -euo pipefail
 
 if [[ $# -lt 2 || $# -gt 5 ]]; then
@@ -15,7 +16,7 @@ fi
 fuzzer=$(realpath "$1")
 seconds=$2
 corpus=$(realpath "${3:-$(cd "$(dirname "$0")" && pwd)/corpus}")
-max_len=${4:-4096}
+max_len=${4:-70000}
 malloc_limit=${5:-2048}
 
 work=$(mktemp -d)

@@ -1,42 +1,15 @@
 #include "magic/mime_database.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <deque>
-#include <optional>
+
+#include "common/ascii_case.h"
+#include "magic/database_file.h"
 
 namespace tarvolin::magic {
 
 namespace {
-
-// The database's files are a few hundred KiB; anything far larger is not one.
-constexpr off_t LargestDatabaseFile = 16 * 1024 * 1024;
-
-// A database file's text, or nothing when it is missing or is not a regular
-// file (a pipe put in its place must not stall the program).
-std::optional<std::string> ReadDatabaseFile(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return std::nullopt;
-  std::optional<std::string> text;
-  struct stat info {};
-  if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= LargestDatabaseFile) {
-    std::string content(static_cast<std::size_t>(info.st_size), '\0');
-    std::size_t done = 0;
-    while (done < content.size()) {
-      const ssize_t got = ::read(fd, content.data() + done, content.size() - done);
-      if (got <= 0) break;
-      done += static_cast<std::size_t>(got);
-    }
-    content.resize(done);
-    text = std::move(content);
-  }
-  ::close(fd);
-  return text;
-}
 
 // Calls Each with every line that is neither empty nor a comment.
 template <typename Function>
@@ -58,14 +31,6 @@ bool SplitPair(std::string_view line, std::string_view& first, std::string_view&
   first = line.substr(0, space);
   second = line.substr(space + 1);
   return second.find(' ') == std::string_view::npos;
-}
-
-char LowerAscii(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string LowerAscii(std::string_view text) {
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
-  return lower;
 }
 
 }  // namespace

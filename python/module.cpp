@@ -24,30 +24,43 @@ Report Analyze(const py::object& path) {
   AnalyzedFile analyzed;
   {
     py::gil_scoped_release release;
-    cli::Analyzer analyzer;
+    scan::Analyzer analyzer;
     analyzed = AnalyzeFile(analyzer, bytes);
   }
   return Report{std::move(argument.Path), std::move(analyzed)};
 }
 
-std::string BytesOf(py::handle data) {
-  if (PyUnicode_Check(data.ptr())) throw py::type_error("data must be bytes-like, not str");
-  Py_buffer view;
-  if (PyObject_GetBuffer(data.ptr(), &view, PyBUF_CONTIG_RO) != 0) throw py::error_already_set();
-  std::string bytes(static_cast<const char*>(view.buf), static_cast<std::size_t>(view.len));
-  PyBuffer_Release(&view);
-  return bytes;
-}
+// The bytes of a bytes-like object, held without a copy for as long as this
+// lives: while a buffer is exported, Python refuses to resize or release it
+// (a bytearray, an mmap), so they stay put even with the interpreter's lock
+// let go.
+class HeldBuffer {
+ public:
+  explicit HeldBuffer(py::handle data) {
+    if (PyUnicode_Check(data.ptr())) throw py::type_error("data must be bytes-like, not str");
+    if (PyObject_GetBuffer(data.ptr(), &view_, PyBUF_CONTIG_RO) != 0) throw py::error_already_set();
+  }
+  ~HeldBuffer() { PyBuffer_Release(&view_); }
+  HeldBuffer(const HeldBuffer&) = delete;
+  HeldBuffer& operator=(const HeldBuffer&) = delete;
+
+  std::string_view Bytes() const {
+    return {static_cast<const char*>(view_.buf), static_cast<std::size_t>(view_.len)};
+  }
+
+ private:
+  Py_buffer view_{};
+};
 
 Report AnalyzeBytes(const py::object& data, const py::object& name) {
-  std::string content = BytesOf(data);
+  const HeldBuffer content(data);
   PathArgument argument = ToPathArgument(name);
   AnalyzedFile analyzed;
   {
     py::gil_scoped_release release;
     const std::string bytes(argument.Bytes);
     MemoryFileAccess files;
-    files.Add(bytes, std::move(content));
+    files.AddUnowned(bytes, content.Bytes());
     analyzed = AnalyzeWith(files, bytes);
   }
   return Report{std::move(argument.Path), std::move(analyzed)};

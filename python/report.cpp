@@ -41,7 +41,7 @@ std::string Repr(const Report& report) {
   repr += py::repr(report.Path).cast<std::string>();
   repr += ": ";
   repr += analysis.Error()
-              ? "error " + py::repr(py::str(cli::ValidUtf8(*analysis.Error()))).cast<std::string>()
+              ? "error " + py::repr(py::str(scan::ValidUtf8(*analysis.Error()))).cast<std::string>()
           : analysis.HeaderLines() == 0 ? std::string("no header")
                                         : py::repr(Decoded(analysis.Header(0))).cast<std::string>();
   repr += '>';
@@ -50,14 +50,14 @@ std::string Repr(const Report& report) {
 
 }  // namespace
 
-AnalyzedFile::AnalyzedFile(const cli::FileReport& report)
+AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
     : headerLines_(report.Header.size()),
       error_(report.Error),
       headerFormat_(report.HeaderFormat),
       mismatch_(report.Mismatch) {
   // A record with its dump is about a kilobyte: one allocation, not a dozen.
   json_.reserve(1536);
-  cli::AppendJson(json_, report);
+  scan::AppendJson(json_, report);
   ends_.reserve(report.Header.size() + 1 + report.Dump.size());
   texts_.reserve(640);
   const auto add = [this](std::string_view line) {
@@ -74,13 +74,13 @@ std::string_view AnalyzedFile::Text(std::size_t k) const {
   return std::string_view(texts_).substr(start, ends_[k] - start);
 }
 
-AnalyzedFile AnalyzeFile(cli::Analyzer& analyzer, const std::string& path) {
+AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path) {
   return AnalyzedFile(analyzer.Analyze(path));
 }
 
 AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path) {
   AnalysisState state;
-  return AnalyzedFile(cli::AnalyzeWith(state, files, path));
+  return AnalyzedFile(scan::AnalyzeWith(state, files, path));
 }
 
 void DefineReport(py::module_& module) {
@@ -122,7 +122,7 @@ A path that names no file (or names a directory) gives the one header line
           [](const Report& r) -> py::object {
             const auto& error = r.Analysis.Error();
             if (!error) return py::none();
-            return py::str(cli::ValidUtf8(*error));
+            return py::str(scan::ValidUtf8(*error));
           },
           "None, or the system's description of the failure that ended the analysis.")
       .def_property_readonly(

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "scan/report.h"
+#include "scan/analyzer.h"
+#include "scan/json_record.h"
 
 namespace tarvolin::python {
 
@@ -18,7 +19,7 @@ namespace tarvolin::python {
 class AnalyzedFile {
  public:
   AnalyzedFile() = default;
-  explicit AnalyzedFile(const cli::FileReport& report);
+  explicit AnalyzedFile(const scan::FileReport& report);
 
   // The CLI's JSON object for it, built by the CLI's own code, so that
   // to_json() and to_dict() cannot drift from `tarvolin-cli --json`.
@@ -48,7 +49,7 @@ class AnalyzedFile {
 };
 
 // Analyses a real file; runs without the interpreter's lock.
-AnalyzedFile AnalyzeFile(cli::Analyzer& analyzer, const std::string& path);
+AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path);
 AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path);
 
 // tarvolin.Report: the analysis and the path object it was asked for.

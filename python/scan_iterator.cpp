@@ -1,5 +1,6 @@
 #include "python/scan_iterator.h"
 
+#include <chrono>
 #include <exception>
 
 #include "python/exclusive_call.h"
@@ -21,20 +22,20 @@ constexpr std::size_t BatchesPerWorker = 4;
 
 ScanIterator::ScanIterator(py::iterator paths, unsigned jobs)
     : paths_(std::move(paths)), jobs_(jobs) {
-  if (jobs_ > 1) StartWorkers();
+  StartWorkers();
 }
 
 ScanIterator::~ScanIterator() {
-  // Workers never take the interpreter's lock, so waiting for them holding
-  // it would be safe, but it would stall every other Python thread.
-  py::gil_scoped_release release;
+  // The path objects go with the interpreter's lock, before any worker could
+  // hold the last share of their batch.
+  for (const std::shared_ptr<Batch>& batch : inFlight_) batch->Given.clear();
   StopWorkers();
 }
 
 void ScanIterator::StartWorkers() {
   workers_.reserve(jobs_);
   try {
-    for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back([this] { Work(); });
+    for (unsigned i = 0; i < jobs_; ++i) workers_.emplace_back(Work, shared_);
   } catch (...) {
     // The system refused a thread: those started end before the error is
     // raised, as a joinable thread left behind would end the process.
@@ -43,23 +44,37 @@ void ScanIterator::StartWorkers() {
   }
 }
 
+// Idle workers are waited for, so that none outlives a finished scan; a
+// worker still inside a file is let go, to end on its own.
 void ScanIterator::StopWorkers() {
+  bool busy = false;
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-    queue_.clear();
+    std::lock_guard lock(shared_->Mutex);
+    shared_->Stopping = true;
+    shared_->Queue.clear();
+    busy = shared_->Rendering != 0;
   }
-  workAvailable_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
+  shared_->WorkAvailable.notify_all();
+  for (std::thread& worker : workers_) {
+    if (busy) {
+      worker.detach();
+    } else {
+      // Workers never take the interpreter's lock, so waiting for them
+      // holding it would be safe, but it would stall every other thread.
+      py::gil_scoped_release release;
+      worker.join();
+    }
+  }
   workers_.clear();
 }
 
-void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
+void ScanIterator::Render(scan::Analyzer& analyzer, Batch& batch,
+                          const std::atomic<bool>& stopping) {
   try {
     batch.Results.reserve(batch.Paths.Size());
     std::string path;
-    for (std::size_t k = 0; k < batch.Paths.Size(); ++k) {
-      cli::HoldDirectoryFor(analyzer, batch.Paths, k);
+    for (std::size_t k = 0; k < batch.Paths.Size() && !stopping; ++k) {
+      scan::HoldDirectoryFor(analyzer, batch.Paths, k);
       path.assign(batch.Paths.Path(k));
       batch.Results.push_back(AnalyzeFile(analyzer, path));
     }
@@ -69,24 +84,26 @@ void ScanIterator::Render(cli::Analyzer& analyzer, Batch& batch) {
   }
 }
 
-void ScanIterator::Work() {
-  cli::PrepareWorkerThread();  // the CLI's workers' own descriptor table
-  cli::Analyzer analyzer;
+void ScanIterator::Work(const std::shared_ptr<Shared>& shared) {
+  scan::PrepareWorkerThread();  // the CLI's workers' own descriptor table
+  scan::Analyzer analyzer;
   while (true) {
-    Batch* batch = nullptr;
+    std::shared_ptr<Batch> batch;
     {
-      std::unique_lock lock(mutex_);
-      workAvailable_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
-      if (stopping_) return;
-      batch = queue_.front();
-      queue_.pop_front();
+      std::unique_lock lock(shared->Mutex);
+      shared->WorkAvailable.wait(lock, [&] { return shared->Stopping || !shared->Queue.empty(); });
+      if (shared->Stopping) return;
+      batch = std::move(shared->Queue.front());
+      shared->Queue.pop_front();
+      ++shared->Rendering;
     }
-    Render(analyzer, *batch);
+    Render(analyzer, *batch, shared->Stopping);
     {
-      std::lock_guard lock(mutex_);
+      std::lock_guard lock(shared->Mutex);
       batch->Done = true;
+      --shared->Rendering;
     }
-    batchDone_.notify_all();
+    shared->BatchDone.notify_all();
   }
 }
 
@@ -120,22 +137,31 @@ bool ScanIterator::Fill(Batch& batch) {
 }
 
 void ScanIterator::TopUp() {
-  const std::size_t limit = jobs_ > 1 ? BatchesPerWorker * jobs_ : 1;
+  const std::size_t limit = BatchesPerWorker * jobs_;
   while (!pathsEnded_ && inFlight_.size() < limit) {
-    auto batch = std::make_unique<Batch>();
+    auto batch = std::make_shared<Batch>();
     if (!Fill(*batch)) break;
-    if (jobs_ > 1) {
-      {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(batch.get());
-      }
-      workAvailable_.notify_one();
-    } else {
-      py::gil_scoped_release release;
-      Render(alone_, *batch);
-      batch->Done = true;
+    {
+      std::lock_guard lock(shared_->Mutex);
+      shared_->Queue.push_back(batch);
     }
+    shared_->WorkAvailable.notify_one();
     inFlight_.push_back(std::move(batch));
+  }
+}
+
+// Waits without the interpreter's lock, looking up now and then for a signal
+// that arrived meanwhile: Ctrl-C raises KeyboardInterrupt at once, even while
+// a worker is held up by a slow file. The scan can go on after it.
+void ScanIterator::WaitFor(const Batch& batch) {
+  using namespace std::chrono_literals;
+  while (true) {
+    {
+      py::gil_scoped_release release;
+      std::unique_lock lock(shared_->Mutex);
+      if (shared_->BatchDone.wait_for(lock, 50ms, [&] { return batch.Done; })) return;
+    }
+    if (PyErr_CheckSignals() != 0) throw py::error_already_set();
   }
 }
 
@@ -155,16 +181,12 @@ Report ScanIterator::Next() {
   }
   Batch& front = *inFlight_.front();
   const auto done = [&] {
-    std::lock_guard lock(mutex_);
+    std::lock_guard lock(shared_->Mutex);
     return front.Done;
   };
   // The interpreter's lock is let go only to wait: handing it over for every
   // report would let other Python threads in 64 times a batch.
-  if (!done()) {
-    py::gil_scoped_release release;
-    std::unique_lock lock(mutex_);
-    batchDone_.wait(lock, [&] { return front.Done; });
-  }
+  if (!done()) WaitFor(front);
   if (!front.Failure.empty()) {
     const std::string failure = front.Failure;
     inFlight_.pop_front();

@@ -2,6 +2,7 @@
 
 #include <pybind11/pybind11.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <memory>
@@ -18,7 +19,8 @@ namespace tarvolin::python {
 
 // The iterator tarvolin.scan returns. Paths are taken from the caller's
 // iterable in batches, with the interpreter's lock held; workers analyse the
-// batches without it; reports come back in the order of the paths. At most a
+// batches without it (one worker even for one job, so that the caller waits
+// where a signal can reach it); reports come back in the order of the paths. At most a
 // few batches per worker are ahead of the caller, so a scan of a huge
 // generator holds little.
 class ScanIterator {
@@ -36,7 +38,7 @@ class ScanIterator {
 
  private:
   struct Batch {
-    cli::Batch Paths;  // the CLI's, so that its workers' habits apply
+    scan::Batch Paths;  // the CLI's, so that its workers' habits apply
     std::vector<AnalyzedFile> Results;
     std::string Failure;  // what escaped a worker, should anything
     bool Done = false;
@@ -44,28 +46,36 @@ class ScanIterator {
     std::vector<pybind11::object> Given;
   };
 
+  // What the iterator and its workers share, owned by them all: an iterator
+  // given up while a worker is still inside a slow read (after Ctrl-C, say)
+  // leaves without waiting for it, and the worker ends once the read does.
+  struct Shared {
+    std::mutex Mutex;
+    std::condition_variable WorkAvailable;
+    std::condition_variable BatchDone;
+    std::deque<std::shared_ptr<Batch>> Queue;
+    std::size_t Rendering = 0;  // batches workers have taken and not yet done
+    std::atomic<bool> Stopping = false;
+  };
+
   void TopUp();
   bool Fill(Batch& batch);
   void StartWorkers();
   void StopWorkers();
-  void Work();
-  static void Render(cli::Analyzer& analyzer, Batch& batch);
+  void WaitFor(const Batch& batch);
+  static void Work(const std::shared_ptr<Shared>& shared);
+  static void Render(scan::Analyzer& analyzer, Batch& batch, const std::atomic<bool>& stopping);
 
   pybind11::iterator paths_;
   bool pathsEnded_ = false;
   std::optional<pybind11::error_already_set> pendingError_;
   const unsigned jobs_;
   bool running_ = false;  // inside Next, read and written with the interpreter's lock
-  cli::Analyzer alone_;   // with one job, batches are analysed on the caller's thread
 
-  std::deque<std::unique_ptr<Batch>> inFlight_;
+  std::deque<std::shared_ptr<Batch>> inFlight_;
   std::size_t nextResult_ = 0;  // in inFlight_.front()
 
-  std::mutex mutex_;
-  std::condition_variable workAvailable_;
-  std::condition_variable batchDone_;
-  std::deque<Batch*> queue_;
-  bool stopping_ = false;
+  std::shared_ptr<Shared> shared_ = std::make_shared<Shared>();
   std::vector<std::thread> workers_;
 };
 

@@ -11,9 +11,9 @@ namespace {
 // Paths listed per release of the interpreter's lock.
 constexpr std::size_t PathsPerRefill = 256;
 
-cli::PathSource::Settings WalkSettings(const PathArgument& root, bool oneFileSystem,
-                                       bool followLinks) {
-  cli::PathSource::Settings settings;
+scan::PathSource::Settings WalkSettings(const PathArgument& root, bool oneFileSystem,
+                                        bool followLinks) {
+  scan::PathSource::Settings settings;
   settings.Arguments.emplace_back(root.Bytes);
   settings.Recursive = true;
   settings.OneFileSystem = oneFileSystem;

@@ -32,8 +32,8 @@ class WalkIterator {
 
   bool asText_;
   std::vector<std::string> told_;  // messages of the batch being listed
-  cli::Diagnostics diagnostics_;
-  cli::PathSource source_;
+  scan::Diagnostics diagnostics_;
+  scan::PathSource source_;
   std::vector<std::string> batch_;
   std::size_t position_ = 0;
   bool ended_ = false;

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // A line for standard error, told just before the record that starts at At
 // in its batch's output, so that on a terminal it stands next to it.
@@ -59,4 +59,4 @@ class Batch {
   std::vector<std::size_t> ends_;
 };
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

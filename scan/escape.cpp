@@ -6,7 +6,7 @@
 
 #include "analysis/charset.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 namespace {
 
@@ -308,4 +308,4 @@ void AppendTerminalCells(std::string& out, std::string_view bytes) {
   AppendThroughTable(out, bytes, table, true);
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // A JSON string literal, quotes included, of UTF-8 text. Control characters
 // (below 20, 7F and the C1 controls 80 to 9F) are written as \u00XX, and the
@@ -38,4 +38,4 @@ void AppendTerminalWindows1252(std::string& out, std::string_view bytes);
 // cell, and the ones a terminal would act on show as a middle dot.
 void AppendTerminalCells(std::string& out, std::string_view bytes);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

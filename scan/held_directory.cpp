@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 namespace {
 
@@ -30,4 +30,4 @@ void HoldDirectoryFor(Analyzer& analyzer, const Batch& batch, std::size_t k) {
   analyzer.HoldDirectory(directory);
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -2,14 +2,14 @@
 
 #include <cstddef>
 
+#include "scan/analyzer.h"
 #include "scan/batch.h"
-#include "scan/report.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // Holds the directory of Batch's path K in Analyzer when enough of the paths
 // from K on lie in it, so that their opens walk only their last component.
 // Every scan over batches calls it before each analysis.
 void HoldDirectoryFor(Analyzer& analyzer, const Batch& batch, std::size_t k);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

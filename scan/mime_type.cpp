@@ -2,7 +2,7 @@
 
 #include "identify/header/identify_header.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 std::string_view MimeTypeOf(const FileReport& report) {
   if (report.HeaderFormat != nullptr && !report.HeaderFormat->Mime.empty())
@@ -13,4 +13,4 @@ std::string_view MimeTypeOf(const FileReport& report) {
   return "application/octet-stream";
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -2,9 +2,9 @@
 
 #include <string_view>
 
-#include "scan/report.h"
+#include "scan/file_report.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // The MIME type --mime-type prints: the header verdict's own, and for a
 // verdict without one (the guesses, "Unknown", the few formats that have no
@@ -13,4 +13,4 @@ namespace tarvolin::cli {
 // application/octet-stream for everything else.
 std::string_view MimeTypeOf(const FileReport& report);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 bool Output::Write(std::string_view bytes) {
   if (failed_) return false;
@@ -31,4 +31,4 @@ bool Output::Check(bool succeeded) {
   return false;
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

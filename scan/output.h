@@ -4,7 +4,7 @@
 #include <functional>
 #include <string_view>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // Where the records go. Every write and every flush is checked: the first
 // failure is told once on standard error with the system's description, and
@@ -30,4 +30,4 @@ class Output {
   bool failed_ = false;
 };
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

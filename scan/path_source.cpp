@@ -2,45 +2,24 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstring>
-#include <string>
-
-#include "scan/escape.h"
 #include "scan/standard_input.h"
 
-namespace tarvolin::cli {
-
-void Diagnostics::Error(const std::string& message) {
-  AnyError = true;
-  Hint(message);
-}
-
-void Diagnostics::Hint(const std::string& message) {
-  if (Tell) {
-    Tell(message);
-    return;
-  }
-  if (BeforeMessage) BeforeMessage();
-  std::fprintf(stderr, "tarvolin-cli: %s\n", TerminalSafe(message).c_str());
-}
+namespace tarvolin::scan {
 
 PathSource::PathSource(Settings settings, Diagnostics& diagnostics)
-    : settings_(std::move(settings)), diagnostics_(diagnostics) {}
-
-PathSource::~PathSource() {
-  if (list_ != nullptr && list_ != stdin) std::fclose(list_);
+    : settings_(std::move(settings)),
+      diagnostics_(diagnostics),
+      walk_(diagnostics, settings_.FollowLinks) {
+  if (settings_.FilesFrom)
+    list_.emplace(*settings_.FilesFrom, settings_.ListDelimiter, diagnostics);
 }
 
 bool PathSource::Next(std::string& path) {
   while (true) {
-    if (!tree_.empty()) {
+    if (walking_) {
       if (NextInTree(path)) return true;
-      continue;
+      walking_ = false;
     }
     bool isArgument = false;
     if (!NextGiven(path, isArgument)) return false;
@@ -49,7 +28,10 @@ bool PathSource::Next(std::string& path) {
     // Only a scan needs to know whether a given path is a directory; the
     // analysis makes its own existence check.
     if (settings_.Recursive && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
-      if (MayScan(path, info)) Enter(path);
+      if (MayScan(path, info)) {
+        walk_.Enter(path);
+        walking_ = true;
+      }
       continue;
     }
     return true;
@@ -62,99 +44,13 @@ bool PathSource::NextGiven(std::string& path, bool& isArgument) {
     path = settings_.Arguments[argument_++];
     return true;
   }
-  if (!settings_.FilesFrom) return false;
-  if (!listOpened_) {
-    listOpened_ = true;
-    if (*settings_.FilesFrom == "-") {
-      list_ = stdin;
-    } else {
-      list_ = std::fopen(settings_.FilesFrom->c_str(), "rbe");
-      if (list_ == nullptr) {
-        diagnostics_.Error("cannot read " + *settings_.FilesFrom + ": " + std::strerror(errno));
-        return false;
-      }
-    }
-  }
-  if (list_ == nullptr || listEnded_) return false;
-  return NextListed(path);
-}
-
-std::string PathSource::ListName() const {
-  return *settings_.FilesFrom == "-" ? "standard input" : *settings_.FilesFrom;
-}
-
-// Reads what the list has ready, in one read, so that a list still being
-// written (a pipe from find) is scanned as it comes. False at its end, or
-// when the read failed (ListError_ then says why).
-bool PathSource::RefillList() {
-  if (listBuffer_.empty()) listBuffer_.resize(64 * 1024);
-  listAt_ = listEnd_ = 0;
-  while (true) {
-    const ssize_t got = ::read(::fileno(list_), listBuffer_.data(), listBuffer_.size());
-    if (got >= 0) {
-      listEnd_ = static_cast<std::size_t>(got);
-      return got > 0;
-    }
-    if (errno != EINTR) {
-      listError_ = errno;
-      return false;
-    }
-  }
-}
-
-// The next path of the list. A path cannot hold a NUL byte, nor be longer
-// than the system allows, so such entries are told and skipped; a long one
-// is not held beyond that limit, however long it runs. The list is searched
-// for its delimiters a buffer at a time.
-bool PathSource::NextListed(std::string& path) {
-  constexpr std::size_t Longest = PATH_MAX - 1;  // PATH_MAX counts the closing NUL
-  const char delimiter = settings_.ListDelimiter;
-  while (true) {
-    path.clear();
-    bool tooLong = false;
-    bool holdsNul = false;
-    bool ended = false;
-    while (true) {
-      if (listAt_ == listEnd_ && !RefillList()) {
-        ended = true;
-        break;
-      }
-      const char* start = listBuffer_.data() + listAt_;
-      const std::size_t left = listEnd_ - listAt_;
-      const auto* stop = static_cast<const char*>(std::memchr(start, delimiter, left));
-      const std::size_t length = stop != nullptr ? static_cast<std::size_t>(stop - start) : left;
-      if (delimiter != '\0' && std::memchr(start, '\0', length) != nullptr) holdsNul = true;
-      const std::size_t room = Longest - path.size();
-      if (length > room) tooLong = true;
-      path.append(start, std::min(length, room));
-      listAt_ += stop != nullptr ? length + 1 : length;
-      if (stop != nullptr) break;
-    }
-    if (listError_ != 0) {
-      diagnostics_.Error("cannot read " + ListName() + ": " + std::strerror(listError_));
-      listEnded_ = true;
-      return false;
-    }
-    if (tooLong) {
-      diagnostics_.Error(ListName() + ": skipped a path longer than " + std::to_string(Longest) +
-                         " bytes");
-    } else if (holdsNul) {
-      diagnostics_.Error(ListName() + ": skipped a path holding a NUL byte: " + path);
-    } else if (!path.empty()) {
-      if (path == StandardInputPath) path = "./-";
-      return true;
-    }
-    if (ended) {
-      listEnded_ = true;
-      return false;
-    }
-  }
+  return list_ && list_->Next(path);
 }
 
 // A given directory is scanned unless it is on a pseudo file system: those
 // are left alone even when named, since a scan would read every file there.
 bool PathSource::MayScan(const std::string& directory, const struct stat& info) {
-  if (!pseudo_) pseudo_ = PseudoFileSystems::Mounted();
+  if (!pseudo_) pseudo_ = MountedPseudoFileSystems::Read();
   if (const std::string* type = pseudo_->TypeOn(info.st_dev)) {
     diagnostics_.Error(directory + " is on a pseudo file system (" + *type +
                        "), which a scan does not read; name its files to analyse them");
@@ -173,74 +69,41 @@ bool PathSource::MayDescend(const struct stat& info) const {
   return !settings_.OneFileSystem || info.st_dev == scannedDevice_;
 }
 
-void PathSource::Enter(const std::string& directory) {
-  DIR* stream = ::opendir(directory.c_str());
-  if (stream == nullptr) {
-    diagnostics_.Error("cannot read directory " + directory + ": " + std::strerror(errno));
-    return;
-  }
-  if (settings_.FollowLinks) {
-    struct stat info {};
-    // Links may lead back into a directory already scanned, even an
-    // ancestor: each is entered once, known by its device and inode.
-    if (::fstat(::dirfd(stream), &info) == 0 &&
-        !entered_.emplace(info.st_dev, info.st_ino).second) {
-      ::closedir(stream);
-      return;
-    }
-  }
-  Directory entered;
-  entered.Path = directory;
-  while (const dirent* entry = ::readdir(stream)) {
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    entered.Entries.emplace_back(std::string(name), entry->d_type);
-  }
-  ::closedir(stream);
-  // Byte order, as strcmp sorts, whatever the locale.
-  std::sort(entered.Entries.begin(), entered.Entries.end());
-  tree_.push_back(std::move(entered));
-}
-
+// The next regular file beneath the given directory; the directories met on
+// the way are entered, as the rules above allow.
 bool PathSource::NextInTree(std::string& path) {
-  Directory& top = tree_.back();
-  if (top.Position == top.Entries.size()) {
-    tree_.pop_back();
-    return false;
+  unsigned char kind = DT_UNKNOWN;
+  while (walk_.Next(path, kind)) {
+    // What stat says of the entry, once a call has had to ask; for an entry
+    // that is no link, lstat says the same.
+    struct stat info {};
+    bool statted = false;
+    if (kind == DT_UNKNOWN) {
+      if (::lstat(path.c_str(), &info) != 0) continue;
+      statted = !S_ISLNK(info.st_mode);
+      kind = S_ISLNK(info.st_mode)   ? DT_LNK
+             : S_ISDIR(info.st_mode) ? DT_DIR
+             : S_ISREG(info.st_mode) ? DT_REG
+                                     : DT_UNKNOWN;
+    }
+    if (kind == DT_LNK) {
+      // Left out unless followed, as find does: a link's file is usually met
+      // under its own name too, and a link to a directory could make a loop.
+      // A dangling or looping link is left out either way.
+      if (!settings_.FollowLinks || ::stat(path.c_str(), &info) != 0) continue;
+      statted = true;
+      kind = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+    }
+    if (kind == DT_DIR) {
+      if (!statted) statted = ::stat(path.c_str(), &info) == 0;
+      // A directory stat cannot see is entered all the same: the walk tells
+      // why it cannot be read.
+      if (!statted || MayDescend(info)) walk_.Enter(path);
+      continue;
+    }
+    if (kind == DT_REG) return true;
   }
-  const auto& [name, type] = top.Entries[top.Position++];
-  path = top.Path;
-  if (path.back() != '/') path += '/';
-  path += name;
-  unsigned char kind = type;
-  // What stat says of the entry, once a call has had to ask; for an entry
-  // that is no link, lstat says the same.
-  struct stat info {};
-  bool statted = false;
-  if (kind == DT_UNKNOWN) {
-    if (::lstat(path.c_str(), &info) != 0) return false;
-    statted = !S_ISLNK(info.st_mode);
-    kind = S_ISLNK(info.st_mode)   ? DT_LNK
-           : S_ISDIR(info.st_mode) ? DT_DIR
-           : S_ISREG(info.st_mode) ? DT_REG
-                                   : DT_UNKNOWN;
-  }
-  if (kind == DT_LNK) {
-    // Left out unless followed, as find does: a link's file is usually met
-    // under its own name too, and a link to a directory could make a loop.
-    // A dangling or looping link is left out either way.
-    if (!settings_.FollowLinks || ::stat(path.c_str(), &info) != 0) return false;
-    statted = true;
-    kind = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
-  }
-  if (kind == DT_DIR) {
-    if (!statted) statted = ::stat(path.c_str(), &info) == 0;
-    // A directory stat cannot see is entered all the same: Enter tells why
-    // it cannot be read.
-    if (!statted || MayDescend(info)) Enter(path);  // may invalidate Top
-    return false;
-  }
-  return kind == DT_REG;
+  return false;
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -3,31 +3,16 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <cstdio>
-#include <functional>
-#include <memory>
 #include <optional>
-#include <set>
 #include <string>
 #include <vector>
 
-#include "scan/pseudo_file_systems.h"
+#include "analysis/mount_table.h"
+#include "scan/diagnostics.h"
+#include "scan/path_list.h"
+#include "scan/tree_walk.h"
 
-namespace tarvolin::cli {
-
-// Reports problems met while listing paths (unreadable directories, a list
-// file that cannot be read) on standard error, and remembers that one
-// happened, for the exit status.
-struct Diagnostics {
-  bool AnyError = false;
-  // Called before each message: the scan erases its progress line there.
-  std::function<void()> BeforeMessage;
-  // Takes each message instead of standard error, when set (the Python
-  // module hands them to its caller).
-  std::function<void(const std::string&)> Tell;
-  void Error(const std::string& message);
-  void Hint(const std::string& message);
-};
+namespace tarvolin::scan {
 
 // The paths to analyse, in order and one at a time, so that a scan of a huge
 // tree never holds the whole list: the command-line arguments, then the lines
@@ -53,43 +38,24 @@ class PathSource {
   };
 
   PathSource(Settings settings, Diagnostics& diagnostics);
-  ~PathSource();
-  PathSource(const PathSource&) = delete;
-  PathSource& operator=(const PathSource&) = delete;
 
   // The next path, or false when there are no more.
   bool Next(std::string& path);
 
  private:
-  struct Directory {
-    std::string Path;
-    std::vector<std::pair<std::string, unsigned char>> Entries;  // name, d_type
-    std::size_t Position = 0;
-  };
-
   bool NextGiven(std::string& path, bool& isArgument);
-  bool RefillList();
-  bool NextListed(std::string& path);
-  std::string ListName() const;
   bool NextInTree(std::string& path);
   bool MayScan(const std::string& directory, const struct stat& info);
   bool MayDescend(const struct stat& info) const;
-  void Enter(const std::string& directory);
 
   Settings settings_;
   Diagnostics& diagnostics_;
   std::size_t argument_ = 0;
-  std::FILE* list_ = nullptr;  // read through its descriptor, a buffer at a time
-  std::vector<char> listBuffer_;
-  std::size_t listAt_ = 0;
-  std::size_t listEnd_ = 0;
-  int listError_ = 0;
-  bool listOpened_ = false;
-  bool listEnded_ = false;
-  std::vector<Directory> tree_;
-  std::optional<PseudoFileSystems> pseudo_;    // read when the first directory is scanned
-  dev_t scannedDevice_ = 0;                    // of the given directory being scanned
-  std::set<std::pair<dev_t, ino_t>> entered_;  // with FollowLinks
+  std::optional<PathList> list_;
+  TreeWalk walk_;
+  bool walking_ = false;                            // a given directory's entries are being walked
+  std::optional<MountedPseudoFileSystems> pseudo_;  // read when the first directory is scanned
+  dev_t scannedDevice_ = 0;                         // of the given directory being scanned
 };
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

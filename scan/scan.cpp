@@ -15,13 +15,16 @@
 #include <thread>
 #include <vector>
 
+#include "scan/analyzer.h"
 #include "scan/batch.h"
-#include "scan/csv.h"
+#include "scan/csv_record.h"
 #include "scan/held_directory.h"
-#include "scan/report.h"
+#include "scan/json_record.h"
+#include "scan/line_record.h"
+#include "scan/long_record.h"
 #include "scan/worker_thread.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 namespace {
 
@@ -233,7 +236,7 @@ class WorkerPool {
 
  private:
   struct Slot {
-    cli::Batch Batch;
+    scan::Batch Batch;
     std::atomic<bool> Rendered = false;
   };
 
@@ -356,4 +359,4 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   return totals;
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

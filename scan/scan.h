@@ -5,10 +5,10 @@
 #include "magic/mime_database.h"
 #include "scan/output.h"
 #include "scan/path_source.h"
-#include "scan/report.h"
+#include "scan/record_style.h"
 #include "scan/summary.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // Nothing: no records at all, for a summary alone.
 enum class OutputForm { Line, Long, Json, Csv, Nothing };
@@ -47,4 +47,4 @@ struct ScanTotals {
 ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& diagnostics,
                 Output& output);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

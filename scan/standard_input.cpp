@@ -8,7 +8,7 @@
 
 #include "analysis/analysis_run.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 StandardInput ReadStandardInput() {
   StandardInput input;
@@ -34,4 +34,4 @@ StandardInput ReadStandardInput() {
   return input;
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

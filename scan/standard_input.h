@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // The path argument that stands for the data on standard input.
 inline constexpr std::string_view StandardInputPath = "-";
@@ -20,4 +20,4 @@ struct StandardInput {
 
 StandardInput ReadStandardInput();
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -3,7 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 void ReserveStandardDescriptors() {
   for (int descriptor = 0; descriptor <= 2; ++descriptor) {
@@ -15,4 +15,4 @@ void ReserveStandardDescriptors() {
   }
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

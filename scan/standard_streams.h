@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // Makes sure descriptors 0, 1 and 2 are open before anything else is, so that
 // no file the program opens can land on one of them and be read as the list
@@ -9,4 +9,4 @@ namespace tarvolin::cli {
 // read-only), so that using it still fails, as it would have while closed.
 void ReserveStandardDescriptors();
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -6,7 +6,7 @@
 
 #include "scan/escape.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 namespace {
 
@@ -78,4 +78,4 @@ void AppendSummaryJson(std::string& out, const Tally& tally) {
   out += "]}}";
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

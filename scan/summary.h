@@ -4,9 +4,9 @@
 #include <map>
 #include <string>
 
-#include "scan/report.h"
+#include "scan/file_report.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // How many files got each verdict, for --summary. A verdict is its id, or,
 // for the guesses and "Unknown", which have none, its first header line.
@@ -31,4 +31,4 @@ void AppendSummaryText(std::string& out, const Tally& tally);
 // without the line end.
 void AppendSummaryJson(std::string& out, const Tally& tally);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

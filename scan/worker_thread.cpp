@@ -2,33 +2,19 @@
 
 #include <sched.h>
 
-namespace tarvolin::cli {
+#include "common/sanitizers.h"
 
-namespace {
-
-// ThreadSanitizer models descriptors as one table for the whole process: it
-// would take the same number opened by two workers in their own tables for
-// one descriptor passed between them, and so see an ordering that hides real
-// races. Under it, workers share the table as ordinary threads do.
-#if defined(__SANITIZE_THREAD__)
-constexpr bool UnderThreadSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool UnderThreadSanitizer = true;
-#else
-constexpr bool UnderThreadSanitizer = false;
-#endif
-#else
-constexpr bool UnderThreadSanitizer = false;
-#endif
-
-}  // namespace
+namespace tarvolin::scan {
 
 void PrepareWorkerThread() {
   // A private copy of the descriptor table: every open and close then takes
   // this thread's own lock instead of the one all threads share. (A private
   // copy of the credentials as well measured no faster, so they are shared.)
+  // ThreadSanitizer models descriptors as one table for the whole process: it
+  // would take the same number opened by two workers in their own tables for
+  // one descriptor passed between them, and so see an ordering that hides real
+  // races. Under it, workers share the table as ordinary threads do.
   if (!UnderThreadSanitizer) (void)::unshare(CLONE_FILES);
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -1,6 +1,6 @@
 #pragma once
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // Readies the calling thread to work as one of a scan's workers: it takes a
 // descriptor table of its own, so that the opens and closes of all workers
@@ -9,4 +9,4 @@ namespace tarvolin::cli {
 // the system refuses, the thread goes on sharing.
 void PrepareWorkerThread();
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -47,7 +47,7 @@ TEST(AnalyzeFile, AShortFileIsPaddedWithZeroBytes) {
 
 TEST(AnalyzeFile, AnEmptyFileIsAnalyzedLikeOneOfZeroBytes) {
   const auto outcome = Analyze("");
-  EXPECT_EQ(outcome.State.SampleText, std::string(128, '\0'));
+  EXPECT_EQ(outcome.State.Sample, std::string(128, '\0'));
   EXPECT_EQ(outcome.View.DumpRows.size(), 8U);
 }
 
@@ -90,7 +90,7 @@ TEST(AnalyzeFile, ASecondRunShowsNothingOfTheFirst) {
   EXPECT_EQ(view.HeaderLines, std::vector<std::string>{"File doesn't exist"});
   EXPECT_TRUE(view.DumpRows.empty());
   EXPECT_EQ(view.ExtensionText, "Unknown");
-  EXPECT_TRUE(state.SampleText.empty());
+  EXPECT_TRUE(state.Sample.empty());
   EXPECT_TRUE(state.HexText.empty());
   EXPECT_EQ(state.HeaderFormat, nullptr);
 }
@@ -118,12 +118,12 @@ class KeptLines final : public LineSink {
   std::vector<std::string> Lines;
 };
 
-TEST(ReadWindow, LoadsTheHundredBytesAtTheOffsetAndLeavesTheHexText) {
+TEST(ReadWindow, LoadsTheHundredBytesAtTheOffsetAndLeavesTheSample) {
   std::string bytes;
   for (int i = 0; i < 200; ++i) bytes += static_cast<char>(i);
   HeaderState state;
-  state.SampleText = bytes.substr(0, 128);
-  state.HexText = HexTextOf(state.SampleText);
+  state.Sample = bytes.substr(0, 128);
+  state.HexText = HexTextOf(state.Sample);
   const std::string hex = state.HexText;
   BytesReader reader(bytes);
   KeptLines lines;
@@ -131,12 +131,14 @@ TEST(ReadWindow, LoadsTheHundredBytesAtTheOffsetAndLeavesTheHexText) {
 
   state.WindowOffset = 0;
   ReadWindow(run);
-  EXPECT_EQ(state.SampleText, bytes.substr(0, 100));
+  EXPECT_EQ(state.Window, bytes.substr(0, 100));
+  EXPECT_EQ(state.Sample, bytes.substr(0, 128));
   EXPECT_EQ(state.HexText, hex);
 
   state.WindowOffset = 150;
   ReadWindow(run);
-  EXPECT_EQ(state.SampleText, bytes.substr(150, 50) + std::string(50, '\0'));
+  EXPECT_EQ(state.Window, bytes.substr(150, 50) + std::string(50, '\0'));
+  EXPECT_EQ(state.Sample, bytes.substr(0, 128));
   EXPECT_TRUE(lines.Lines.empty());
 }
 

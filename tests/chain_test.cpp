@@ -9,11 +9,13 @@ namespace {
 
 using header::Bytes;
 using header::IsBytePattern;
+using header::IsTextPattern;
 using header::Row;
 using header::Text;
 
-// What Bytes(...) accepts, so that a slip in a table fails to compile; a
-// pattern is compared with the hex text, which has no other form.
+// What Bytes(...) and Text(...) accept, so that a slip in a table fails to
+// compile. A byte pattern is written as the hex text shows the bytes; the
+// chain compares the bytes themselves, at most sixteen a probe.
 static_assert(IsBytePattern("4D"));
 static_assert(IsBytePattern("4D 5A 90 00"));
 static_assert(!IsBytePattern(""), "no pairs at all");
@@ -24,6 +26,11 @@ static_assert(!IsBytePattern("4D5A"), "no space between pairs");
 static_assert(!IsBytePattern("4D 5A "), "a space at the end");
 static_assert(!IsBytePattern(" 4D"), "a space at the start");
 static_assert(!IsBytePattern("4G"), "a letter beyond F");
+static_assert(IsBytePattern("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F"), "sixteen bytes");
+static_assert(!IsBytePattern("00 01 02 03 04 05 06 07 08 09 0A 0B 0C 0D 0E 0F 10"), "seventeen");
+static_assert(IsTextPattern("0123456789abcdef"), "sixteen characters");
+static_assert(!IsTextPattern("0123456789abcdefg"), "seventeen");
+static_assert(!IsTextPattern(""), "no characters at all");
 
 bool Always(const HeaderState&) { return true; }
 

@@ -6,26 +6,22 @@
 
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
-#include "scan/report.h"
+#include "scan/analyzer.h"
+#include "scan/json_record.h"
+#include "scan/line_record.h"
+#include "scan/long_record.h"
 #include "scan/scan.h"
 #include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 namespace {
 
 using testing::Hex;
 using testing::Place;
 
-// The start of this test program: an ELF file on every system it runs on.
-std::string OwnProgram() {
-  std::ifstream in("/proc/self/exe", std::ios::binary);
-  std::string bytes(magic::MagicHeadLength, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
+std::string OwnProgram() { return testing::StartOfOwnProgram(magic::MagicHeadLength); }
 
 class MagicScan : public ::testing::Test {
  protected:
@@ -226,4 +222,4 @@ TEST_F(MagicScan, ManyWorkersEachWithTheirOwnHandlePrintWhatOneDoes) {
 }
 
 }  // namespace
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -12,14 +12,17 @@
 #include <thread>
 
 #include "analysis/analysis_run.h"
-#include "scan/csv.h"
+#include "scan/analyzer.h"
+#include "scan/csv_record.h"
+#include "scan/json_record.h"
+#include "scan/line_record.h"
+#include "scan/long_record.h"
 #include "scan/mime_type.h"
-#include "scan/report.h"
 #include "scan/standard_input.h"
 #include "scan/summary.h"
 #include "tests/support/fixtures.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 namespace {
 
 namespace fs = std::filesystem;
@@ -318,4 +321,4 @@ TEST(StandardInputData, HoldsWhatTheAnalysisCanReadAndNoMore) {
 }
 
 }  // namespace
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/sanitizers.h"
 #include "tests/support/scratch_directory.h"
 
 namespace {
@@ -257,24 +258,12 @@ TEST_F(CliProcess, AJobCountIsADecimalNumber) {
   EXPECT_EQ(RunCli({"-j", "01025", text}).Status, 2);
 }
 
-#if defined(__SANITIZE_THREAD__)
-constexpr bool ThreadSanitizerBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer)
-constexpr bool ThreadSanitizerBuild = true;
-#else
-constexpr bool ThreadSanitizerBuild = false;
-#endif
-#else
-constexpr bool ThreadSanitizerBuild = false;
-#endif
-
 // A thread's stack is as large as the limit on the stack, so a limit beyond
 // what memory could ever give makes the system refuse every worker (where it
 // promises memory only with cover for it, as Linux does by default). The
 // scan then runs on the main thread; it once ended in an abort.
 TEST_F(CliProcess, AScanGoesOnWhenTheSystemRefusesItsWorkers) {
-  if (ThreadSanitizerBuild)
+  if (tarvolin::UnderThreadSanitizer)
     GTEST_SKIP() << "ThreadSanitizer cannot lay out its memory under such a stack limit";
   Files(300);
   const Finished alone = RunCli({"-j1", "-r", root_});

@@ -8,15 +8,19 @@
 #include <filesystem>
 #include <fstream>
 
+#include "common/sanitizers.h"
+#include "scan/analyzer.h"
 #include "scan/escape.h"
+#include "scan/json_record.h"
+#include "scan/line_record.h"
+#include "scan/long_record.h"
 #include "scan/path_source.h"
-#include "scan/report.h"
 #include "scan/scan.h"
 #include "tests/scan_to_text.h"
 #include "tests/support/fixtures.h"
 #include "tests/support/scratch_directory.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 namespace {
 
 namespace fs = std::filesystem;
@@ -379,17 +383,7 @@ TEST_F(ScanTree, ManyWorkersPrintExactlyWhatOneWorkerPrints) {
 
 // The sanitizers keep memory of their own for every thread and every freed
 // block, which would swamp what a scan holds.
-#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
-constexpr bool SanitizerBuild = true;
-#elif defined(__has_feature)
-#if __has_feature(thread_sanitizer) || __has_feature(address_sanitizer)
-constexpr bool SanitizerBuild = true;
-#else
-constexpr bool SanitizerBuild = false;
-#endif
-#else
-constexpr bool SanitizerBuild = false;
-#endif
+constexpr bool SanitizerBuild = UnderThreadSanitizer || UnderAddressSanitizer;
 
 // The largest resident size, in KiB, of a child process that scans the list
 // File with Jobs workers into /dev/null.
@@ -435,4 +429,4 @@ TEST_F(ScanTree, WhatIsInFlightDoesNotGrowWithTheNumberOfWorkers) {
 }
 
 }  // namespace
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <random>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -93,11 +94,10 @@ TEST(ContentGuesses, FilesOfZeroBytesAreUnknown) {
 // The first row that holds on a file's sample, over the whole chain.
 const header::Row* FirstHolding(const std::string& content) {
   HeaderState state;
-  state.SampleText = content.substr(0, 128);
-  state.SampleText.resize(128, '\0');
-  state.HexText = HexTextOf(state.SampleText);
-  for (auto stretch :
-       {header::SignaturesAToL(), header::SignaturesMToZ(), header::ContentGuesses()}) {
+  state.Sample = content.substr(0, 128);
+  state.Sample.resize(128, '\0');
+  state.HexText = HexTextOf(state.Sample);
+  for (std::span<const header::Row> stretch : header::Stretches()) {
     for (const header::Row& row : stretch) {
       if (header::Holds(row.When, state)) return &row;
     }
@@ -158,8 +158,7 @@ std::vector<std::string> SamplesFromTheRows() {
     }
     return bytes;
   };
-  for (auto stretch :
-       {header::SignaturesAToL(), header::SignaturesMToZ(), header::ContentGuesses()}) {
+  for (std::span<const header::Row> stretch : header::Stretches()) {
     for (const header::Row& row : stretch) {
       for (int filler = 0; filler < 3; ++filler) {
         for (bool lower : {false, true}) {
@@ -195,7 +194,7 @@ TEST(CompiledChain, ChoosesTheRowTheTablesChooseInOrder) {
   for (const std::string& sample : samples) {
     SCOPED_TRACE("a sample beginning " + HexTextOf(sample.substr(0, 12)));
     HeaderState state;
-    state.SampleText = sample;
+    state.Sample = sample;
     state.HexText = HexTextOf(sample);
     const header::Row* expected = FirstHolding(sample);
     ASSERT_NE(expected, nullptr);

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -188,8 +189,7 @@ TEST(FormatIds, EveryVerdictNamesTheListedFormat) {
         << "MIME type \"" << format.Mime << "\", endings \"" << format.Endings << "\"";
     named.insert(format.Id);
   };
-  for (auto stretch :
-       {header::SignaturesAToL(), header::SignaturesMToZ(), header::ContentGuesses()}) {
+  for (std::span<const header::Row> stretch : header::Stretches()) {
     for (const header::Row& row : stretch) {
       if (!row.Is.Id.empty()) check(row.Is, "a row");
     }

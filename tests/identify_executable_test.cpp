@@ -254,7 +254,8 @@ TEST_P(Executable, WritesItsLines) {
   ASSERT_NE(outcome.State.HeaderFormat, nullptr);
   EXPECT_EQ(outcome.State.HeaderFormat->Id, c.Id);
   EXPECT_EQ(outcome.State.WindowOffset, c.WindowOffset);
-  EXPECT_EQ(outcome.State.SampleText.size(), 100U);
+  EXPECT_EQ(outcome.State.Window.size(), 100U);
+  EXPECT_EQ(outcome.State.Sample.size(), 128U);
 }
 
 INSTANTIATE_TEST_SUITE_P(IdentifyExecutable, Executable, ::testing::ValuesIn(ExecutableCases()),

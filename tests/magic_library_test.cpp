@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -16,14 +15,7 @@ namespace {
 using testing::Hex;
 using testing::TestName;
 
-// The start of this test program: an ELF file on every system it runs on.
-std::string OwnProgram() {
-  std::ifstream in("/proc/self/exe", std::ios::binary);
-  std::string bytes(MagicHeadLength, '\0');
-  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(in.gcount()));
-  return bytes;
-}
+std::string OwnProgram() { return testing::StartOfOwnProgram(MagicHeadLength); }
 
 // A ZIP archive's first local header, its entry stored uncompressed: what the
 // office and e-book formats open with ("mimetype", then their type as text).

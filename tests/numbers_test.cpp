@@ -2,10 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <charconv>
-#include <cmath>
 #include <locale>
-#include <regex>
+#include <stdexcept>
 #include <string>
 
 namespace tarvolin::header {
@@ -46,21 +44,46 @@ TEST(PowerOfTwoText, PrintsExactTextsForChosenExponents) {
   }
 }
 
-// Every exponent a header byte can give: the right form, and a value within
-// the rounding of 15 significant digits.
-TEST(PowerOfTwoText, EveryByteExponentHasTheShownFormAndValue) {
-  const std::regex whole("[1-9][0-9]{0,14}");
-  const std::regex scientific("[1-9](\\.[0-9]{0,13}[1-9])?E\\+[0-9]{2,}");
-  for (unsigned exponent = 0; exponent <= 255; ++exponent) {
-    SCOPED_TRACE("2 to the " + std::to_string(exponent));
-    const std::string text(PowerOfTwoText(exponent).View());
-    EXPECT_TRUE(std::regex_match(text, exponent < 50 ? whole : scientific)) << text;
-    double value = 0;
-    const auto parsed = std::from_chars(text.data(), text.data() + text.size(), value);
-    ASSERT_EQ(parsed.ptr, text.data() + text.size()) << text;
-    const double exact = std::ldexp(1.0, static_cast<int>(exponent));
-    EXPECT_LE(std::fabs(value - exact) / exact, 5.0000001e-15) << text;
+// The text of 2^Exponent worked out from its exact decimal digits, by
+// doubling, rounding the 16th digit half up (a power of two never ends in
+// 5 followed by zeros, so no tie arises).
+std::string ExactPowerOfTwoText(unsigned exponent) {
+  std::string digits = "1";  // most significant first
+  for (unsigned i = 0; i < exponent; ++i) {
+    int carry = 0;
+    for (auto d = digits.rbegin(); d != digits.rend(); ++d) {
+      const int doubled = 2 * (*d - '0') + carry;
+      *d = static_cast<char>('0' + doubled % 10);
+      carry = doubled / 10;
+    }
+    if (carry != 0) digits.insert(digits.begin(), '1');
   }
+  if (digits.size() <= 15) return digits;
+  std::size_t exponent10 = digits.size() - 1;
+  std::string mantissa = digits.substr(0, 15);
+  if (digits[15] >= '5') {
+    std::size_t i = mantissa.size();
+    while (i > 0 && mantissa[i - 1] == '9') mantissa[--i] = '0';
+    if (i > 0) {
+      ++mantissa[i - 1];
+    } else {
+      mantissa.insert(mantissa.begin(), '1');
+      mantissa.pop_back();
+      ++exponent10;
+    }
+  }
+  mantissa.erase(mantissa.find_last_not_of('0') + 1);
+  if (mantissa.size() > 1) mantissa.insert(1, ".");
+  return mantissa + "E+" + std::to_string(exponent10);  // 15 and up: two digits or more
+}
+
+// Every exponent a header byte can give, and on to 500: the exact text.
+TEST(PowerOfTwoText, EveryExponentPrintsTheExactPowerRounded) {
+  for (unsigned exponent = 0; exponent <= 500; ++exponent) {
+    SCOPED_TRACE("2 to the " + std::to_string(exponent));
+    EXPECT_EQ(PowerOfTwoText(exponent).View(), ExactPowerOfTwoText(exponent));
+  }
+  EXPECT_THROW(PowerOfTwoText(501), std::out_of_range);
 }
 
 // A locale with a decimal comma, as a German system has, must not leak into

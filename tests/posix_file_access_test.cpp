@@ -92,6 +92,33 @@ TEST_F(PosixFiles, AFileThatReportsNoLengthIsStillReadForItsContent) {
   EXPECT_EQ(Read(0, 3), std::string(3, '\0'));
 }
 
+// Some files of /proc and /sys hand each byte to one reader only: those are
+// among the ones not everyone may read, which are left alone. Others are
+// read, whatever length they report.
+TEST_F(PosixFiles, APseudoFileNotEveryoneMayReadIsNotRead) {
+  struct Case {
+    const char* Path;
+    const char* Failure;
+  };
+  const Case cases[] = {
+      {"/proc/version", nullptr},
+      {"/proc/self/environ", "Not read (proc file that not everyone may read)"},
+      {"/proc/kmsg", "Not read (proc file that not everyone may read)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Path);
+    if (::access(c.Path, F_OK) != 0) continue;
+    const RecordingView view = Analyze(c.Path);
+    if (c.Failure == nullptr) {
+      EXPECT_TRUE(view.Failures.empty());
+      EXPECT_EQ(view.DumpRows.size(), 8U);
+    } else {
+      EXPECT_EQ(view.Failures, std::vector<std::string>{c.Failure});
+      EXPECT_TRUE(view.DumpRows.empty());
+    }
+  }
+}
+
 TEST_F(PosixFiles, OnlyAPathThatEndsInANonDirectoryNamesAFile) {
   const std::string file = Make("file", "x");
   fs::create_symlink(file, dir_ + "/link");
@@ -275,6 +302,9 @@ TEST_F(PosixFiles, AFileTruncatedAfterItsOpenReadsAsZerosBeyondItsHead) {
 TEST_F(PosixFiles, ReadingLeavesTheFileAsItWas) {
   const std::string path = Make("kept", "contents");
   ASSERT_EQ(::chmod(path.c_str(), 0400), 0);
+  // An access time long past, which any read would otherwise bring up to date.
+  const timespec times[2] = {{1'000'000'000, 0}, {0, UTIME_OMIT}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
   struct stat before {};
   ASSERT_EQ(::stat(path.c_str(), &before), 0);
   Analyze(path);
@@ -283,6 +313,7 @@ TEST_F(PosixFiles, ReadingLeavesTheFileAsItWas) {
   EXPECT_EQ(before.st_mtim.tv_sec, after.st_mtim.tv_sec);
   EXPECT_EQ(before.st_mtim.tv_nsec, after.st_mtim.tv_nsec);
   EXPECT_EQ(before.st_size, after.st_size);
+  EXPECT_EQ(after.st_atim.tv_sec, 1'000'000'000);
 }
 
 }  // namespace

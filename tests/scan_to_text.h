@@ -8,7 +8,7 @@
 #include "scan/path_source.h"
 #include "scan/scan.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // The JSON a scan of the paths listed in ListFile prints with Jobs workers.
 inline std::string ScanToText(const std::string& listFile, unsigned jobs,
@@ -32,4 +32,4 @@ inline std::string ScanToText(const std::string& listFile, unsigned jobs,
   return text;
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

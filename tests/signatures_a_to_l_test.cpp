@@ -459,25 +459,25 @@ TEST(SignaturesAToL, TheSameFormatSharesAnIdAndDifferentFormatsNever) {
 }
 
 // Rows that need bytes beyond the sample's test read the file again, and the
-// window reloads leave the first 100 bytes in SampleText. Counted on a file
+// window reloads leave the first 100 bytes in the window, the sample as it
+// was. Counted on a file
 // without a head, so that every read is an operation of its own: the open,
 // the sample, then what the row reads.
 struct ReadCase {
   std::string Name;
   std::string Content;
   int Operations;
-  std::size_t SampleLength;
+  std::size_t WindowLength;
 };
 
 TEST(SignaturesAToL, RowsReadTheFileAgainOnlyWhereTheyNeedTo) {
   const ReadCase cases[] = {
-      {"a PostScript file is read once", "%!PS-Adobe-3.0\n", 2, 128},
+      {"a PostScript file is read once", "%!PS-Adobe-3.0\n", 2, 0},
       {"a binary EPS header reloads the window", BinaryEps("%!PS-Adobe-3.0\n"), 3, 100},
       {"a bitmap reloads the window", "BM" + std::string(60, '\0'), 3, 100},
-      {"a GIF reopens the file for its screen descriptor", "GIF89a" + Hex("01 00 01 00 00"), 3,
-       128},
-      {"a JPEG reopens the file for its version", Hex("FF D8 FF E0 00 10"), 3, 128},
-      {"an LZH archive is read once", Lzh("-lh5-"), 2, 128},
+      {"a GIF reopens the file for its screen descriptor", "GIF89a" + Hex("01 00 01 00 00"), 3, 0},
+      {"a JPEG reopens the file for its version", Hex("FF D8 FF E0 00 10"), 3, 0},
+      {"an LZH archive is read once", Lzh("-lh5-"), 2, 0},
   };
   for (const ReadCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -485,7 +485,8 @@ TEST(SignaturesAToL, RowsReadTheFileAgainOnlyWhereTheyNeedTo) {
     files.Add(SamplePath, c.Content);
     const auto outcome = Analyze(files, SamplePath);
     EXPECT_EQ(files.Operations(), c.Operations);
-    EXPECT_EQ(outcome.State.SampleText.size(), c.SampleLength);
+    EXPECT_EQ(outcome.State.Sample.size(), 128U);
+    EXPECT_EQ(outcome.State.Window.size(), c.WindowLength);
     EXPECT_EQ(outcome.State.HexText.size(), 384U);
     EXPECT_EQ(outcome.State.WindowOffset, 0U);
   }

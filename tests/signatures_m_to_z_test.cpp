@@ -451,9 +451,9 @@ INSTANTIATE_TEST_SUITE_P(SignaturesMToZ, SignatureRowMToZ, ::testing::ValuesIn(R
 TEST(SignaturesMToZ, PaintbrushReloadsTheWindowBeforeItsFirstLine) {
   const std::string content = Starting(Hex("0A 05 01 08 00 00 00 00 7F 02 DF 01"));
   {
-    SCOPED_TRACE("the reload leaves the first 100 bytes in SampleText");
+    SCOPED_TRACE("the reload leaves the first 100 bytes in the window");
     const testing::Outcome outcome = Analyze(content);
-    EXPECT_EQ(outcome.State.SampleText, content.substr(0, 100));
+    EXPECT_EQ(outcome.State.Window, content.substr(0, 100));
   }
   {
     SCOPED_TRACE("a failed reload leaves no line of the row");

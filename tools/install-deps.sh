@@ -16,6 +16,11 @@ if [ "${1:-run}" = test ]; then
              imagemagick fonts-dejavu-core file groff-base desktop-file-utils)
   # The Python module, its tests and the Dask example.
   packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
+  # GIO is the oracle of the shared MIME database's compiled matcher; the
+  # matcher's benchmark weighs it and Vectorscan against our own search.
+  packages+=(libglib2.0-dev libvectorscan-dev)
+  # FUSE servers that misbehave, for the tests of failing listings and reads.
+  packages+=(fuse3 python3-fusepy)
   # The container benchmark measures the own OLE2 reader against libgsf's.
   packages+=(libgsf-1-dev)
 fi

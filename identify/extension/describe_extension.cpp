@@ -3,7 +3,7 @@
 #include <array>
 #include <string_view>
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
 #include "identify/extension/extension_table.h"
 
 namespace tarvolin {

@@ -1,6 +1,6 @@
 #include "identify/header/chain.h"
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace tarvolin::header {
 
@@ -13,7 +13,7 @@ bool TextAt(std::string_view text, std::size_t offset, std::string_view literal)
 }
 
 bool Holds(const Probe& probe, const HeaderState& state) {
-  if (probe.Kind == ProbeKind::Text) return TextAt(state.SampleText, probe.Offset, probe.Pattern);
+  if (probe.Kind == ProbeKind::Text) return TextAt(state.Sample, probe.Offset, probe.Pattern);
   // Byte k of the sample is characters 3k and 3k+1 of HexText.
   const std::string_view hex = state.HexText;
   const std::size_t start = 3 * probe.Offset;

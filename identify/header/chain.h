@@ -14,7 +14,7 @@
 #include <string>
 #include <string_view>
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
 #include "identify/header/context.h"
 #include "identify/header/format.h"
 
@@ -23,7 +23,7 @@ namespace tarvolin::header {
 enum class ProbeKind : std::uint8_t {
   // Compares HexText, so bytes match exactly, letters in their case.
   Bytes,
-  // Compares SampleText; the letters A to Z match either case.
+  // Compares the sample; the letters A to Z match either case.
   Text,
 };
 
@@ -35,6 +35,9 @@ struct Probe {
   std::string_view Pattern;
 };
 
+// The most bytes a probe compares.
+inline constexpr std::size_t MaxPatternBytes = 16;
+
 // The value of a digit as the hex text writes it (0 to 9, A to F), or -1 for
 // any other character, lower-case letters included.
 constexpr int HexDigitValue(char c) {
@@ -44,25 +47,45 @@ constexpr int HexDigitValue(char c) {
 }
 
 // Whether Hex is what the hex text holds: upper-case hex pairs separated by
-// single spaces, "4D 5A", at least one pair.
+// single spaces, "4D 5A", at least one pair and at most MaxPatternBytes.
 constexpr bool IsBytePattern(std::string_view hex) {
   for (std::size_t i = 0; i < hex.size(); ++i) {
     if (i % 3 == 2 ? hex[i] != ' ' : HexDigitValue(hex[i]) < 0) return false;
   }
-  return hex.size() % 3 == 2;
+  return hex.size() % 3 == 2 && hex.size() <= 3 * MaxPatternBytes - 1;
+}
+
+// Whether Text can be a text probe's pattern: one to MaxPatternBytes characters.
+constexpr bool IsTextPattern(std::string_view text) {
+  return !text.empty() && text.size() <= MaxPatternBytes;
+}
+
+// How many bytes Pattern stands for: one a pair in a byte pattern.
+constexpr std::size_t PatternLength(const Probe& probe) {
+  return probe.Kind == ProbeKind::Text ? probe.Pattern.size() : (probe.Pattern.size() + 1) / 3;
+}
+
+// Byte I of Probe's pattern: the character of a text pattern, the value of
+// the pair "4D" of a byte pattern.
+constexpr unsigned char PatternByte(const Probe& probe, std::size_t i) {
+  if (probe.Kind == ProbeKind::Text) return static_cast<unsigned char>(probe.Pattern[i]);
+  return static_cast<unsigned char>(16 * HexDigitValue(probe.Pattern[3 * i]) +
+                                    HexDigitValue(probe.Pattern[3 * i + 1]));
 }
 
 // bytes "4D 5A" at Offset. Evaluated while compiling, so a pattern that could
-// never match the hex text (odd digits, lower case, two spaces) fails to
-// compile.
+// never match the hex text (odd digits, lower case, two spaces) or is too long
+// fails to compile.
 consteval Probe Bytes(std::size_t offset, std::string_view hex) {
-  if (!IsBytePattern(hex)) throw "a byte pattern is upper-case hex pairs with single spaces";
+  if (!IsBytePattern(hex)) {
+    throw "a byte pattern is one to sixteen upper-case hex pairs with single spaces";
+  }
   return {ProbeKind::Bytes, offset, hex};
 }
 
 // text "%!PS" at Offset, case-blind for A to Z.
 consteval Probe Text(std::size_t offset, std::string_view text) {
-  if (text.empty()) throw "a text pattern has at least one character";
+  if (!IsTextPattern(text)) throw "a text pattern has one to sixteen characters";
   return {ProbeKind::Text, offset, text};
 }
 
@@ -141,19 +164,12 @@ constexpr std::array<Row, (Sizes + ...)> Join(const Row (&... runs)[Sizes]) {
 // probe, whose letters may come in the other case.
 constexpr bool Covers(const Probe& earlier, const Probe& later) {
   if (earlier.Offset != later.Offset) return false;
-  const auto byteAt = [](const Probe& probe, std::size_t i) -> int {
-    if (probe.Kind == ProbeKind::Text) {
-      return i < probe.Pattern.size() ? static_cast<unsigned char>(probe.Pattern[i]) : -1;
-    }
-    if (3 * i + 1 >= probe.Pattern.size()) return -1;
-    return 16 * HexDigitValue(probe.Pattern[3 * i]) + HexDigitValue(probe.Pattern[3 * i + 1]);
-  };
   if (earlier.Kind == ProbeKind::Bytes && later.Kind == ProbeKind::Text) return false;
+  if (PatternLength(later) < PatternLength(earlier)) return false;
   const bool caseBlind = earlier.Kind == ProbeKind::Text;
-  for (std::size_t i = 0; byteAt(earlier, i) >= 0; ++i) {
-    const int a = byteAt(earlier, i);
-    const int b = byteAt(later, i);
-    if (b < 0) return false;
+  for (std::size_t i = 0; i < PatternLength(earlier); ++i) {
+    const unsigned char a = PatternByte(earlier, i);
+    const unsigned char b = PatternByte(later, i);
     if (caseBlind ? LowerAscii(static_cast<char>(a)) != LowerAscii(static_cast<char>(b)) : a != b)
       return false;
   }
@@ -211,5 +227,10 @@ void AppendHeaderLine(HeaderContext& run, std::string_view line);
 std::span<const Row> SignaturesAToL();
 std::span<const Row> SignaturesMToZ();
 std::span<const Row> ContentGuesses();
+
+// The whole chain: the three stretches in that order.
+inline std::array<std::span<const Row>, 3> Stretches() {
+  return {SignaturesAToL(), SignaturesMToZ(), ContentGuesses()};
+}
 
 }  // namespace tarvolin::header

@@ -1,8 +1,9 @@
 #include "identify/header/compiled_chain.h"
 
+#include <span>
 #include <stdexcept>
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
 
 namespace tarvolin::header {
 
@@ -12,13 +13,6 @@ unsigned char Folded(unsigned char c) {
   return static_cast<unsigned char>(LowerAscii(static_cast<char>(c)));
 }
 
-unsigned HexDigit(char c) {
-  const int value = HexDigitValue(c);
-  // The hex text has upper-case digits only, so no other pattern could match.
-  if (value < 0) throw std::logic_error("a byte pattern holds upper-case hex pairs only");
-  return static_cast<unsigned>(value);
-}
-
 }  // namespace
 
 const CompiledChain& CompiledChain::Get() {
@@ -26,33 +20,22 @@ const CompiledChain& CompiledChain::Get() {
   return chain;
 }
 
+// Bytes() and Text() let only well-formed patterns of up to MaxPatternBytes
+// into a table, so every probe fits.
 CompiledChain::RawProbe CompiledChain::Compile(const Probe& probe) {
   RawProbe raw;
   raw.Offset = probe.Offset;
-  const std::string_view pattern = probe.Pattern;
-  if (probe.Kind == ProbeKind::Text) {
-    raw.FoldCase = true;
-    raw.Length = pattern.size();
-    if (raw.Length > RawProbe::MaxLength) throw std::logic_error("a text pattern is too long");
-    for (std::size_t i = 0; i < pattern.size(); ++i) {
-      raw.Bytes[i] = Folded(static_cast<unsigned char>(pattern[i]));
-    }
-    return raw;
-  }
-  // "4D 5A": pairs of digits, single spaces between, 3n - 1 characters.
-  if ((pattern.size() + 1) % 3 != 0) throw std::logic_error("a byte pattern is malformed");
-  raw.Length = (pattern.size() + 1) / 3;
-  if (raw.Length > RawProbe::MaxLength) throw std::logic_error("a byte pattern is too long");
+  raw.FoldCase = probe.Kind == ProbeKind::Text;
+  raw.Length = PatternLength(probe);
   for (std::size_t i = 0; i < raw.Length; ++i) {
-    if (i > 0 && pattern[3 * i - 1] != ' ') throw std::logic_error("a byte pattern is malformed");
-    raw.Bytes[i] =
-        static_cast<unsigned char>(16 * HexDigit(pattern[3 * i]) + HexDigit(pattern[3 * i + 1]));
+    const unsigned char b = PatternByte(probe, i);
+    raw.Bytes[i] = raw.FoldCase ? Folded(b) : b;
   }
   return raw;
 }
 
 CompiledChain::CompiledChain() {
-  for (auto stretch : {SignaturesAToL(), SignaturesMToZ(), ContentGuesses()}) {
+  for (std::span<const Row> stretch : Stretches()) {
     for (const Row& row : stretch) {
       RawRow raw;
       raw.Source = &row;
@@ -100,13 +83,13 @@ bool CompiledChain::Holds(const RawProbe& probe, std::string_view sample) {
 bool CompiledChain::Holds(const RawRow& row, const HeaderState& state) {
   if (row.Custom != nullptr) return row.Custom(state);
   for (std::size_t i = 0; i < row.Count; ++i) {
-    if (Holds(row.Probes[i], state.SampleText) == row.Any) return row.Any;
+    if (Holds(row.Probes[i], state.Sample) == row.Any) return row.Any;
   }
   return !row.Any && row.Count > 0;
 }
 
 const Row& CompiledChain::FirstHolding(const HeaderState& state) const {
-  const std::string_view sample = state.SampleText;
+  const std::string_view sample = state.Sample;
   const unsigned char first = sample.empty() ? 0 : static_cast<unsigned char>(sample.front());
   for (std::uint16_t i : byFirstByte_[first]) {
     if (Holds(rows_[i], state)) return *rows_[i].Source;

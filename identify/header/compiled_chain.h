@@ -27,11 +27,10 @@ class CompiledChain {
   // A probe over raw bytes: Bytes at Offset, compared exactly or, for a text
   // probe, with A to Z folded to small letters on both sides.
   struct RawProbe {
-    static constexpr std::size_t MaxLength = 16;
     std::size_t Offset = 0;
     std::size_t Length = 0;
     bool FoldCase = false;
-    std::array<unsigned char, MaxLength> Bytes{};
+    std::array<unsigned char, MaxPatternBytes> Bytes{};
   };
   struct RawRow {
     std::array<RawProbe, Test::MaxProbes> Probes{};

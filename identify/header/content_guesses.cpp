@@ -10,10 +10,9 @@ namespace tarvolin::header {
 namespace {
 
 // Whether the bytes stand anywhere in the 128-byte sample (the bytes HexText
-// shows). Every earlier row that reloads the window ends the chain, so
-// SampleText still holds the sample here.
+// shows).
 bool SampleHolds(const HeaderState& state, std::string_view bytes) {
-  return state.SampleText.find(bytes) != std::string::npos;
+  return state.Sample.find(bytes) != std::string::npos;
 }
 
 bool HoldsCrLf(const HeaderState& state) { return SampleHolds(state, "\r\n"); }
@@ -23,7 +22,7 @@ bool HoldsCarriageReturn(const HeaderState& state) { return SampleHolds(state, "
 // Plain text seldom uses the upper half of the character set: a byte from 81
 // up among the first 100 makes the file binary (80 itself does not count).
 bool HoldsHighByte(const HeaderState& state) {
-  const std::string_view first = std::string_view(state.SampleText).substr(0, 100);
+  const std::string_view first = std::string_view(state.Sample).substr(0, 100);
   return std::any_of(first.begin(), first.end(),
                      [](char c) { return static_cast<unsigned char>(c) > 128; });
 }

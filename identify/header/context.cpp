@@ -9,7 +9,7 @@ constexpr std::size_t WindowLength = 100;
 }  // namespace
 
 void ReadWindow(HeaderContext& run) {
-  run.State.SampleText.assign(run.Reader.ReadBytes(run.State.WindowOffset, WindowLength));
+  run.State.Window.assign(run.Reader.ReadBytes(run.State.WindowOffset, WindowLength));
 }
 
 }  // namespace tarvolin

@@ -16,8 +16,11 @@ namespace tarvolin {
 // The bytes a run has taken from its file, and what the chain made of them.
 // Texts are byte strings: one char per byte, never re-encoded.
 struct HeaderState {
-  // The 128 sampled bytes, or the last 100-byte window ReadWindow loaded.
-  std::string SampleText;
+  // The 128 sampled bytes; every row's test decides on them.
+  std::string Sample;
+  // The last 100-byte window ReadWindow loaded, for the decoders that need
+  // bytes beyond the sample or its first bytes again; empty until then.
+  std::string Window;
   // Two upper-case hex digits and a space for each of the first 128 bytes.
   std::string HexText;
   // File offset at which ReadWindow starts.
@@ -58,8 +61,8 @@ struct HeaderContext {
   LineSink& HeaderLines;
 };
 
-// Loads the 100 bytes at State.WindowOffset into State.SampleText. HexText and
-// the lines are left alone.
+// Loads the 100 bytes at State.WindowOffset into State.Window. The sample,
+// HexText and the lines are left alone.
 void ReadWindow(HeaderContext& run);
 
 }  // namespace tarvolin

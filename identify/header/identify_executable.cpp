@@ -37,7 +37,7 @@ constexpr std::array<std::string_view, 6> TargetPlatforms{
 };
 
 void DescribeNewExecutable(HeaderContext& run) {
-  const std::string_view header = run.State.SampleText;
+  const std::string_view header = run.State.Window;
   run.State.HeaderFormat = &NewExecutable;
   AppendHeaderLine(run, "Windows or OS/2 (NE header)");
   // Bit 15 of the module flags (the high byte at 13) marks a library.
@@ -82,7 +82,7 @@ constexpr std::array<Machine, 3> Machines{{
 void DescribePortableExecutable(HeaderContext& run) {
   run.State.HeaderFormat = &PortableExecutable;
   AppendHeaderLine(run, "Windows 32 bit (PE header)");
-  const unsigned word = WordAt(run.State.SampleText, 4);
+  const unsigned word = WordAt(run.State.Window, 4);
   for (const Machine& machine : Machines) {
     if (machine.Word == word) AppendHeaderLine(run, LineText() << "Required CPU= " << machine.Cpu);
   }
@@ -102,7 +102,8 @@ constexpr Format LhaArchive{"sfx-lha", "application/x-dosexec", DosEndings};
 constexpr Format PkwareArchive{"sfx-pkware", "application/x-dosexec", DosEndings};
 constexpr Format Uc2Archive{"sfx-uc2", "application/x-dosexec", DosEndings};
 
-std::string_view HexDigit(unsigned value) {
+// The upper-case hex digit that writes the low four bits of Value.
+std::string_view UpperHexDigit(unsigned value) {
   return std::string_view("0123456789ABCDEF").substr(value & 0xFU, 1);
 }
 
@@ -136,7 +137,7 @@ void DescribeDosProgram(HeaderContext& run) {
   AppendHeaderLine(run, "Dos (MZ header)");
   state.WindowOffset = 0;
   ReadWindow(run);
-  const std::string_view start = state.SampleText;
+  const std::string_view start = state.Window;
 
   // TLink writes 01 00 FB at 28 and its version at 31, one hex digit each
   // for major and minor.
@@ -144,8 +145,8 @@ void DescribeDosProgram(HeaderContext& run) {
     state.HeaderFormat = &TLinkProgram;
     const unsigned version = ByteAt(start, 31);
     AppendHeaderLine(run, "Program Code (e.g. exe, ovl, ovr)");
-    AppendHeaderLine(run, LineText() << "Linker: Borland TLink v" << HexDigit(version >> 4U) << "."
-                                     << HexDigit(version));
+    AppendHeaderLine(run, LineText() << "Linker: Borland TLink v" << UpperHexDigit(version >> 4U)
+                                     << "." << UpperHexDigit(version));
     return;
   }
   if (TextAt(start, 32, "TURBO BASIC")) {
@@ -175,11 +176,11 @@ void DescribeDosProgram(HeaderContext& run) {
 
 void IdentifyExecutable(HeaderContext& run) {
   HeaderState& state = run.State;
-  state.WindowOffset = WordAt(state.SampleText, NewHeaderOffsetField);
+  state.WindowOffset = WordAt(state.Window, NewHeaderOffsetField);
   ReadWindow(run);
   // The new header's signature, in either case; anything else is a plain
   // DOS program.
-  const std::string_view signature = state.SampleText;
+  const std::string_view signature = state.Window;
   if (TextAt(signature, 0, "NE")) {
     DescribeNewExecutable(run);
   } else if (TextAt(signature, 0, "LE")) {

@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "identify/ascii_case.h"
+#include "common/ascii_case.h"
+#include "common/path_name.h"
 
 namespace tarvolin {
 
@@ -12,8 +13,7 @@ namespace {
 // The text after the last "." of the last component; empty when there is
 // none, or only a leading dot, as in ".profile".
 std::string_view EndingOf(std::string_view path) {
-  const std::size_t slash = path.rfind('/');
-  const std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  const std::string_view name = LastPathComponent(path);
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return {};
   return name.substr(dot + 1);

@@ -23,7 +23,7 @@ namespace {
 // A PostScript file's first line names its conformance level at 11 and, for
 // encapsulated PostScript, the EPSF version at 20: "%!PS-Adobe-3.0 EPSF-3.0".
 void DecodePostScript(HeaderContext& run) {
-  const std::string_view sample = run.State.SampleText;
+  const std::string_view sample = run.State.Sample;
   AppendHeaderLine(run, LineText() << "Adobe v." << CharactersAt(sample, 11, 3));
   if (TextAt(sample, 15, "EPSF")) {
     AppendHeaderLine(run, LineText() << "EPSF v." << CharactersAt(sample, 20, 3));
@@ -35,7 +35,7 @@ void DecodePostScript(HeaderContext& run) {
 void DecodeBinaryPostScript(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
-  const std::string_view window = run.State.SampleText;
+  const std::string_view window = run.State.Window;
   if (TextAt(window, 35, "Adobe")) {
     AppendHeaderLine(run, LineText() << "Adobe v." << CharactersAt(window, 41, 3));
   }
@@ -74,7 +74,7 @@ constexpr Row AiToBga[] = {
 void DecodeBitmap(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
-  const std::string_view window = run.State.SampleText;
+  const std::string_view window = run.State.Window;
   AppendHeaderLine(run, LineText() << "Size= " << WordAt(window, 18) << "x" << WordAt(window, 22));
   AppendHeaderLine(run, LineText() << "Colors= " << PowerOfTwoText(ByteAt(window, 28)));
   constexpr std::array<std::string_view, 3> Compressions{"None", "RLE 8-bit/pixel",
@@ -269,7 +269,7 @@ constexpr Row JpgToLnk[] = {
 // The first member header carries its method tag ("-lh5-") at 2; the
 // character after "-lh" or "-lz" names the method.
 void DecodeLzh(HeaderContext& run) {
-  switch (ByteAt(run.State.SampleText, 5)) {
+  switch (ByteAt(run.State.Sample, 5)) {
     case '0':
       AppendHeaderLine(run, "No compression");
       break;

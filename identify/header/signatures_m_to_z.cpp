@@ -63,7 +63,7 @@ constexpr Row MacToPbm[] = {
 void DecodePcx(HeaderContext& run) {
   run.State.WindowOffset = 0;
   ReadWindow(run);
-  const std::string_view window = run.State.SampleText;
+  const std::string_view window = run.State.Window;
   AppendHeaderLine(run, "PC Paintbrush bitmap image (pcx)");
   AppendHeaderLine(run, LineText() << "Version= " << ByteAt(window, 1));
   // A bound below its opposite gives a negative size, printed as it is.
@@ -104,7 +104,7 @@ void DecodeProgramInformation(HeaderContext& run) {
   const std::uint64_t length = run.Reader.FileLength();
   if (length == 545) AppendHeaderLine(run, "Windows 3.1");
   if (length == 967 || length == 995) AppendHeaderLine(run, "Windows 95");
-  const std::string_view sample = run.State.SampleText;
+  const std::string_view sample = run.State.Sample;
   AppendHeaderLine(run, LineText() << "Windows title: " << CharactersAt(sample, 2, 24));
   LineText line;
   line << "Path & Filename: ";
@@ -158,8 +158,7 @@ constexpr Row PifToRle[] = {
 
 // The digit after "{\rtf" is the format's major version.
 void DecodeRtf(HeaderContext& run) {
-  AppendHeaderLine(run, LineText()
-                            << "Version= " << CharactersAt(run.State.SampleText, 5, 1) << ".00");
+  AppendHeaderLine(run, LineText() << "Version= " << CharactersAt(run.State.Sample, 5, 1) << ".00");
 }
 
 constexpr Format Tga{"tga", "image/x-tga", "tga icb vda vst"};
@@ -223,7 +222,7 @@ constexpr Row RtfToWk1[] = {
 
 // The same beginning-of-file record; the version at 4 tells the editions.
 void DecodeQuattroPro(HeaderContext& run) {
-  switch (ByteAt(run.State.SampleText, 4)) {
+  switch (ByteAt(run.State.Sample, 4)) {
     case 0x01:
       AppendHeaderLine(run, "Quattro Pro/Win spreadsheet (wb1)");
       break;
@@ -260,7 +259,7 @@ constexpr Row Wb1ToWmf[] = {
 // file type at 9, the major and minor version at 10 and 11 (both 0 only in
 // 5.0 files), and at 12 and 13 the key of a password-protected file.
 void DecodeWordPerfect(HeaderContext& run) {
-  const std::string_view sample = run.State.SampleText;
+  const std::string_view sample = run.State.Sample;
   switch (ByteAt(sample, 9)) {
     case 0x0A:
       AppendHeaderLine(run, "WordPerfect text (e.g. wpd, doc, wp5, wp6)");
@@ -297,7 +296,7 @@ constexpr Row WpdToWps[] = {
 
 // Write 3.0 files begin 31 BE; 3.1 marks files that embed OLE objects with 32.
 void DecodeWrite(HeaderContext& run) {
-  if (ByteAt(run.State.SampleText, 0) == 0x32) AppendHeaderLine(run, "Contains OLE objects");
+  if (ByteAt(run.State.Sample, 0) == 0x32) AppendHeaderLine(run, "Contains OLE objects");
 }
 
 constexpr Format Excel{"excel", "application/vnd.ms-excel", "xls xlw"};
@@ -320,7 +319,7 @@ constexpr Row WriToXls[] = {
 // The local header of the first member: after the signature, the version
 // needed to extract it, in tenths (10 for 1.0, 20 for 2.0).
 void DecodeZip(HeaderContext& run) {
-  const unsigned needed = ByteAt(run.State.SampleText, 4);
+  const unsigned needed = ByteAt(run.State.Sample, 4);
   if (needed == 10) AppendHeaderLine(run, "Version needed= 1.xx");
   if (needed == 20) AppendHeaderLine(run, "Version needed= 2.xx");
 }

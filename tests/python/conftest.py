@@ -46,3 +46,6 @@ def sample_tree(tmp_path):
     os.mkdir(os.path.join(root, b"sub"))
     os.mkfifo(os.path.join(root, b"pipe"))
     return root
+
+
+from fuse_tree import fuse_tree  # noqa: E402,F401  (a fixture for the tests that use it)

@@ -6,6 +6,8 @@ import gc
 import json
 import os
 import pathlib
+import subprocess
+import sys
 import threading
 
 import pytest
@@ -316,6 +318,23 @@ def test_analyze_bytes_is_the_analysis_of_a_file_with_that_content(sample_tree):
 def test_analyze_bytes_takes_any_bytes_like_data(data):
     report = tarvolin.analyze_bytes(data, "holiday.jpg")
     assert (report.id, report.mismatch, report.path) == ("zip", True, "holiday.jpg")
+
+
+COPY_PEAK = """
+import mmap, resource, tarvolin
+data = mmap.mmap(-1, 256 << 20)  # untouched, so not yet resident
+data[:6] = b"GIF89a"
+before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss
+assert tarvolin.analyze_bytes(data, "big.gif").id == "gif"
+print(resource.getrusage(resource.RUSAGE_SELF).ru_maxrss - before)
+"""
+
+
+def test_analyze_bytes_reads_the_callers_buffer_without_copying_it():
+    run = subprocess.run([sys.executable, "-c", COPY_PEAK], capture_output=True, text=True,
+                         timeout=60)
+    assert run.returncode == 0, run.stderr
+    assert int(run.stdout) < 32 << 10  # KiB: far below the 256 MiB a copy makes resident
 
 
 def test_analyze_bytes_without_a_name_has_no_extension_verdict():

@@ -1,6 +1,7 @@
 #include "tests/support/fixtures.h"
 
 #include <cctype>
+#include <fstream>
 #include <stdexcept>
 
 namespace tarvolin::testing {
@@ -32,6 +33,14 @@ std::string Place(const std::vector<Piece>& pieces, std::size_t length, char fil
       bytes.resize(piece.Offset + piece.Bytes.size(), filler);
     bytes.replace(piece.Offset, piece.Bytes.size(), piece.Bytes);
   }
+  return bytes;
+}
+
+std::string StartOfOwnProgram(std::size_t length) {
+  std::ifstream in("/proc/self/exe", std::ios::binary);
+  std::string bytes(length, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
   return bytes;
 }
 

@@ -19,6 +19,10 @@ struct Piece {
 };
 std::string Place(const std::vector<Piece>& pieces, std::size_t length, char filler = '\0');
 
+// The first Length bytes of the running test program: an ELF file on every
+// system the tests run on.
+std::string StartOfOwnProgram(std::size_t length);
+
 // A sentence as a test name: "a GIF of 8 bytes" becomes "AGIFOf8Bytes".
 std::string TestName(const std::string& sentence);
 

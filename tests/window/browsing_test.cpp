@@ -2,6 +2,7 @@
 // line and directory reading.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "app/browsing.h"
@@ -121,6 +122,18 @@ TEST(ReadDirectory, ListsFilesAndVisibleSubdirectoriesInNameOrder) {
   EXPECT_EQ(entries.Files,
             (std::vector<std::string>{".hidden", "A.txt", "b.txt", "caf\xE9", "link"}));
   EXPECT_EQ(entries.Subdirectories, (std::vector<std::string>{"sub", "up"}));
+}
+
+TEST(ReadDirectory, SortsAsNameLessDoes) {
+  // Names that differ in case only, in length only, or around the letters
+  // ("_" lies between the capitals and the small letters).
+  const std::vector<std::string> names{"b",  "B", "a_", "A",  "ab",        "aB",
+                                       "Ab", "a", "A_", "a[", "\xC9t\xE9", "Z"};
+  testing::ScratchDirectory scratch;
+  for (const std::string& name : names) scratch.Write(name, "x");
+  std::vector<std::string> expected = names;
+  std::sort(expected.begin(), expected.end(), NameLess);
+  EXPECT_EQ(ReadDirectory(scratch.Path()).Files, expected);
 }
 
 TEST(ReadDirectory, AMissingDirectoryFailsWithTheSystemsDescription) {

@@ -39,11 +39,6 @@ namespace {
 struct Window : testing::WindowUnderTest {
   using WindowUnderTest::WindowUnderTest;
 
-  QString SelectedFile() const {
-    const QList<QListWidgetItem*> selected = List("File1")->selectedItems();
-    return selected.isEmpty() ? QString() : selected.front()->text();
-  }
-
   // Shown and active, so that it takes keys and shortcuts as a user's window.
   void Activate() const {
     Main->show();
@@ -137,8 +132,8 @@ TEST(Conveniences, ANewFileListIsShownFromItsFirstName) {
   const ListCase cases[] = {
       {"the parent directory",
        [](Window& window) {
-         window.List("File1")->setFocus();
-         QTest::keyClick(window.List("File1"), Qt::Key_Backspace);
+         window.FileList()->setFocus();
+         QTest::keyClick(window.FileList(), Qt::Key_Backspace);
        }},
       {"a new pattern",
        [](Window& window) {
@@ -152,7 +147,7 @@ TEST(Conveniences, ANewFileListIsShownFromItsFirstName) {
     SCOPED_TRACE(c.Name);
     Window window("", sub);
     window.Activate();
-    QScrollBar* bar = window.List("File1")->verticalScrollBar();
+    QScrollBar* bar = window.FileList()->verticalScrollBar();
     ASSERT_GT(bar->maximum(), 0);
     bar->setValue(bar->maximum());
     c.Change(window);
@@ -283,8 +278,9 @@ TEST(Conveniences, BackspaceInEitherListGoesToTheParentDirectory) {
     SCOPED_TRACE(list);
     Window window("", sub);
     window.Activate();
-    window.List(list)->setFocus();
-    QTest::keyClick(window.List(list), Qt::Key_Backspace);
+    QWidget* widget = window.Control(list);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Backspace);
     EXPECT_EQ(window.Main->DirectoryPath(), scratch.Path());
     EXPECT_EQ(window.Main->FileListPath(), scratch.Path());
     EXPECT_TRUE(window.Texts("File1").empty());
@@ -538,10 +534,10 @@ TEST(Conveniences, LongFileNamesHaveThemselvesAsTooltip) {
   scratch.Write(longName, "x");
   scratch.Write("short.txt", "x");
   Window window("", scratch.Path());
-  const QListWidget* file1 = window.List("File1");
-  ASSERT_EQ(file1->count(), 2);
-  EXPECT_EQ(file1->item(0)->toolTip(), QString::fromStdString(longName));
-  EXPECT_EQ(file1->item(1)->toolTip(), QString());
+  const QAbstractItemModel& file1 = *window.FileList()->model();
+  ASSERT_EQ(file1.rowCount(), 2);
+  EXPECT_EQ(file1.index(0, 0).data(Qt::ToolTipRole).toString(), QString::fromStdString(longName));
+  EXPECT_EQ(file1.index(1, 0).data(Qt::ToolTipRole).toString(), QString());
 }
 
 }  // namespace

@@ -249,8 +249,8 @@ TEST(MainWindow, SelectingAFileAnalyzesItByItsFullPath) {
 
 TEST(MainWindow, AFileInTheRootDirectoryGetsOneSeparator) {
   Window window("", "/");
-  if (window.List("File1")->count() == 0) GTEST_SKIP() << "no file in / to select";
-  window.List("File1")->setCurrentRow(0);
+  if (window.FileList()->model()->rowCount() == 0) GTEST_SKIP() << "no file in / to select";
+  window.SelectRow(0);
   const std::string name = window.Main->State().FileName;
   EXPECT_EQ(window.Main->State().FilePath, "/" + name);
 }
@@ -447,8 +447,8 @@ TEST(MainWindow, ClickingTheSelectedFileAgainAnalyzesItAgain) {
   scratch.Write("a.bin", Bytes128("abc"));
   Window window("", scratch.Path());
   window.Main->show();
-  QListWidget* file1 = window.List("File1");
-  const QPoint centre = file1->visualItemRect(file1->item(0)).center();
+  QListView* file1 = window.FileList();
+  const QPoint centre = file1->visualRect(file1->model()->index(0, 0)).center();
   QTest::mouseClick(file1->viewport(), Qt::LeftButton, {}, centre);
   ASSERT_EQ(window.List("List2")->count(), 8);
   QTest::keyClick(window.Control<QComboBox>("Combo1"), Qt::Key_A);

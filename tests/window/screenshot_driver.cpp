@@ -3,8 +3,8 @@
 //   tarvolin-screenshot-driver compact FILE   the compact layout, FILE named
 //   tarvolin-screenshot-driver browse FILE    the browse layout in FILE's
 //                                             directory, FILE selected
+#include <QAbstractItemView>
 #include <QApplication>
-#include <QListWidget>
 
 #include <cstdio>
 #include <cstring>
@@ -12,6 +12,7 @@
 #include "app/browse_lists.h"
 #include "app/main_window.h"
 #include "app/mounts.h"
+#include "common/path_name.h"
 
 int main(int argc, char** argv) {
   if (argc != 3 || (std::strcmp(argv[1], "compact") != 0 && std::strcmp(argv[1], "browse") != 0)) {
@@ -22,7 +23,7 @@ int main(int argc, char** argv) {
   const std::string file = argv[2];
   const std::size_t slash = file.rfind('/');
   const std::string directory = slash == std::string::npos ? "." : file.substr(0, slash);
-  const std::string name = slash == std::string::npos ? file : file.substr(slash + 1);
+  const std::string name(tarvolin::LastPathComponent(file));
 
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
@@ -33,9 +34,12 @@ int main(int argc, char** argv) {
                                .ShowMessage = {}});
   window.show();
   if (!compact) {
-    auto* file1 = window.findChild<QListWidget*>(QStringLiteral("File1"));
-    for (int row = 0; row < file1->count(); ++row) {
-      if (tarvolin::EntryBytes(*file1->item(row)) == name) file1->setCurrentRow(row);
+    auto* file1 = window.findChild<QAbstractItemView*>(QStringLiteral("File1"));
+    const QAbstractItemModel& model = *file1->model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+      if (model.index(row, 0).data(tarvolin::BytesRole).toByteArray().toStdString() == name) {
+        file1->setCurrentIndex(model.index(row, 0));
+      }
     }
   }
   return QApplication::exec();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QListView>
 #include <QListWidget>
 #include <QString>
 #include <QStringList>
@@ -38,22 +39,38 @@ struct WindowUnderTest {
     return widget;
   }
   QListWidget* List(const char* name) const { return Control<QListWidget>(name); }
+  QListView* FileList() const { return Control<QListView>("File1"); }
 
   QStringList Texts(const char* list) const {
+    const QAbstractItemModel& model = *Control<QAbstractItemView>(list)->model();
     QStringList texts;
-    for (int row = 0; row < List(list)->count(); ++row) texts << List(list)->item(row)->text();
+    for (int row = 0; row < model.rowCount(); ++row) texts << model.index(row, 0).data().toString();
     return texts;
   }
 
-  void Select(const std::string& fileName) const {
-    QListWidget* file1 = List("File1");
-    for (int row = 0; row < file1->count(); ++row) {
-      if (EntryBytes(*file1->item(row)) == fileName) {
-        file1->setCurrentRow(row);
-        return;
-      }
+  // The row of File1 that lists FileName, or -1.
+  int FileRow(const std::string& fileName) const {
+    const QAbstractItemModel& model = *FileList()->model();
+    for (int row = 0; row < model.rowCount(); ++row) {
+      if (model.index(row, 0).data(BytesRole).toByteArray().toStdString() == fileName) return row;
     }
-    ADD_FAILURE() << "File1 does not list " << fileName;
+    return -1;
+  }
+
+  void SelectRow(int row) const { FileList()->setCurrentIndex(FileList()->model()->index(row, 0)); }
+
+  QString SelectedFile() const {
+    const QModelIndexList selected = FileList()->selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? QString() : selected.front().data().toString();
+  }
+
+  void Select(const std::string& fileName) const {
+    const int row = FileRow(fileName);
+    if (row < 0) {
+      ADD_FAILURE() << "File1 does not list " << fileName;
+      return;
+    }
+    SelectRow(row);
   }
 };
 

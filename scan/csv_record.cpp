@@ -1,9 +1,9 @@
-#include "scan/csv.h"
+#include "scan/csv_record.h"
 
 #include "analysis/charset.h"
 #include "scan/escape.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 namespace {
 
@@ -71,4 +71,4 @@ void AppendCsv(std::string& out, const FileReport& report) {
   out += "\r\n";
 }
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

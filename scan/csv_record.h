@@ -3,9 +3,9 @@
 #include <string>
 #include <string_view>
 
-#include "scan/report.h"
+#include "scan/file_report.h"
 
-namespace tarvolin::cli {
+namespace tarvolin::scan {
 
 // The CSV form (RFC 4180, UTF-8): a header row, then one row per file.
 // Rows end in CR LF, as the RFC has them.
@@ -24,4 +24,4 @@ void AppendCsv(std::string& out, const FileReport& report);
 // are not UTF-8 do.
 void AppendCsvField(std::string& out, std::string_view utf8);
 
-}  // namespace tarvolin::cli
+}  // namespace tarvolin::scan

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <string>
 #include <string_view>
 
 namespace tarvolin {
@@ -10,6 +12,13 @@ namespace tarvolin {
 // above 7F stand for in the character set at hand.
 constexpr char LowerAscii(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Text with A to Z in small letters, every other byte as it was.
+inline std::string LowerAscii(std::string_view text) {
+  std::string lower(text);
+  std::transform(lower.begin(), lower.end(), lower.begin(), [](char c) { return LowerAscii(c); });
+  return lower;
 }
 
 // Whether Text, in any case of A to Z, is Lower, which is written in small

@@ -1,0 +1,196 @@
+#include "magic/content_sniffer.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "magic/mime_database.h"
+
+namespace tarvolin::magic {
+
+namespace {
+
+// Rules that search no further than this into the data share the one pass;
+// the few that search further (a PDF's "%PDF-" anywhere in its first KiB, a
+// QML file's "import Qt" in its first 3,000 bytes) are found on their own.
+constexpr std::uint32_t LongestSharedWindow = 512;
+// The multi-pattern pass looks for this much of a value's start; a hit is
+// checked in full.
+constexpr std::size_t SearchKeyLength = 8;
+
+// How often a byte turns up in files, roughly: the bytes of words, numbers
+// and padding most, then capitals and punctuation, then the rest.
+int Commonness(unsigned char c) {
+  if (c == 0 || c == 0xFF || c == ' ' || c == '\n' || c == '\t' || c == '\r') return 3;
+  if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) return 3;
+  if ((c >= 'A' && c <= 'Z') || std::strchr(".,;:-_/<>=\"'(){}", c) != nullptr) return 2;
+  return 1;
+}
+
+std::uint16_t RarestByte(std::string_view value) {
+  std::size_t rarest = 0;
+  for (std::size_t i = 1; i < value.size(); ++i) {
+    if (Commonness(static_cast<unsigned char>(value[i])) <
+        Commonness(static_cast<unsigned char>(value[rarest])))
+      rarest = i;
+  }
+  return static_cast<std::uint16_t>(rarest);
+}
+
+// The readers' test for text, in two stages. First the head's first 128
+// bytes: text when none is a control character other than tab, line feed and
+// carriage return. Failing that, the whole head: text when it holds no
+// control character but white space (without the vertical tab) and
+// backspace.
+bool LooksLikeText(std::string_view data) {
+  const std::size_t first = std::min<std::size_t>(data.size(), 128);
+  bool plain = true;
+  for (std::size_t i = 0; i < first && plain; ++i) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    plain = c >= 0x20 || c == '\t' || c == '\n' || c == '\r';
+  }
+  if (plain) return true;
+  for (const char byte : data) {
+    const auto c = static_cast<unsigned char>(byte);
+    const bool control = c < 0x20 || c == 0x7F;
+    const bool allowed = c == ' ' || c == '\t' || c == '\n' || c == '\f' || c == '\r' || c == '\b';
+    if (control && !allowed) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ContentSniffer::ContentSniffer(DatabaseMagic magic) : magic_(std::move(magic)) {
+  const std::vector<MagicMatch>& matches = magic_.Matches();
+  std::vector<std::pair<std::uint32_t, FixedEntry>> fixed;  // by position
+  for (std::uint32_t index = 0; index < matches.size(); ++index) {
+    const MagicMatch& match = matches[index];
+    // Sections are in priority order: none after a 0 can win.
+    if (match.Priority == 0) break;
+    for (std::uint32_t ruleIndex = match.FirstRule; ruleIndex < match.EndRule;
+         ruleIndex += 1 + magic_.Rule(ruleIndex).Descendants) {
+      const MagicRule& rule = magic_.Rule(ruleIndex);
+      const Candidate candidate{index, ruleIndex};
+      const std::string_view value = magic_.Value(rule);
+      const std::string_view mask = magic_.Mask(rule);
+      if (rule.RangeLength == 0) continue;  // searches nowhere: never holds
+      if (value.empty()) {
+        others_.push_back(candidate);
+        continue;
+      }
+      if (rule.RangeLength == 1) {
+        // The first byte the mask keeps whole picks the rule out.
+        std::size_t key = 0;
+        while (key < value.size() && rule.Masked && static_cast<unsigned char>(mask[key]) != 0xFF)
+          ++key;
+        if (key == value.size()) {
+          others_.push_back(candidate);
+        } else {
+          fixed.push_back({static_cast<std::uint32_t>(rule.Start + key),
+                           {static_cast<std::uint8_t>(value[key]), candidate}});
+        }
+        continue;
+      }
+      if (rule.Masked) {
+        others_.push_back(candidate);
+      } else if (rule.Start + rule.RangeLength <= LongestSharedWindow) {
+        const std::string_view key = value.substr(0, SearchKeyLength);
+        const std::uint32_t pattern = windows_.Add(key);
+        if (windowTargets_.size() <= pattern) windowTargets_.resize(pattern + 1);
+        windowTargets_[pattern].push_back(candidate);
+        windowSearchEnd_ =
+            std::max<std::size_t>(windowSearchEnd_, rule.Start + rule.RangeLength - 1 + key.size());
+        firstWindowMatch_ = std::min(firstWindowMatch_, index);
+      } else {
+        longWindows_.push_back({candidate, RarestByte(value)});
+      }
+    }
+  }
+  windows_.Build();
+  std::stable_sort(fixed.begin(), fixed.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : a.second.Byte < b.second.Byte;
+  });
+  for (const auto& [position, entry] : fixed) {
+    if (positions_.empty() || positions_.back().Position != position) {
+      const auto at = static_cast<std::uint32_t>(fixed_.size());
+      positions_.push_back({position, {}, at, at});
+    }
+    FixedPosition& slot = positions_.back();
+    slot.Bytes[entry.Byte / 64] |= std::uint64_t{1} << (entry.Byte % 64);
+    fixed_.push_back(entry);
+    slot.EndEntry = static_cast<std::uint32_t>(fixed_.size());
+  }
+}
+
+const ContentSniffer& ContentSniffer::System() {
+  static const ContentSniffer sniffer(DatabaseMagic::Load(MimeDatabase::DataDirectories()));
+  return sniffer;
+}
+
+bool ContentSniffer::HoldsAt(const Candidate& candidate, std::string_view data,
+                             std::size_t offset) const {
+  return magic_.ValueSitsAt(magic_.Rule(candidate.Rule), data, offset) &&
+         magic_.ChildrenHold(candidate.Rule, data);
+}
+
+std::string_view ContentSniffer::MagicType(std::string_view data) const {
+  // The best section found so far; anything from a later one cannot win.
+  std::uint32_t best = UINT32_MAX;
+  for (const FixedPosition& position : positions_) {
+    if (position.Position >= data.size()) break;
+    const auto byte = static_cast<unsigned char>(data[position.Position]);
+    if ((position.Bytes[byte / 64] >> (byte % 64) & 1) == 0) continue;
+    const auto first = fixed_.begin() + position.FirstEntry;
+    const auto end = fixed_.begin() + position.EndEntry;
+    for (auto entry = std::lower_bound(
+             first, end, byte, [](const FixedEntry&e, unsigned char b) { return e.Byte < b; });
+         entry != end && entry->Byte == byte; ++entry) {
+      if (entry->Target.Match < best &&
+          HoldsAt(entry->Target, data, magic_.Rule(entry->Target.Rule).Start))
+        best = entry->Target.Match;
+    }
+  }
+  if (best > firstWindowMatch_) {
+    windows_.Search(data.substr(0, windowSearchEnd_), [&](std::uint32_t pattern, std::size_t at) {
+      for (const Candidate& target : windowTargets_[pattern]) {
+        const MagicRule& rule = magic_.Rule(target.Rule);
+        if (target.Match < best && at >= rule.Start && at - rule.Start < rule.RangeLength &&
+            HoldsAt(target, data, at))
+          best = target.Match;
+      }
+      return best > firstWindowMatch_;
+    });
+  }
+  for (const LongWindow& window : longWindows_) {
+    if (window.Target.Match >= best) continue;
+    const MagicRule& rule = magic_.Rule(window.Target.Rule);
+    const char wanted = magic_.Value(rule)[window.RareByte];
+    // Where the rare byte may sit: from the window's first offset to its
+    // last, shifted by the byte's place in the value.
+    std::size_t from = static_cast<std::size_t>(rule.Start) + window.RareByte;
+    const std::size_t end =
+        std::min(data.size(), from + static_cast<std::size_t>(rule.RangeLength));
+    while (from < end) {
+      const void* found = std::memchr(data.data() + from, wanted, end - from);
+      if (found == nullptr) break;
+      const auto at = static_cast<std::size_t>(static_cast<const char*>(found) - data.data());
+      if (HoldsAt(window.Target, data, at - window.RareByte)) {
+        best = window.Target.Match;
+        break;
+      }
+      from = at + 1;
+    }
+  }
+  for (const Candidate& other : others_) {
+    if (other.Match < best && magic_.RuleHolds(other.Rule, data)) best = other.Match;
+  }
+  return best == UINT32_MAX ? std::string_view() : magic_.Matches()[best].Type;
+}
+
+std::string_view ContentSniffer::Sniff(std::string_view data) const {
+  if (data.empty()) return ZeroSizeType;
+  if (const std::string_view type = MagicType(data); !type.empty()) return type;
+  return LooksLikeText(data) ? TextType : UnknownType;
+}
+
+}  // namespace tarvolin::magic

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "analysis/analysis_run.h"
+#include "magic/magic_library.h"
+#include "magic/mime_database.h"
+#include "scan/file_report.h"
+
+namespace tarvolin::scan {
+
+// One analysis of Path through Files, as the window would run it had the file
+// been chosen in a file list. State is reused from run to run.
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
+
+struct StandardInput;
+
+// Runs analyses of real files, one after the other; one per worker. The path
+// "-" is the data read from standard input, when there is any. The state, the
+// report and every buffer are kept from file to file, so that an analysis
+// allocates nothing once they have grown. Given a MIME database (--magic), it
+// also asks libmagic about each file's start, read in the run's one read, and
+// judges the name by the database too.
+class Analyzer {
+ public:
+  explicit Analyzer(const StandardInput* standardInput = nullptr,
+                    const magic::MimeDatabase* names = nullptr);
+  Analyzer(const Analyzer&) = delete;
+  Analyzer& operator=(const Analyzer&) = delete;
+  ~Analyzer();
+
+  // The report on Path, valid until the next call.
+  const FileReport& Analyze(const std::string& path);
+
+  // Opens the directory Prefix names (its path and its slash) and looks up
+  // the paths analysed next that begin with it from there, until another
+  // one is held: their opens then walk only their last component. Speed
+  // alone depends on it, so a directory that cannot be opened is not held.
+  void HoldDirectory(std::string_view prefix);
+  std::string_view HeldDirectory() const { return held_; }
+
+ private:
+  void AskMagic(FileReport& report, std::string_view head);
+
+  AnalysisState state_;
+  PosixFileAccess files_;
+  const StandardInput* standardInput_;
+  FileReport report_;
+  const magic::MimeDatabase* names_;
+  std::unique_ptr<magic::MagicLibrary> magic_;
+  // Why this worker has no libmagic, when loading it failed.
+  std::string magicFailure_;
+  int directory_ = -1;
+  std::string held_;
+};
+
+}  // namespace tarvolin::scan

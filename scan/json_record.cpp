@@ -1,0 +1,89 @@
+#include "scan/json_record.h"
+
+#include "scan/escape.h"
+
+namespace tarvolin::scan {
+
+namespace {
+
+void AppendJsonArray(std::string& out, const Lines& lines) {
+  out += '[';
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0) out += ", ";
+    AppendJsonWindows1252(out, lines[i]);
+  }
+  out += ']';
+}
+
+void AppendJsonOrNull(std::string& out, std::string_view text) {
+  if (text.empty()) {
+    out += "null";
+  } else {
+    AppendJsonString(out, text);
+  }
+}
+
+}  // namespace
+
+void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
+  out += "{\"path\": ";
+  // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
+  AppendJsonString(out, report.Path);
+  // A path that is not UTF-8 lost bytes above; its exact bytes follow.
+  if (!IsValidUtf8(report.Path)) {
+    out += ", \"path_base64\": \"";
+    AppendBase64(out, report.Path);
+    out += '"';
+  }
+  out += ", \"header\": ";
+  AppendJsonArray(out, report.Header);
+  out += ", \"extension\": ";
+  AppendJsonWindows1252(out, report.Extension);
+  out += ", \"dump\": ";
+  if (style.Dump) {
+    AppendJsonArray(out, report.Dump);
+  } else {
+    out += "null";
+  }
+  out += ", \"error\": ";
+  if (report.Error) {
+    AppendJsonString(out, *report.Error);
+  } else {
+    out += "null";
+  }
+  out += ", \"id\": ";
+  AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Id : "");
+  out += ", \"weak\": ";
+  out += report.HeaderFormat && report.HeaderFormat->Strength == Evidence::Weak ? "true" : "false";
+  out += ", \"mime\": ";
+  AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
+  out += ", \"mismatch\": ";
+  out += report.Mismatch ? "true" : "false";
+  if (report.MagicAsked) {
+    out += ", \"basis\": ";
+    switch (report.MismatchBasis) {
+      case FileReport::Basis::None:
+        out += "null";
+        break;
+      case FileReport::Basis::Header:
+        out += "\"header\"";
+        break;
+      case FileReport::Basis::Magic:
+        out += "\"magic\"";
+        break;
+    }
+    out += ", \"magic\": ";
+    if (report.Magic) {
+      out += "{\"description\": ";
+      AppendJsonString(out, report.Magic->Description);
+      out += ", \"mime\": ";
+      AppendJsonOrNull(out, report.Magic->Mime);
+      out += '}';
+    } else {
+      out += "null";
+    }
+  }
+  out += '}';
+}
+
+}  // namespace tarvolin::scan

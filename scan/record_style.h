@@ -1,0 +1,12 @@
+#pragma once
+
+namespace tarvolin::scan {
+
+// What a record shows beyond its form.
+struct RecordStyle {
+  bool Brief = false;     // the line form without "path: " in front
+  bool MimeType = false;  // the line form gives the MIME type alone
+  bool Dump = true;       // JSON and the long form show the dump
+};
+
+}  // namespace tarvolin::scan
