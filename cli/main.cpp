@@ -104,6 +104,12 @@ int Run(int argc, char** argv) {
   app.add_flag("--mismatch", scan.MismatchOnly,
                "Print only files whose header says they are something their ending does not fit "
                "(exit 3 when there are any)");
+  app.add_flag("-z,--uncompress", scan.Containers.Uncompress,
+               "Look inside gzip, bzip2, xz, zstd, lzip and lz4 files: the type says what the "
+               "start of the content is (JSON: \"inner\")");
+  app.add_flag("--members", scan.Containers.Members,
+               "After each ZIP, tar (plain or compressed), 7z or cab, a record for each of its "
+               "members, as ARCHIVE#member, nested archives three deep");
   bool magic = false;
   app.add_flag("--magic", magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");

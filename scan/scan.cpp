@@ -38,11 +38,63 @@ using Clock = std::chrono::steady_clock;
 constexpr std::size_t BatchesAWorker = 4;
 constexpr std::size_t BatchesInFlight = 128;
 
+// Writes Report's record in the scan's form, counting it, unless --mismatch
+// leaves it out.
+void AppendRecord(const ScanSettings& settings, const FileReport& report, std::string& out,
+                  std::size_t& mismatches, Tally& counts) {
+  if (report.Mismatch) ++mismatches;
+  if (settings.Summary) counts.Count(report);
+  if (settings.MismatchOnly && !report.Mismatch) return;
+  switch (settings.Form) {
+    case OutputForm::Json:
+      AppendJson(out, report, settings.Style);
+      out += '\n';
+      break;
+    case OutputForm::Line:
+      AppendLine(out, report, settings.Style);
+      out += settings.RecordEnd;
+      break;
+    case OutputForm::Long:
+      AppendLong(out, report, settings.Style);
+      break;
+    case OutputForm::Csv:
+      AppendCsv(out, report);
+      break;
+    case OutputForm::Nothing:
+      break;
+  }
+}
+
+// With --members: the records of an archive's members, made while the
+// archive is read and told after its own record.
+class PendingMembers final : public MemberRecords {
+ public:
+  PendingMembers(const ScanSettings& settings, Batch& batch, Tally& counts)
+      : settings_(settings), batch_(batch), counts_(counts) {}
+
+  void TakeMemberRecord(const FileReport& report) override {
+    AppendRecord(settings_, report, records_, batch_.Mismatches, counts_);
+  }
+  // Adds the records held to the batch's output, after the archive's.
+  void Release() {
+    batch_.Output += records_;
+    records_.clear();
+  }
+
+ private:
+  const ScanSettings& settings_;
+  Batch& batch_;
+  Tally& counts_;
+  std::string records_;
+};
+
 // Analyses every path of Batch and writes the reports it prints, counting
 // them in Counts for a summary. Path is the worker's own buffer for one path
 // at a time; Counts is the worker's own too.
 void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std::string& path,
             Tally& counts) {
+  PendingMembers members(settings, batch, counts);
+  analyzer.SetMemberRecords(settings.Containers.Members ? &members : nullptr);
   for (std::size_t k = 0; k < batch.Size(); ++k) {
     HoldDirectoryFor(analyzer, batch, k);
     path.assign(batch.Path(k));
@@ -62,28 +114,10 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std:
       }
       batch.Notices.push_back({batch.Output.size(), std::move(message)});
     }
-    if (report.Mismatch) ++batch.Mismatches;
-    if (settings.Summary) counts.Count(report);
-    if (settings.MismatchOnly && !report.Mismatch) continue;
-    switch (settings.Form) {
-      case OutputForm::Json:
-        AppendJson(batch.Output, report, settings.Style);
-        batch.Output += '\n';
-        break;
-      case OutputForm::Line:
-        AppendLine(batch.Output, report, settings.Style);
-        batch.Output += settings.RecordEnd;
-        break;
-      case OutputForm::Long:
-        AppendLong(batch.Output, report, settings.Style);
-        break;
-      case OutputForm::Csv:
-        AppendCsv(batch.Output, report);
-        break;
-      case OutputForm::Nothing:
-        break;
-    }
+    AppendRecord(settings, report, batch.Output, batch.Mismatches, counts);
+    members.Release();
   }
+  analyzer.SetMemberRecords(nullptr);
 }
 
 // The progress line on standard error. When standard output is the same
@@ -193,7 +227,7 @@ bool Fill(PathSource& source, Batch& batch, std::string& path) {
 }
 
 void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printer, Tally& counts) {
-  Analyzer analyzer(settings.Data, settings.Magic);
+  Analyzer analyzer(settings.Data, settings.Magic, settings.Containers);
   Batch batch;
   std::string path;
   while (Fill(source, batch, path)) {
@@ -274,7 +308,7 @@ class WorkerPool {
 
   void Work() {
     PrepareWorkerThread();
-    Analyzer analyzer(settings_.Data, settings_.Magic);
+    Analyzer analyzer(settings_.Data, settings_.Magic, settings_.Containers);
     std::string path;
     Tally counts;
     while (Slot* slot = Take()) {
