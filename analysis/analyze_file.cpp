@@ -67,13 +67,7 @@ class HeaderLineSink final : public LineSink {
 void TakeSample(AnalysisState& state, WindowReader& reader, AnalysisView& view) {
   state.Sample.assign(reader.ReadBytes(0, SampleLength));
   WriteHexText(state.Sample, state.HexText);
-  PrintableChars printableText;
-  WritePrintableText(state.Sample, printableText);
-  DumpRowText row;
-  for (int r = 0; r < DumpRows; ++r) {
-    WriteDumpRow(state.HexText, {printableText.data(), printableText.size()}, r, row);
-    view.AppendDumpRow({row.data(), row.size()});
-  }
+  view.ShowDumpOf(state.Sample, state.HexText);
 }
 
 AnalysisEnd AnalyzeFileWith(AnalysisRun& run, FurtherReading* further) {

@@ -1,10 +1,10 @@
 #include "app/window_view.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QListWidget>
 
 #include "analysis/charset.h"
+#include "app/extension_label.h"
 
 namespace tarvolin {
 
@@ -19,7 +19,7 @@ QString FromWindows1252(std::string_view bytes) {
   return text;
 }
 
-WindowView::WindowView(QListWidget& headerList, QLabel& extensionText, QListWidget& dump,
+WindowView::WindowView(QListWidget& headerList, ExtensionLabel& extensionText, QListWidget& dump,
                        MessageShower showMessage)
     : headerList_(headerList),
       extensionText_(extensionText),
@@ -47,7 +47,7 @@ void WindowView::AppendHeaderLine(std::string_view line) {
 
 void WindowView::SetExtensionText(std::string_view text) {
   result_.ExtensionText.assign(text);
-  extensionText_.setText(FromWindows1252(text));
+  extensionText_.SetWholeText(FromWindows1252(text));
 }
 
 void WindowView::ClearDumpRows() {

@@ -21,6 +21,13 @@ class ReportView final : public AnalysisView {
   void SetExtensionText(std::string_view text) override { report_.Extension.assign(text); }
   void ClearDumpRows() override { report_.Dump.clear(); }
   void AppendDumpRow(std::string_view row) override { report_.Dump.push_back(row); }
+  void ShowDumpOf(std::string_view sample, std::string_view hexText) override {
+    if (sample.size() != DumpedBytes) {
+      AnalysisView::ShowDumpOf(sample, hexText);
+      return;
+    }
+    report_.Dump.ShowSample(sample);
+  }
   void ShowBusyPointer() override {}
   void ShowDefaultPointer() override {}
   void ShowFailure(std::string_view description) override { report_.Error = description; }
@@ -31,8 +38,8 @@ class ReportView final : public AnalysisView {
 
 }  // namespace
 
-void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& path,
-                 FileReport& report, FurtherReading* further) {
+void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path, FileReport& report,
+                 FurtherReading* further) {
   state.FilePath.assign(path);
   // As if the file had been chosen in a file list: the name after the last "/".
   state.FileName.assign(LastPathComponent(path));
@@ -100,7 +107,7 @@ void Analyzer::HoldDirectory(std::string_view prefix) {
   files_.LookUpIn(directory_, held_);
 }
 
-const FileReport& Analyzer::Analyze(const std::string& path) {
+const FileReport& Analyzer::Analyze(std::string_view path) {
   const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
   containers_.Prepare(report_, memberRecords_);
   if (standardInput_ == nullptr || path != StandardInputPath) {
@@ -113,7 +120,7 @@ const FileReport& Analyzer::Analyze(const std::string& path) {
   // A pipe cannot be read twice or at an offset, so its start, as held in
   // memory, stands for the file.
   MemoryFileAccess data(headLength);
-  data.Add(path, standardInput_->Data);
+  data.Add(std::string(path), standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_, &containers_);
   JudgeByContainer();
@@ -121,7 +128,7 @@ const FileReport& Analyzer::Analyze(const std::string& path) {
   return report_;
 }
 
-FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path) {
   FileReport report;
   ContainerReading containers(ContainerSettings{});
   containers.Prepare(report, nullptr);

@@ -14,11 +14,11 @@ namespace tarvolin::scan {
 
 // One analysis of Path through Files, as the window would run it had the file
 // been chosen in a file list. State is reused from run to run.
-FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path);
 // The same into Report, which keeps its storage from run to run; Further, if
 // given, reads more of the open file after the verdicts.
-void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& path,
-                 FileReport& report, FurtherReading* further = nullptr);
+void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path, FileReport& report,
+                 FurtherReading* further = nullptr);
 
 struct StandardInput;
 
@@ -39,7 +39,7 @@ class Analyzer {
   ~Analyzer();
 
   // The report on Path, valid until the next call.
-  const FileReport& Analyze(const std::string& path);
+  const FileReport& Analyze(std::string_view path);
 
   // Opens the directory Prefix names (its path and its slash) and looks up
   // the paths analysed next that begin with it from there, until another

@@ -6,6 +6,7 @@
 
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
+#include "scan/dump_lines.h"
 #include "scan/lines.h"
 
 namespace tarvolin::scan {
@@ -41,7 +42,7 @@ struct FileReport {
   std::string Path;       // exactly as given
   Lines Header;           // the header lines, Windows-1252 bytes
   std::string Extension;  // the extension text
-  Lines Dump;             // the eight dump rows
+  DumpLines Dump;         // the eight dump rows
   std::optional<std::string> Error;
   const Format* HeaderFormat = nullptr;
   // The path named no file ("File doesn't exist"), as opposed to a failure.

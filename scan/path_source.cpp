@@ -16,6 +16,13 @@ PathSource::PathSource(Settings settings, Diagnostics& diagnostics)
 }
 
 bool PathSource::Next(std::string& path) {
+  while (NextOfAnyShard(path)) {
+    if (!settings_.OnlyShard || settings_.OnlyShard->Holds(path)) return true;
+  }
+  return false;
+}
+
+bool PathSource::NextOfAnyShard(std::string& path) {
   while (true) {
     if (walking_) {
       if (NextInTree(path)) return true;

@@ -10,6 +10,7 @@
 #include "analysis/mount_table.h"
 #include "scan/diagnostics.h"
 #include "scan/path_list.h"
+#include "scan/shard.h"
 #include "scan/tree_walk.h"
 
 namespace tarvolin::scan {
@@ -35,6 +36,9 @@ class PathSource {
     // A scan stays on the file system of each directory it was given.
     bool OneFileSystem = false;
     bool FollowLinks = false;
+    // Only the paths of this shard are given, whether named, listed or
+    // found in a tree; directories are entered whatever their own hash.
+    std::optional<Shard> OnlyShard;
   };
 
   PathSource(Settings settings, Diagnostics& diagnostics);
@@ -43,6 +47,7 @@ class PathSource {
   bool Next(std::string& path);
 
  private:
+  bool NextOfAnyShard(std::string& path);
   bool NextGiven(std::string& path, bool& isArgument);
   bool NextInTree(std::string& path);
   bool MayScan(const std::string& directory, const struct stat& info);

@@ -89,20 +89,18 @@ class PendingMembers final : public MemberRecords {
 };
 
 // Analyses every path of Batch and writes the reports it prints, counting
-// them in Counts for a summary. Path is the worker's own buffer for one path
-// at a time; Counts is the worker's own too.
-void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, std::string& path,
-            Tally& counts) {
+// them in Counts for a summary; Counts is the worker's own.
+void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts) {
   PendingMembers members(settings, batch, counts);
   analyzer.SetMemberRecords(settings.Containers.Members ? &members : nullptr);
   for (std::size_t k = 0; k < batch.Size(); ++k) {
     HoldDirectoryFor(analyzer, batch, k);
-    path.assign(batch.Path(k));
-    const FileReport& report = analyzer.Analyze(path);
+    const FileReport& report = analyzer.Analyze(batch.Path(k));
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
     if (report.Missing || report.Error) {
       ++batch.Unanalyzed;
+      const std::string& path = report.Path;
       std::string message = path;
       struct stat info {};
       if (report.Error) {
@@ -231,7 +229,7 @@ void ScanAlone(PathSource& source, const ScanSettings& settings, Printer& printe
   Batch batch;
   std::string path;
   while (Fill(source, batch, path)) {
-    Render(settings, analyzer, batch, path, counts);
+    Render(settings, analyzer, batch, counts);
     if (!printer.Print(batch)) return;
     batch.Clear();
   }
@@ -309,10 +307,9 @@ class WorkerPool {
   void Work() {
     PrepareWorkerThread();
     Analyzer analyzer(settings_.Data, settings_.Magic, settings_.Containers);
-    std::string path;
     Tally counts;
     while (Slot* slot = Take()) {
-      Render(settings_, analyzer, slot->Batch, path, counts);
+      Render(settings_, analyzer, slot->Batch, counts);
       slot->Rendered.store(true, std::memory_order_release);
       slot->Rendered.notify_one();
     }
@@ -326,8 +323,7 @@ class WorkerPool {
     if (slot == nullptr) return;
     if (!analyzer_) analyzer_.emplace(settings_.Data, settings_.Magic);
     Tally counts;
-    std::string path;
-    Render(settings_, *analyzer_, slot->Batch, path, counts);
+    Render(settings_, *analyzer_, slot->Batch, counts);
     slot->Rendered.store(true, std::memory_order_release);
     std::lock_guard lock(mutex_);
     counts_.Merge(counts);

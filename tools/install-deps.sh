@@ -16,6 +16,9 @@ if [ "${1:-run}" = test ]; then
              imagemagick fonts-dejavu-core file groff-base desktop-file-utils)
   # The Python module, its tests and the Dask example.
   packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
+  # pip's and build's installs of the module into virtual environments, and
+  # the type check of its stubs.
+  packages+=(python3-venv python3-setuptools python3-wheel python3-build mypy)
   # GIO is the oracle of the shared MIME database's compiled matcher; the
   # matcher's benchmark weighs it and Vectorscan against our own search.
   packages+=(libglib2.0-dev libvectorscan-dev)
