@@ -82,9 +82,10 @@ AnalysisEnd AnalyzeFileWith(AnalysisRun& run, FurtherReading* further) {
     run.View.ClearHeaderLines();
     run.View.ClearDumpRows();
     ClosesFile closes(run.Files);
-    if (!run.Files.Open(state.FilePath)) {
+    const Opened opened = run.Files.Open(state.FilePath);
+    if (opened != Opened::File) {
       run.View.AppendHeaderLine("File doesn't exist");
-      return AnalysisEnd::Missing;
+      return opened == Opened::Directory ? AnalysisEnd::Directory : AnalysisEnd::Missing;
     }
     OpenFileReader reader(run.Files);
     HeaderLineSink list1(run.View);

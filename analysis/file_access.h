@@ -27,6 +27,16 @@ class AnalysisFailure : public std::runtime_error {
 // cache.
 inline constexpr std::size_t HeadLength = 4096;
 
+// What an open found at a path.
+enum class Opened : std::uint8_t {
+  // A file: it is open, its head read.
+  File,
+  // No file: the path is missing, or a link that dangles or loops.
+  Nothing,
+  // A directory, which names no file either.
+  Directory,
+};
+
 // The one way the analysis reaches files: one file at a time, opened once for
 // a run, its head read at the open, further stretches read by absolute
 // position from the same open file, and closed when the run ends. An object
@@ -35,11 +45,11 @@ class FileAccess {
  public:
   virtual ~FileAccess() = default;
 
-  // Opens Path and reads its head, closing any file opened before. False when
-  // Path names no file: it is missing, a dangling or looping link, or a
-  // directory. Throws AnalysisFailure for every other failure, with the
-  // system's description ("Permission denied", "File name too long").
-  virtual bool Open(const std::string& path) = 0;
+  // Opens Path and reads its head, closing any file opened before, and says
+  // what it found there: Nothing and Directory name no file to read. Throws
+  // AnalysisFailure for every other failure, with the system's description
+  // ("Permission denied", "File name too long").
+  virtual Opened Open(const std::string& path) = 0;
 
   // The file's first bytes as read at the open: the head's length of them, or
   // fewer when the file ended sooner, and then every later position reads as
@@ -73,7 +83,7 @@ class PosixFileAccess final : public FileAccess {
   PosixFileAccess& operator=(const PosixFileAccess&) = delete;
   ~PosixFileAccess() override { Close(); }
 
-  bool Open(const std::string& path) override;
+  Opened Open(const std::string& path) override;
   std::string_view Head() const override { return {head_.data(), headSize_}; }
 
   // Looks up the paths that begin with Prefix (a directory's path and its
@@ -116,7 +126,7 @@ class MemoryFileAccess final : public FileAccess {
   void AddUnowned(const std::string& path, std::string_view content);
   void FailFromOperation(int operation, std::string description);
 
-  bool Open(const std::string& path) override;
+  Opened Open(const std::string& path) override;
   std::string_view Head() const override;
   void ReadAt(std::uint64_t offset, std::span<char> into) override;
   std::uint64_t FileLength() override;

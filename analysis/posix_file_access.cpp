@@ -119,7 +119,7 @@ void PosixFileAccess::LookUpIn(int directory, std::string_view prefix) {
   prefix_ = prefix;
 }
 
-bool PosixFileAccess::Open(const std::string& path) {
+Opened PosixFileAccess::Open(const std::string& path) {
   Close();
   headSize_ = 0;
   int from = AT_FDCWD;
@@ -138,10 +138,10 @@ bool PosixFileAccess::Open(const std::string& path) {
     // only then is the path looked up again.
     struct stat info {};
     if (::fstatat(from, name, &info, 0) != 0) {
-      if (NamesNothing(errno)) return false;
+      if (NamesNothing(errno)) return Opened::Nothing;
       FailWithErrno(errno);
     }
-    if (S_ISDIR(info.st_mode)) return false;
+    if (S_ISDIR(info.st_mode)) return Opened::Directory;
     if (S_ISSOCK(info.st_mode)) FailNotRegular(info.st_mode);
     FailWithErrno(error);
   }
@@ -149,7 +149,7 @@ bool PosixFileAccess::Open(const std::string& path) {
   if (::fstat(fileNumber_, &info) != 0) FailWithErrno(errno);
   if (S_ISDIR(info.st_mode)) {
     Close();
-    return false;
+    return Opened::Directory;
   }
   if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) FailNotRegular(info.st_mode);
   RefusePseudoFileThatReadsConsume(fileNumber_, info);
@@ -160,7 +160,7 @@ bool PosixFileAccess::Open(const std::string& path) {
   // /proc, say), so such a file is read until a read returns nothing.
   end_ = S_ISREG(info.st_mode) && info.st_size > 0 ? length_ : UINT64_MAX;
   headSize_ = ReadFrom(fileNumber_, 0, head_, end_);
-  return true;
+  return Opened::File;
 }
 
 void PosixFileAccess::ReadAt(std::uint64_t offset, std::span<char> into) {

@@ -49,7 +49,8 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
   AnalysisRun run{state, view, files};
   const AnalysisEnd end = further ? AnalyzeFile(run, *further) : AnalyzeFile(run);
   report.HeaderFormat = state.HeaderFormat;
-  report.Missing = end == AnalysisEnd::Missing;
+  report.Missing = end == AnalysisEnd::Missing || end == AnalysisEnd::Directory;
+  report.Directory = end == AnalysisEnd::Directory;
   JudgeNameByHeader(report);
 }
 

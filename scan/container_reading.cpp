@@ -44,7 +44,7 @@ class HeldFileAccess final : public FileAccess {
  public:
   HeldFileAccess(std::string_view bytes, std::uint64_t length) : bytes_(bytes), length_(length) {}
 
-  bool Open(const std::string&) override { return true; }
+  Opened Open(const std::string&) override { return Opened::File; }
   std::string_view Head() const override { return bytes_.substr(0, HeadLength); }
   void ReadAt(std::uint64_t offset, std::span<char> into) override {
     container::MemorySource(bytes_).ReadAt(offset, into);

@@ -47,6 +47,8 @@ struct FileReport {
   const Format* HeaderFormat = nullptr;
   // The path named no file ("File doesn't exist"), as opposed to a failure.
   bool Missing = false;
+  // Missing, because the path names a directory.
+  bool Directory = false;
   // The header verdict says the file is something its ending does not fit,
   // or (with --magic) libmagic's type is unrelated to what the name claims.
   bool Mismatch = false;
