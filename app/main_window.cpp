@@ -113,6 +113,7 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   CreateMenu();
   CreateControls();
   SetColoursAndFonts();
+  DescribeControls();
   MarkFocus();
   SetTabOrder();
   for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Browse);
@@ -223,6 +224,62 @@ void MainWindow::SetColoursAndFonts() {
   identificationTitle_->setFont(bold);
   ruler_->setFont(FixedFont());
   dump_->setFont(FixedFont());
+}
+
+void MainWindow::DescribeControls() {
+  // What a screen reader says of each control: its name (the caption the
+  // screen shows beside it, where it has one) and what it is for.
+  struct Description {
+    QWidget* Control;
+    QString Name;
+    QString Text;
+  };
+  const Description descriptions[] = {
+      {driveList_, QStringLiteral("Drives"),
+       QStringLiteral("The mounted file systems; choosing one shows its folders")},
+      {directoryList_, QStringLiteral("Folders"),
+       QStringLiteral("The path from the root down to the folder shown, then its subfolders; "
+                      "Return opens the folder selected, Backspace the one above")},
+      {fileList_, QStringLiteral("Files"),
+       QStringLiteral("The files of the folder that match the pattern; selecting one "
+                      "analyses it")},
+      {patternBox_, QStringLiteral("Display files of type"),
+       QStringLiteral("The file pattern: * for any characters, ? for one, several separated "
+                      "by semicolons; Enter applies it")},
+      {patternCaption_, patternCaption_->text(), QStringLiteral("The caption of the file pattern")},
+      {identificationFrame_, QStringLiteral("According to"),
+       QStringLiteral("The two verdicts on the file: by its header bytes and by its name's "
+                      "ending")},
+      {identificationTitle_, identificationTitle_->text().trimmed(),
+       QStringLiteral("The title of the verdicts")},
+      {headerCaption_, headerCaption_->text(), QStringLiteral("The caption of the header list")},
+      {headerList_, QStringLiteral("Header(s)"),
+       QStringLiteral("What the file is according to its first bytes, in one line or more")},
+      {extensionCaption_, extensionCaption_->text(),
+       QStringLiteral("The caption of the extension text")},
+      {openButton_, QStringLiteral("Open"),
+       QStringLiteral("Shows the drive, folder and file lists to choose another file")},
+      {dumpFrame_, QStringLiteral("First 128 bytes"),
+       QStringLiteral("The first 128 bytes of the file")},
+      {dumpTitle_, dumpTitle_->text().trimmed(), QStringLiteral("The title of the dump")},
+      {ruler_, QStringLiteral("Byte columns"),
+       QStringLiteral("The column of each byte in a dump row: 0 to F in hex, then the "
+                      "characters")},
+      {dump_, QStringLiteral("First 128 bytes"),
+       QStringLiteral("Eight rows of sixteen bytes: the offset, the bytes in hex, and the "
+                      "bytes as characters, a dot for each that cannot be shown")},
+  };
+  for (const Description& description : descriptions) {
+    description.Control->setAccessibleName(description.Name);
+    description.Control->setAccessibleDescription(description.Text);
+  }
+  setAccessibleDescription(QStringLiteral("Tarvolin, a file-type identifier"));
+  client_->setAccessibleName(QStringLiteral("Tarvolin"));
+  client_->setAccessibleDescription(QStringLiteral("A file-type identifier"));
+  menuBar()->setAccessibleName(QStringLiteral("Commands"));
+  menuBar()->setAccessibleDescription(QStringLiteral("Quit and About"));
+  // The pattern's caption names its box for a screen reader.
+  patternCaption_->setBuddy(patternBox_);
 }
 
 void MainWindow::MarkFocus() {

@@ -75,6 +75,7 @@ class MainWindow final : public QMainWindow {
   void CreateControls();
   void CreateMenu();
   void SetColoursAndFonts();
+  void DescribeControls();
   void MarkFocus();
   void SetTabOrder();
   void ConnectEvents();
