@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -263,18 +264,51 @@ TEST_F(CliProcess, AJobCountIsADecimalNumber) {
 // promises memory only with cover for it, as Linux does by default). The
 // scan then runs on the main thread; it once ended in an abort.
 TEST_F(CliProcess, AScanGoesOnWhenTheSystemRefusesItsWorkers) {
-  if (tarvolin::UnderThreadSanitizer)
-    GTEST_SKIP() << "ThreadSanitizer cannot lay out its memory under such a stack limit";
+  if (tarvolin::UnderThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer needs threads of its own";
   Files(300);
   const Finished alone = RunCli({"-j1", "-r", root_});
   ASSERT_EQ(alone.Status, 0);
   const Finished refused = RunCli({"-j8", "-r", root_}, [] {
-    const rlimit huge{rlim_t{1} << 42, RLIM_INFINITY};
-    ::setrlimit(RLIMIT_STACK, &huge);
+    ::setenv("LD_PRELOAD", REFUSE_THREADS, 1);
+    // The preloaded library comes before the address sanitizer's runtime.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS",
+             (std::string("verify_asan_link_order=0:") + (options ? options : "")).c_str(), 1);
   });
   EXPECT_EQ(refused.Status, 0) << refused.Err;
   EXPECT_EQ(refused.Out, alone.Out);
   EXPECT_EQ(refused.Err, "");
+}
+
+// A limit on the address space is no reason to abort: with room for what
+// the scan uses it scans everything, and with less it tells what failed,
+// its output ending with a whole record.
+TEST_F(CliProcess, AnAddressSpaceLimitNeverAbortsTheScan) {
+  if (tarvolin::UnderAddressSanitizer || tarvolin::UnderThreadSanitizer)
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space";
+  Files(1500);
+  const Finished unlimited = RunCli({"-j15", "-r", "--json", root_});
+  ASSERT_EQ(unlimited.Status, 0);
+  struct Case {
+    rlim_t Mebibytes;
+    bool Whole;  // room enough for every record
+  };
+  for (const Case c : {Case{64, true}, Case{16, false}, Case{24, false}}) {
+    SCOPED_TRACE(c.Mebibytes);
+    const Finished limited = RunCli({"-j15", "-r", "--json", root_}, [&] {
+      const rlimit limit{c.Mebibytes << 20, c.Mebibytes << 20};
+      ::setrlimit(RLIMIT_AS, &limit);
+    });
+    if (c.Whole) {
+      EXPECT_EQ(limited.Status, 0) << limited.Err;
+      EXPECT_EQ(limited.Out, unlimited.Out);
+    } else {
+      EXPECT_TRUE(limited.Status == 0 || (limited.Status == 1 && !limited.Err.empty()))
+          << limited.Status << limited.Err;
+      EXPECT_TRUE(limited.Out.empty() || limited.Out.back() == '\n');
+      EXPECT_EQ(unlimited.Out.compare(0, limited.Out.size(), limited.Out), 0);
+    }
+  }
 }
 
 // Runs the program with standard output and error on one terminal, as in an
