@@ -69,6 +69,7 @@ int Run(int argc, char** argv) {
   using namespace tarvolin::scan;
   ReserveStandardDescriptors();
   Output output(stdout);
+  output.EndAtRecordBoundaryOnSignals();
 
   CLI::App app(Description, "tarvolin-cli");
   app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_VERSION);

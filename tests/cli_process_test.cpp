@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -278,6 +279,49 @@ TEST_F(CliProcess, AScanGoesOnWhenTheSystemRefusesItsWorkers) {
   EXPECT_EQ(refused.Status, 0) << refused.Err;
   EXPECT_EQ(refused.Out, alone.Out);
   EXPECT_EQ(refused.Err, "");
+}
+
+// A fatal signal in the middle of a scan ends its output at a record
+// boundary: a JSON Lines reader then never meets half a record. The signal
+// comes once the first records have arrived, while the program is writing.
+TEST_F(CliProcess, AFatalSignalEndsTheOutputAtARecordBoundary) {
+  Files(3000);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(::open("/dev/null", O_RDONLY), 0);
+      ::dup2(out[1], 1);
+      Exec({"-j4", "-r", "--json", root_});
+    }
+    ::close(out[1]);
+    std::string shown;
+    char buffer[4096];
+    bool sent = false;
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+      shown.append(buffer, static_cast<std::size_t>(got));
+      if (!sent && shown.size() > 20000) {
+        ::kill(child, signal);
+        sent = true;
+      }
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), '\n');
+    for (std::size_t start = 0; start < shown.size();) {
+      const std::size_t end = shown.find('\n', start);
+      ASSERT_NE(end, std::string::npos);
+      const std::string_view record = std::string_view(shown).substr(start, end - start);
+      EXPECT_TRUE(record.starts_with("{\"path\": ") && record.ends_with('}')) << record;
+      start = end + 1;
+    }
+  }
 }
 
 // A limit on the address space is no reason to abort: with room for what
