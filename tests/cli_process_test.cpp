@@ -324,25 +324,33 @@ TEST_F(CliProcess, AFatalSignalEndsTheOutputAtARecordBoundary) {
   }
 }
 
+// Runs the program under a limit of Mebibytes on its address space.
+Finished RunLimited(const std::vector<std::string>& arguments, rlim_t mebibytes) {
+  return RunCli(arguments, [mebibytes] {
+    const rlimit limit{mebibytes << 20, mebibytes << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+}
+
 // A limit on the address space is no reason to abort: with room for what
 // the scan uses it scans everything, and with less it tells what failed,
-// its output ending with a whole record.
+// its output ending with a whole record. The limits are counted from the
+// least the program starts in, which its libraries set.
 TEST_F(CliProcess, AnAddressSpaceLimitNeverAbortsTheScan) {
   if (tarvolin::UnderAddressSanitizer || tarvolin::UnderThreadSanitizer)
     GTEST_SKIP() << "the sanitizers reserve terabytes of address space";
+  rlim_t start = 8;
+  while (start < 1024 && RunLimited({"--version"}, start).Status != 0) start += 8;
   Files(1500);
   const Finished unlimited = RunCli({"-j15", "-r", "--json", root_});
   ASSERT_EQ(unlimited.Status, 0);
   struct Case {
-    rlim_t Mebibytes;
+    rlim_t MebibytesMore;
     bool Whole;  // room enough for every record
   };
-  for (const Case c : {Case{64, true}, Case{16, false}, Case{24, false}}) {
-    SCOPED_TRACE(c.Mebibytes);
-    const Finished limited = RunCli({"-j15", "-r", "--json", root_}, [&] {
-      const rlimit limit{c.Mebibytes << 20, c.Mebibytes << 20};
-      ::setrlimit(RLIMIT_AS, &limit);
-    });
+  for (const Case c : {Case{64, true}, Case{4, false}, Case{8, false}, Case{16, false}}) {
+    SCOPED_TRACE(c.MebibytesMore);
+    const Finished limited = RunLimited({"-j15", "-r", "--json", root_}, start + c.MebibytesMore);
     if (c.Whole) {
       EXPECT_EQ(limited.Status, 0) << limited.Err;
       EXPECT_EQ(limited.Out, unlimited.Out);
