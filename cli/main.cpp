@@ -160,7 +160,6 @@ int Run(int argc, char** argv) {
   }
 
   Diagnostics diagnostics;
-  tarvolin::magic::MimeDatabase names;
   if (magic) {
     try {
       // Each worker loads its own handle; this first one tells at once, and
@@ -170,8 +169,7 @@ int Run(int argc, char** argv) {
       diagnostics.Error(failure.what());
       return 1;
     }
-    names = tarvolin::magic::MimeDatabase::Load(tarvolin::magic::MimeDatabase::DataDirectories());
-    scan.Magic = &names;
+    scan.Magic = &tarvolin::magic::MimeDatabase::System();
   }
   PathSource source(std::move(paths), diagnostics);
   const ScanTotals totals = Scan(source, scan, diagnostics, output);

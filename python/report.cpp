@@ -54,7 +54,11 @@ AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
     : headerLines_(report.Header.size()),
       error_(report.Error),
       headerFormat_(report.HeaderFormat),
-      mismatch_(report.Mismatch) {
+      mismatch_(report.Mismatch),
+      typed_(report.Typed),
+      typeMime_(report.TypeMime),
+      typeDescription_(report.TypeDescription),
+      typeBasis_(magic::BasisName(report.TypeBasis)) {
   // A record with its dump is about a kilobyte: one allocation, not a dozen.
   json_.reserve(1536);
   scan::AppendJson(json_, report);
@@ -149,8 +153,24 @@ A path that names no file (or names a directory) gives the one header line
           },
           "The MIME type of the header verdict, or None.")
       .def_property_readonly(
+          "type",
+          [](const Report& r) -> py::object {
+            const AnalyzedFile& a = r.Analysis;
+            if (!a.Typed()) return py::none();
+            py::dict type;
+            type["mime"] = py::str(a.TypeMime());
+            type["description"] = TextOrNone(a.TypeDescription());
+            type["basis"] = py::str(std::string(a.TypeBasis()));
+            return py::object(std::move(type));
+          },
+          "What the file is, content first, then the name: a dict of \"mime\", "
+          "\"description\" (the shared MIME database's comment, or None) and \"basis\" "
+          "(\"header\", \"content\", \"name\", \"magic\" or \"text\"), as "
+          "tarvolin-cli's \"type\"; None for a file that was not analysed.")
+      .def_property_readonly(
           "mismatch", [](const Report& r) { return r.Analysis.Mismatch(); },
-          "True when the header says the file is something its name's ending does not fit.")
+          "True when the header, or the content's type, says the file is something its name's "
+          "ending does not fit.")
       .def(
           "to_dict", [](const Report& r) { return JsonLoads(r.Analysis.Json()); },
           "The record of ``tarvolin-cli --json`` for this file, as a dict.")

@@ -34,6 +34,12 @@ class AnalyzedFile {
   const std::optional<std::string>& Error() const { return error_; }
   const Format* HeaderFormat() const { return headerFormat_; }
   bool Mismatch() const { return mismatch_; }
+  // The file's type (tarvolin-cli's "type"); Typed is false when the file was
+  // not analysed.
+  bool Typed() const { return typed_; }
+  const std::string& TypeMime() const { return typeMime_; }
+  const std::string& TypeDescription() const { return typeDescription_; }
+  std::string_view TypeBasis() const { return typeBasis_; }
 
  private:
   std::string_view Text(std::size_t k) const;
@@ -46,6 +52,10 @@ class AnalyzedFile {
   std::optional<std::string> error_;
   const Format* headerFormat_ = nullptr;
   bool mismatch_ = false;
+  bool typed_ = false;
+  std::string typeMime_;
+  std::string typeDescription_;
+  std::string_view typeBasis_;
 };
 
 // Analyses a real file; runs without the interpreter's lock.

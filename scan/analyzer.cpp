@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "common/path_name.h"
+#include "magic/name_claims.h"
 #include "scan/record_verdict.h"
 #include "scan/standard_input.h"
 
@@ -45,6 +48,32 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& pat
   JudgeNameByHeader(report);
 }
 
+// The file's type, and the name judged by it; the description is left to
+// the caller, which may keep the comments it has read.
+void TypeInto(FileReport& report, std::string_view fileName, std::string_view head) {
+  report.Typed = false;
+  report.TypeDescription.clear();
+  report.MismatchBasis = report.Mismatch ? FileReport::Basis::Header : FileReport::Basis::None;
+  if (report.Missing || report.Error) return;
+  const magic::TypeJudge& judge = magic::TypeJudge::System();
+  // A weak header verdict is no evidence of the type.
+  const std::string_view headerMime =
+      report.HeaderFormat != nullptr && report.HeaderFormat->Strength != Evidence::Weak
+          ? report.HeaderFormat->Mime
+          : std::string_view();
+  // The database's rules are made for a head of this length, whatever the
+  // run read for libmagic.
+  const magic::TypeVerdict content =
+      judge.OfContent(headerMime, head.substr(0, std::min(head.size(), HeadLength)));
+  const std::string_view magicMime =
+      report.Magic ? std::string_view(report.Magic->Mime) : std::string_view();
+  const magic::TypeVerdict verdict = judge.WithMagic(judge.WithName(content, fileName), magicMime);
+  report.Typed = true;
+  report.TypeMime.assign(verdict.Mime);
+  report.TypeBasis = verdict.Basis;
+  JudgeNameByContent(report, judge, judge.WithMagic(content, magicMime), fileName);
+}
+
 }  // namespace
 
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names)
@@ -63,7 +92,6 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
 void Analyzer::AskMagic(FileReport& report, std::string_view head) {
   report.MagicAsked = true;
   report.Magic.reset();
-  report.MismatchBasis = FileReport::Basis::None;
   if (report.Missing || report.Error) return;
   if (!magic_) {
     report.Error = magicFailure_;
@@ -75,7 +103,18 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head) {
   if (report.Magic && head.empty() && report.Magic->Mime == "application/x-empty") {
     report.Magic->Mime = "inode/x-empty";
   }
-  JudgeNameByMagic(report, *names_, state_.FileName);
+}
+
+std::string_view Analyzer::CommentOn(std::string_view mime) {
+  auto comment = comments_.find(mime);
+  if (comment == comments_.end())
+    comment = comments_.emplace(mime, magic::MimeDatabase::System().Comment(mime)).first;
+  return comment->second;
+}
+
+void Analyzer::Type(FileReport& report, std::string_view head) {
+  TypeInto(report, state_.FileName, head);
+  if (report.Typed) report.TypeDescription.assign(CommentOn(magic::DatabaseName(report.TypeMime)));
 }
 
 Analyzer::~Analyzer() {
@@ -98,6 +137,7 @@ const FileReport& Analyzer::Analyze(const std::string& path) {
     AnalyzeInto(state_, files_, path, report_);
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) AskMagic(report_, files_.Head());
+    Type(report_, files_.Head());
     return report_;
   }
   // A pipe cannot be read twice or at an offset, so its start, as held in
@@ -107,12 +147,17 @@ const FileReport& Analyzer::Analyze(const std::string& path) {
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_);
   if (names_ != nullptr) AskMagic(report_, data.Head());
+  Type(report_, data.Head());
   return report_;
 }
 
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
   FileReport report;
   AnalyzeInto(state, files, path, report);
+  TypeInto(report, state.FileName, files.Head());
+  if (report.Typed)
+    report.TypeDescription =
+        magic::MimeDatabase::System().Comment(magic::DatabaseName(report.TypeMime));
   return report;
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "analysis/analysis_run.h"
 #include "magic/magic_library.h"
@@ -43,6 +45,9 @@ class Analyzer {
 
  private:
   void AskMagic(FileReport& report, std::string_view head);
+  // The file's type and the name judged by it.
+  void Type(FileReport& report, std::string_view head);
+  std::string_view CommentOn(std::string_view mime);
 
   AnalysisState state_;
   PosixFileAccess files_;
@@ -54,6 +59,14 @@ class Analyzer {
   std::string magicFailure_;
   int directory_ = -1;
   std::string held_;
+  // The database's comments on the types this worker has met.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> comments_;
 };
 
 }  // namespace tarvolin::scan

@@ -59,9 +59,16 @@ void AppendCsv(std::string& out, const FileReport& report) {
   AppendCsvField(out, header);
   out += ',';
   AppendCsvField(out, DecodeWindows1252(report.Extension));
+  out += ',';
+  if (report.Typed) AppendCsvField(out, report.TypeMime);
+  out += ',';
+  if (report.Typed) AppendCsvField(out, report.TypeDescription);
+  out += ',';
+  if (report.Typed) out += magic::BasisName(report.TypeBasis);
   if (report.MagicAsked) {
     out += ',';
     if (report.MismatchBasis == FileReport::Basis::Header) out += "header";
+    if (report.MismatchBasis == FileReport::Basis::Content) out += "content";
     if (report.MismatchBasis == FileReport::Basis::Magic) out += "magic";
     out += ',';
     if (report.Magic) AppendCsvField(out, report.Magic->Description);

@@ -5,6 +5,7 @@
 
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
+#include "magic/type_verdict.h"
 #include "scan/lines.h"
 
 namespace tarvolin::scan {
@@ -20,16 +21,24 @@ struct FileReport {
   // The path named no file ("File doesn't exist"), as opposed to a failure.
   bool Missing = false;
   // The header verdict says the file is something its ending does not fit,
-  // or (with --magic) libmagic's type is unrelated to what the name claims.
+  // or the content's type is unrelated to what the name claims.
   bool Mismatch = false;
+  // Which evidence made the mismatch: the header verdict, the database's
+  // magic or text test on the content, or libmagic's type.
+  enum class Basis { None, Header, Content, Magic };
+  Basis MismatchBasis = Basis::None;
 
-  // With --magic only: libmagic was asked, what it said (nothing when the
-  // library gave no answer or the file was not analysed), and which verdict
-  // made the mismatch, the header's first.
-  enum class Basis { None, Header, Magic };
+  // The file's type, content first, then the name; Typed is false when the
+  // file was not analysed. The texts keep their storage from file to file.
+  bool Typed = false;
+  std::string TypeMime;
+  std::string TypeDescription;  // the database's comment on the type
+  magic::TypeBasis TypeBasis = magic::TypeBasis::Text;
+
+  // With --magic only: libmagic was asked, and what it said (nothing when the
+  // library gave no answer or the file was not analysed).
   bool MagicAsked = false;
   std::optional<magic::MagicVerdict> Magic;
-  Basis MismatchBasis = Basis::None;
 };
 
 }  // namespace tarvolin::scan

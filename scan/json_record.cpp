@@ -23,6 +23,20 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
   }
 }
 
+std::string_view MismatchBasisJson(FileReport::Basis basis) {
+  switch (basis) {
+    case FileReport::Basis::Header:
+      return "\"header\"";
+    case FileReport::Basis::Content:
+      return "\"content\"";
+    case FileReport::Basis::Magic:
+      return "\"magic\"";
+    case FileReport::Basis::None:
+      break;
+  }
+  return "null";
+}
+
 }  // namespace
 
 void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
@@ -57,21 +71,23 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
   out += report.HeaderFormat && report.HeaderFormat->Strength == Evidence::Weak ? "true" : "false";
   out += ", \"mime\": ";
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
+  out += ", \"type\": ";
+  if (report.Typed) {
+    out += "{\"mime\": ";
+    AppendJsonString(out, report.TypeMime);
+    out += ", \"description\": ";
+    AppendJsonOrNull(out, report.TypeDescription);
+    out += ", \"basis\": \"";
+    out += magic::BasisName(report.TypeBasis);
+    out += "\"}";
+  } else {
+    out += "null";
+  }
   out += ", \"mismatch\": ";
   out += report.Mismatch ? "true" : "false";
+  out += ", \"basis\": ";
+  out += MismatchBasisJson(report.MismatchBasis);
   if (report.MagicAsked) {
-    out += ", \"basis\": ";
-    switch (report.MismatchBasis) {
-      case FileReport::Basis::None:
-        out += "null";
-        break;
-      case FileReport::Basis::Header:
-        out += "\"header\"";
-        break;
-      case FileReport::Basis::Magic:
-        out += "\"magic\"";
-        break;
-    }
     out += ", \"magic\": ";
     if (report.Magic) {
       out += "{\"description\": ";

@@ -16,6 +16,15 @@ void AppendLong(std::string& out, const FileReport& report, const RecordStyle& s
   out += "  Extension:\n    ";
   AppendTerminalWindows1252(out, report.Extension);
   out += '\n';
+  if (report.Typed) {
+    out += "  Type:\n    ";
+    if (!report.TypeDescription.empty()) {
+      AppendTerminalSafe(out, report.TypeDescription);
+      out += "\n    ";
+    }
+    AppendTerminalSafe(out, report.TypeMime);
+    out += '\n';
+  }
   if (report.MagicAsked) {
     out += "  Magic:\n    ";
     if (report.Magic) {

@@ -5,6 +5,7 @@
 namespace tarvolin::scan {
 
 std::string_view MimeTypeOf(const FileReport& report) {
+  if (report.Typed) return report.TypeMime;
   if (report.HeaderFormat != nullptr && !report.HeaderFormat->Mime.empty())
     return report.HeaderFormat->Mime;
   // With --magic, libmagic's type stands in for the verdicts that have none.

@@ -1,22 +1,8 @@
 #include "scan/record_verdict.h"
 
 #include "identify/header/mismatch.h"
-#include "magic/name_claims.h"
 
 namespace tarvolin::scan {
-
-namespace {
-
-// The header verdict's exceptions stand: the database knows fewer endings
-// for a format than its users do (an Illustrator file is a PDF, yet the
-// database does not make it a kind of one).
-bool MagicMisfitsName(const magic::MimeDatabase& names, const FileReport& report,
-                      std::string_view fileName) {
-  return !EndingClaimsNoFormat(fileName) && !NameFits(report.HeaderFormat, fileName) &&
-         magic::ContentMisfitsName(names, report.Magic->Mime, fileName);
-}
-
-}  // namespace
 
 void JudgeNameByHeader(FileReport& report) {
   // Only a file that was analysed has a verdict to judge by.
@@ -24,14 +10,23 @@ void JudgeNameByHeader(FileReport& report) {
       !report.Missing && !report.Error && NameMisfits(report.HeaderFormat, report.Path);
 }
 
-void JudgeNameByMagic(FileReport& report, const magic::MimeDatabase& names,
-                      std::string_view fileName) {
+void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
+                        const magic::TypeVerdict& content, std::string_view fileName) {
   if (report.Mismatch) {
     report.MismatchBasis = FileReport::Basis::Header;
-  } else if (report.Magic && MagicMisfitsName(names, report, fileName)) {
-    report.Mismatch = true;
-    report.MismatchBasis = FileReport::Basis::Magic;
+    return;
   }
+  report.MismatchBasis = FileReport::Basis::None;
+  // A firm header verdict has judged the name already. Otherwise its
+  // exceptions stand: the database knows fewer endings for a format than its
+  // users do (an Illustrator file is a PDF, yet the database does not make it
+  // a kind of one).
+  if (content.Basis == magic::TypeBasis::Header || EndingClaimsNoFormat(fileName) ||
+      NameFits(report.HeaderFormat, fileName) || !judge.Misfits(content, fileName))
+    return;
+  report.Mismatch = true;
+  report.MismatchBasis = content.Basis == magic::TypeBasis::Magic ? FileReport::Basis::Magic
+                                                                  : FileReport::Basis::Content;
 }
 
 }  // namespace tarvolin::scan

@@ -201,7 +201,8 @@ TEST(MagicReport, EveryFormShowsTheSecondOpinionOnlyWhenAskedFor) {
   AppendJson(json, report);
   AppendLine(line, report);
   EXPECT_EQ(json.find("magic"), std::string::npos) << json;
-  EXPECT_EQ(json.find("basis"), std::string::npos) << json;
+  // Which evidence made a mismatch is said with or without libmagic.
+  EXPECT_NE(json.find("\"mismatch\": true, \"basis\": null}"), std::string::npos) << json;
   EXPECT_EQ(line,
             "photo.jpg: Could be binary (e.g. sys, bin) | JPEG - JFIF Compliant bitmap image");
 }
