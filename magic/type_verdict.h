@@ -23,6 +23,12 @@ struct TypeVerdict {
   TypeBasis Basis = TypeBasis::Text;
 };
 
+// Whether a file's first bytes are binary data for the name's sake: they
+// hold a zero byte, are not all zero bytes, and are not text of 16 or 32
+// bits a character (whose zero bytes fall at every other or three of every
+// four places).
+bool HoldsBinaryData(std::string_view head);
+
 // The verdict on a file's type, content first, then the name:
 //   1. a firm header verdict keeps its own type, unless the database's magic
 //      finds a kind of it (an OpenDocument text is a kind of ZIP);

@@ -71,7 +71,21 @@ void TypeInto(FileReport& report, std::string_view fileName, std::string_view he
   report.Typed = true;
   report.TypeMime.assign(verdict.Mime);
   report.TypeBasis = verdict.Basis;
-  JudgeNameByContent(report, judge, judge.WithMagic(content, magicMime), fileName);
+  // The name is judged by libmagic's type, not by the database's magic:
+  // over a system's files the database's rules, made to tell types apart
+  // rather than to doubt names, call thousands of honest files something
+  // else (ELF libraries are programs to it, certificates and font metrics
+  // have types their endings do not claim, UTF-16 text is binary).
+  if (report.Magic) {
+    // Binary data is what libmagic says nothing better of (it says so of any
+    // very short file) and that holds zero bytes, but not as text of 16 or
+    // 32 bits a character does.
+    const bool binary = magicMime == magic::UnknownType && magic::HoldsBinaryData(head);
+    const magic::TypeVerdict said =
+        binary ? magic::TypeVerdict{magic::UnknownType, magic::TypeBasis::Text}
+               : magic::TypeVerdict{magicMime, magic::TypeBasis::Magic};
+    JudgeNameByContent(report, judge, said, fileName);
+  }
 }
 
 }  // namespace

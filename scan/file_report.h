@@ -23,9 +23,8 @@ struct FileReport {
   // The header verdict says the file is something its ending does not fit,
   // or the content's type is unrelated to what the name claims.
   bool Mismatch = false;
-  // Which evidence made the mismatch: the header verdict, the database's
-  // magic or text test on the content, or libmagic's type.
-  enum class Basis { None, Header, Content, Magic };
+  // Which evidence made the mismatch: the header verdict or libmagic's type.
+  enum class Basis { None, Header, Magic };
   Basis MismatchBasis = Basis::None;
 
   // The file's type, content first, then the name; Typed is false when the

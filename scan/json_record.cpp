@@ -27,8 +27,6 @@ std::string_view MismatchBasisJson(FileReport::Basis basis) {
   switch (basis) {
     case FileReport::Basis::Header:
       return "\"header\"";
-    case FileReport::Basis::Content:
-      return "\"content\"";
     case FileReport::Basis::Magic:
       return "\"magic\"";
     case FileReport::Basis::None:

@@ -25,8 +25,7 @@ void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
       NameFits(report.HeaderFormat, fileName) || !judge.Misfits(content, fileName))
     return;
   report.Mismatch = true;
-  report.MismatchBasis = content.Basis == magic::TypeBasis::Magic ? FileReport::Basis::Magic
-                                                                  : FileReport::Basis::Content;
+  report.MismatchBasis = FileReport::Basis::Magic;
 }
 
 }  // namespace tarvolin::scan

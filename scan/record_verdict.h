@@ -11,11 +11,11 @@ namespace tarvolin::scan {
 // fit. The header verdict judges first, for every analysed file.
 void JudgeNameByHeader(FileReport& report);
 
-// For a file the header verdict let pass: the content's type (the
-// database's magic or text test, or libmagic's type with --magic), judged
-// against the name by the database, except where the name claims no format
-// at all or the header's own signature already says the name fits. Says
-// which verdict made the mismatch, if any.
+// With --magic, for a file the header verdict let pass: libmagic's type
+// (binary data when it knows nothing better), judged against the name by
+// the database, except where the name claims no format at all or the
+// header's own signature already says the name fits. Says which verdict made
+// the mismatch, if any.
 void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
                         const magic::TypeVerdict& content, std::string_view fileName);
 

@@ -172,12 +172,12 @@ TEST(Report, JsonKeepsItsContract) {
   report.TypeDescription = "PNG \"image\"";
   report.TypeBasis = magic::TypeBasis::Content;
   report.Mismatch = true;
-  report.MismatchBasis = FileReport::Basis::Content;
+  report.MismatchBasis = FileReport::Basis::Magic;
   out.clear();
   AppendJson(out, report);
   EXPECT_NE(out.find("\"error\": null, \"id\": null, \"weak\": false, \"mime\": null, "
                      "\"type\": {\"mime\": \"image/png\", \"description\": \"PNG \\\"image\\\"\", "
-                     "\"basis\": \"content\"}, \"mismatch\": true, \"basis\": \"content\"}"),
+                     "\"basis\": \"content\"}, \"mismatch\": true, \"basis\": \"magic\"}"),
             std::string::npos)
       << out;
 }
