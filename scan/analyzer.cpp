@@ -91,10 +91,9 @@ void TypeInto(FileReport& report, std::string_view fileName, std::string_view he
 }  // namespace
 
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names)
-    : files_(names != nullptr ? magic::MagicHeadLength : HeadLength),
-      standardInput_(standardInput),
-      names_(names) {
+    : standardInput_(standardInput), names_(names) {
   if (names_ == nullptr) return;
+  files_.KeepOpenAfterRun(true);
   try {
     magic_ = std::make_unique<magic::MagicLibrary>();
   } catch (const std::exception& failure) {
@@ -103,7 +102,7 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
   }
 }
 
-void Analyzer::AskMagic(FileReport& report, std::string_view head) {
+void Analyzer::AskMagic(FileReport& report, std::string_view head, int descriptor) {
   report.MagicAsked = true;
   report.Magic.reset();
   if (report.Missing || report.Error) return;
@@ -111,7 +110,9 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head) {
     report.Error = magicFailure_;
     return;
   }
-  report.Magic = magic_->Describe(head);
+  // A real file is read by libmagic itself, through the run's descriptor;
+  // standard input's data, as it was held.
+  report.Magic = descriptor >= 0 ? magic_->DescribeOpenFile(descriptor) : magic_->Describe(head);
   // Given no bytes, libmagic says application/x-empty; given an empty file
   // (a run that read nothing), it says inode/x-empty, as file(1) prints.
   if (report.Magic && head.empty() && report.Magic->Mime == "application/x-empty") {
@@ -150,7 +151,10 @@ const FileReport& Analyzer::Analyze(const std::string& path) {
   if (standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_);
     // The head the run read stays after the run, as long as the file was.
-    if (names_ != nullptr) AskMagic(report_, files_.Head());
+    if (names_ != nullptr) {
+      AskMagic(report_, files_.Head(), files_.KeptOpen());
+      files_.Release();
+    }
     Type(report_, files_.Head());
     return report_;
   }
@@ -160,7 +164,7 @@ const FileReport& Analyzer::Analyze(const std::string& path) {
   data.Add(path, standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_);
-  if (names_ != nullptr) AskMagic(report_, data.Head());
+  if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
   Type(report_, data.Head());
   return report_;
 }

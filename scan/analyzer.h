@@ -23,8 +23,8 @@ struct StandardInput;
 // "-" is the data read from standard input, when there is any. The state, the
 // report and every buffer are kept from file to file, so that an analysis
 // allocates nothing once they have grown. Given a MIME database (--magic), it
-// also asks libmagic about each file's start, read in the run's one read, and
-// judges the name by the database too.
+// also asks libmagic about each file, which reads it through the run's own
+// descriptor (the file is opened once), and judges the name by its type too.
 class Analyzer {
  public:
   explicit Analyzer(const StandardInput* standardInput = nullptr,
@@ -44,7 +44,9 @@ class Analyzer {
   std::string_view HeldDirectory() const { return held_; }
 
  private:
-  void AskMagic(FileReport& report, std::string_view head);
+  // libmagic's verdict: on the file open under Descriptor, or on Head when
+  // there is none (standard input's data).
+  void AskMagic(FileReport& report, std::string_view head, int descriptor);
   // The file's type and the name judged by it.
   void Type(FileReport& report, std::string_view head);
   std::string_view CommentOn(std::string_view mime);
