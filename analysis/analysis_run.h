@@ -28,6 +28,8 @@ enum class AnalysisEnd {
   Analyzed,
   // The path names no file: the header lines hold "File doesn't exist" alone.
   Missing,
+  // The path names a directory; shown as a missing file is.
+  Directory,
   // A failure ended the run in the one message box; what was written before
   // it stays.
   Failed,

@@ -4,6 +4,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/dump.h"
+
 namespace tarvolin {
 
 // Where an analysis puts its results. Each front-end implements it: the window
@@ -21,6 +23,18 @@ class AnalysisView {
   // The eight dump rows.
   virtual void ClearDumpRows() = 0;
   virtual void AppendDumpRow(std::string_view row) = 0;
+  // The dump of a sample of DumpedBytes bytes, whose HexText is given: by
+  // default its eight rows appended in turn. A view that writes the rows
+  // elsewhere may keep the sample instead and make them from it.
+  virtual void ShowDumpOf(std::string_view sample, std::string_view hexText) {
+    PrintableChars printableText;
+    WritePrintableText(sample, printableText);
+    DumpRowText row;
+    for (int r = 0; r < DumpRows; ++r) {
+      WriteDumpRow(hexText, {printableText.data(), printableText.size()}, r, row);
+      AppendDumpRow({row.data(), row.size()});
+    }
+  }
 
   virtual void ShowBusyPointer() = 0;
   virtual void ShowDefaultPointer() = 0;

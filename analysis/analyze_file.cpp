@@ -67,13 +67,7 @@ class HeaderLineSink final : public LineSink {
 void TakeSample(AnalysisState& state, WindowReader& reader, AnalysisView& view) {
   state.Sample.assign(reader.ReadBytes(0, SampleLength));
   WriteHexText(state.Sample, state.HexText);
-  PrintableChars printableText;
-  WritePrintableText(state.Sample, printableText);
-  DumpRowText row;
-  for (int r = 0; r < DumpRows; ++r) {
-    WriteDumpRow(state.HexText, {printableText.data(), printableText.size()}, r, row);
-    view.AppendDumpRow({row.data(), row.size()});
-  }
+  view.ShowDumpOf(state.Sample, state.HexText);
 }
 
 }  // namespace
@@ -90,9 +84,10 @@ AnalysisEnd AnalyzeFile(AnalysisRun& run) {
     run.View.ClearHeaderLines();
     run.View.ClearDumpRows();
     ClosesFile closes(run.Files);
-    if (!run.Files.Open(state.FilePath)) {
+    const Opened opened = run.Files.Open(state.FilePath);
+    if (opened != Opened::File) {
       run.View.AppendHeaderLine("File doesn't exist");
-      return AnalysisEnd::Missing;
+      return opened == Opened::Directory ? AnalysisEnd::Directory : AnalysisEnd::Missing;
     }
     OpenFileReader reader(run.Files);
     HeaderLineSink list1(run.View);

@@ -1,6 +1,7 @@
 #include "analysis/dump.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tarvolin {
 
@@ -12,17 +13,22 @@ constexpr char ControlStandIn = '\x9D';
 }  // namespace
 
 void WriteHexText(std::string_view bytes, std::string& hex) {
-  // Each byte's three characters, made once.
+  // Each byte's three characters and one to spare, made once, so that each
+  // is written in one four-byte store that the next one partly overwrites.
   static constexpr auto pairs = [] {
     constexpr char digits[] = "0123456789ABCDEF";
-    std::array<std::array<char, 3>, 256> table{};
+    std::array<std::array<char, 4>, 256> table{};
     for (std::size_t b = 0; b < table.size(); ++b)
-      table[b] = {digits[b >> 4], digits[b & 0x0F], ' '};
+      table[b] = {digits[b >> 4], digits[b & 0x0F], ' ', ' '};
     return table;
   }();
-  hex.resize(3 * bytes.size());
+  hex.resize(3 * bytes.size() + 1);
   char* next = hex.data();
-  for (char c : bytes) next = std::copy_n(pairs[static_cast<unsigned char>(c)].data(), 3, next);
+  for (char c : bytes) {
+    std::memcpy(next, pairs[static_cast<unsigned char>(c)].data(), 4);
+    next += 3;
+  }
+  hex.resize(3 * bytes.size());
 }
 
 std::string HexTextOf(std::string_view bytes) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -27,6 +29,16 @@ class AnalysisFailure : public std::runtime_error {
 // cache.
 inline constexpr std::size_t HeadLength = 4096;
 
+// What an open found at a path.
+enum class Opened : std::uint8_t {
+  // A file: it is open, its head read.
+  File,
+  // No file: the path is missing, or a link that dangles or loops.
+  Nothing,
+  // A directory, which names no file either.
+  Directory,
+};
+
 // The one way the analysis reaches files: one file at a time, opened once for
 // a run, its head read at the open, further stretches read by absolute
 // position from the same open file, and closed when the run ends. An object
@@ -35,11 +47,11 @@ class FileAccess {
  public:
   virtual ~FileAccess() = default;
 
-  // Opens Path and reads its head, closing any file opened before. False when
-  // Path names no file: it is missing, a dangling or looping link, or a
-  // directory. Throws AnalysisFailure for every other failure, with the
-  // system's description ("Permission denied", "File name too long").
-  virtual bool Open(const std::string& path) = 0;
+  // Opens Path and reads its head, closing any file opened before, and says
+  // what it found there: Nothing and Directory name no file to read. Throws
+  // AnalysisFailure for every other failure, with the system's description
+  // ("Permission denied", "File name too long").
+  virtual Opened Open(const std::string& path) = 0;
 
   // The file's first bytes as read at the open: the head's length of them, or
   // fewer when the file ended sooner, and then every later position reads as
@@ -76,7 +88,7 @@ class PosixFileAccess final : public FileAccess {
     Release();
   }
 
-  bool Open(const std::string& path) override;
+  Opened Open(const std::string& path) override;
   std::string_view Head() const override { return {head_.data(), headSize_}; }
 
   // Looks up the paths that begin with Prefix (a directory's path and its
@@ -85,6 +97,22 @@ class PosixFileAccess final : public FileAccess {
   // does. Other paths, and every path while Directory is -1, are looked up
   // as they are.
   void LookUpIn(int directory, std::string_view prefix);
+
+  // An entry as a walk listed it: the next Open opens the path's last
+  // component from Directory, an open descriptor of the directory that
+  // listed it, and never through a symbolic link unless FollowLinks. What it
+  // opens must still be a regular file, and, where the listing gave one
+  // (Inode is not 0) and the file lies on the directory's own file system,
+  // the listed inode: anything else was put in its place after the listing,
+  // and is closed unread with a failure. The entry serves one Open only.
+  struct ListedEntry {
+    int Directory = -1;
+    dev_t DirectoryDevice = 0;
+    ino_t Inode = 0;
+    bool FollowLinks = false;
+  };
+  void OpenAsListed(const ListedEntry& entry) { listed_ = entry; }
+
   void ReadAt(std::uint64_t offset, std::span<char> into) override;
   std::uint64_t FileLength() override;
   void Close() noexcept override;
@@ -104,6 +132,7 @@ class PosixFileAccess final : public FileAccess {
   int kept_ = -1;
   int directory_ = -1;
   std::string prefix_;
+  std::optional<ListedEntry> listed_;
   bool blockDevice_ = false;
   // Where reading stops: a regular file's length at the open, or no limit for
   // a device or a file that reports no length (under /proc, say).
@@ -129,7 +158,7 @@ class MemoryFileAccess final : public FileAccess {
   void AddUnowned(const std::string& path, std::string_view content);
   void FailFromOperation(int operation, std::string description);
 
-  bool Open(const std::string& path) override;
+  Opened Open(const std::string& path) override;
   std::string_view Head() const override;
   void ReadAt(std::uint64_t offset, std::span<char> into) override;
   std::uint64_t FileLength() override;

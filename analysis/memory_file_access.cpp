@@ -33,16 +33,16 @@ std::string_view MemoryFileAccess::OpenFile() const {
   return open_->Content;
 }
 
-bool MemoryFileAccess::Open(const std::string& path) {
+Opened MemoryFileAccess::Open(const std::string& path) {
   Close();
   head_ = {};
   ++opens_;
   Count();
   const auto found = files_.find(path);
-  if (found == files_.end()) return false;
+  if (found == files_.end()) return Opened::Nothing;
   open_ = &found->second;
   head_ = open_->Content.substr(0, std::min(open_->Content.size(), headLength_));
-  return true;
+  return Opened::File;
 }
 
 std::string_view MemoryFileAccess::Head() const { return head_; }

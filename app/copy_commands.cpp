@@ -14,21 +14,23 @@ void Copy(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
 }  // namespace
 
-void AddCopyCommands(QWidget& control, std::function<QString()> whole,
-                     std::function<QString(const QPoint&)> lineAt) {
-  auto* copy = new QAction(QStringLiteral("Copy"), &control);
-  copy->setObjectName(control.objectName() + QStringLiteral("Copy"));
+QAction* AddCopyCommand(QWidget& window, std::function<QString()> whole) {
+  auto* copy = new QAction(QStringLiteral("Copy"), &window);
+  copy->setObjectName(QStringLiteral("CopyResult"));
   copy->setShortcut(QKeySequence::Copy);
-  copy->setShortcutContext(Qt::WidgetShortcut);
-  QObject::connect(copy, &QAction::triggered, &control, [whole] { Copy(whole()); });
-  control.addAction(copy);
+  copy->setShortcutContext(Qt::WindowShortcut);
+  QObject::connect(copy, &QAction::triggered, &window, [whole] { Copy(whole()); });
+  window.addAction(copy);
+  return copy;
+}
 
+void AddCopyMenu(QWidget& control, QAction& copy, std::function<QString(const QPoint&)> lineAt) {
   control.setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(&control, &QWidget::customContextMenuRequested, &control,
-                   [&control, copy, lineAt](const QPoint& point) {
+                   [&control, &copy, lineAt](const QPoint& point) {
                      QMenu menu(&control);
                      menu.setObjectName(QStringLiteral("CopyMenu"));
-                     menu.addAction(copy);
+                     menu.addAction(&copy);
                      const QString line = lineAt(point);
                      QAction* copyLine = menu.addAction(QStringLiteral("Copy line"));
                      copyLine->setEnabled(!line.isEmpty());

@@ -4,16 +4,20 @@
 
 #include <QString>
 
+class QAction;
 class QPoint;
 class QWidget;
 
 namespace tarvolin {
 
-// Gives Control the commands that copy the result: Ctrl+C (while it has the
-// keyboard focus) and a context menu of "Copy" (Whole) and "Copy line"
+// The command that copies the whole result (Whole): "Copy", on Ctrl+C
+// wherever the keyboard focus is in Window. A control that copies text of its
+// own (the pattern box's line edit) keeps Ctrl+C while it has the focus.
+QAction* AddCopyCommand(QWidget& window, std::function<QString()> whole);
+
+// Gives Control a context menu of Copy (the command above) and "Copy line"
 // (LineAt: the line at a point of the control, in its viewport's coordinates
 // for a list; an empty text where there is none, which disables the command).
-void AddCopyCommands(QWidget& control, std::function<QString()> whole,
-                     std::function<QString(const QPoint&)> lineAt);
+void AddCopyMenu(QWidget& control, QAction& copy, std::function<QString(const QPoint&)> lineAt);
 
 }  // namespace tarvolin

@@ -26,8 +26,10 @@
 #include "app/crisp_frames.h"
 #include "app/dropped_paths.h"
 #include "app/dump_display.h"
+#include "app/extension_label.h"
 #include "app/file_list_model.h"
 #include "app/file_pattern.h"
+#include "app/list_focus.h"
 #include "app/message_box.h"
 #include "app/mounts.h"
 #include "app/result_text.h"
@@ -65,8 +67,10 @@ QFont FixedFont() {
   return font;
 }
 
-QLabel* AddLabel(QWidget* parent, const char* name, const QString& text) {
-  auto* label = new QLabel(text, parent);
+template <typename Label = QLabel>
+Label* AddLabel(QWidget* parent, const char* name, const QString& text) {
+  auto* label = new Label(parent);
+  label->setText(text);
   label->setObjectName(QString::fromLatin1(name));
   // Opaque, so a frame's title hides the frame's line behind it.
   label->setAutoFillBackground(true);
@@ -109,6 +113,8 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   CreateMenu();
   CreateControls();
   SetColoursAndFonts();
+  DescribeControls();
+  MarkFocus();
   SetTabOrder();
   for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Browse);
   for (const Placement& control : BrowsingControls) Place(control.Control, control.Rect);
@@ -152,7 +158,7 @@ void MainWindow::CreateControls() {
   patternCaption_ = AddLabel(client_, "Label4", QStringLiteral("Display files of type:"));
   dumpTitle_ = AddLabel(client_, "Label5", QStringLiteral(" First 128 bytes:"));
   extensionCaption_ = AddLabel(client_, "Label6", QStringLiteral("Extension:"));
-  extensionText_ = AddLabel(client_, "Label7", QString());
+  extensionText_ = AddLabel<ExtensionLabel>(client_, "Label7", QString());
   extensionText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   extensionText_->setLineWidth(1);
   extensionText_->setWordWrap(true);
@@ -218,6 +224,69 @@ void MainWindow::SetColoursAndFonts() {
   identificationTitle_->setFont(bold);
   ruler_->setFont(FixedFont());
   dump_->setFont(FixedFont());
+}
+
+void MainWindow::DescribeControls() {
+  // What a screen reader says of each control: its name (the caption the
+  // screen shows beside it, where it has one) and what it is for.
+  struct Description {
+    QWidget* Control;
+    QString Name;
+    QString Text;
+  };
+  const Description descriptions[] = {
+      {driveList_, QStringLiteral("Drives"),
+       QStringLiteral("The mounted file systems; choosing one shows its folders")},
+      {directoryList_, QStringLiteral("Folders"),
+       QStringLiteral("The path from the root down to the folder shown, then its subfolders; "
+                      "Return opens the folder selected, Backspace the one above")},
+      {fileList_, QStringLiteral("Files"),
+       QStringLiteral("The files of the folder that match the pattern; selecting one "
+                      "analyses it")},
+      {patternBox_, QStringLiteral("Display files of type"),
+       QStringLiteral("The file pattern: * for any characters, ? for one, several separated "
+                      "by semicolons; Enter applies it")},
+      {patternCaption_, patternCaption_->text(), QStringLiteral("The caption of the file pattern")},
+      {identificationFrame_, QStringLiteral("According to"),
+       QStringLiteral("The two verdicts on the file: by its header bytes and by its name's "
+                      "ending")},
+      {identificationTitle_, identificationTitle_->text().trimmed(),
+       QStringLiteral("The title of the verdicts")},
+      {headerCaption_, headerCaption_->text(), QStringLiteral("The caption of the header list")},
+      {headerList_, QStringLiteral("Header(s)"),
+       QStringLiteral("What the file is according to its first bytes, in one line or more")},
+      {extensionCaption_, extensionCaption_->text(),
+       QStringLiteral("The caption of the extension text")},
+      {openButton_, QStringLiteral("Open"),
+       QStringLiteral("Shows the drive, folder and file lists to choose another file")},
+      {dumpFrame_, QStringLiteral("First 128 bytes"),
+       QStringLiteral("The first 128 bytes of the file")},
+      {dumpTitle_, dumpTitle_->text().trimmed(), QStringLiteral("The title of the dump")},
+      {ruler_, QStringLiteral("Byte columns"),
+       QStringLiteral("The column of each byte in a dump row: 0 to F in hex, then the "
+                      "characters")},
+      {dump_, QStringLiteral("First 128 bytes"),
+       QStringLiteral("Eight rows of sixteen bytes: the offset, the bytes in hex, and the "
+                      "bytes as characters, a dot for each that cannot be shown")},
+  };
+  for (const Description& description : descriptions) {
+    description.Control->setAccessibleName(description.Name);
+    description.Control->setAccessibleDescription(description.Text);
+  }
+  setAccessibleDescription(QStringLiteral("Tarvolin, a file-type identifier"));
+  client_->setAccessibleName(QStringLiteral("Tarvolin"));
+  client_->setAccessibleDescription(QStringLiteral("A file-type identifier"));
+  menuBar()->setAccessibleName(QStringLiteral("Commands"));
+  menuBar()->setAccessibleDescription(QStringLiteral("Quit and About"));
+  // The pattern's caption names its box for a screen reader.
+  patternCaption_->setBuddy(patternBox_);
+}
+
+void MainWindow::MarkFocus() {
+  for (QAbstractItemView* list :
+       std::initializer_list<QAbstractItemView*>{fileList_, directoryList_, headerList_, dump_}) {
+    MarkFocusOf(*list);
+  }
 }
 
 void MainWindow::SetTabOrder() {
@@ -290,18 +359,22 @@ void MainWindow::AddConveniences() {
   addAction(rereadKey);
   fileList_->installEventFilter(this);
   directoryList_->installEventFilter(this);
+  // Return presses the focused button, as Space does.
+  openButton_->installEventFilter(this);
 
-  const auto whole = [this] { return ResultText(view_->Result(), OutputFonts()); };
-  AddCopyCommands(*headerList_, whole, [this](const QPoint& point) {
+  QAction* copy =
+      AddCopyCommand(*this, [this] { return ResultText(view_->Result(), OutputFonts()); });
+  AddCopyMenu(*headerList_, *copy, [this](const QPoint& point) {
     return LineAt(view_->Result().HeaderLines, headerList_->indexAt(point).row(),
                   headerList_->fontMetrics());
   });
-  AddCopyCommands(*dump_, whole, [this](const QPoint& point) {
+  AddCopyMenu(*dump_, *copy, [this](const QPoint& point) {
     return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(), dump_->fontMetrics());
   });
-  // A click gives the extension text the focus Ctrl+C needs; Tab passes it by.
+  // A click gives the extension text the focus, as it does the lists; Tab
+  // passes it by.
   extensionText_->setFocusPolicy(Qt::ClickFocus);
-  AddCopyCommands(*extensionText_, whole, [this](const QPoint&) {
+  AddCopyMenu(*extensionText_, *copy, [this](const QPoint&) {
     return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
   });
 
@@ -327,6 +400,11 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       fileListPressed_ = false;
     }
     return false;
+  }
+  if (watched == openButton_ && event->type() == QEvent::KeyPress &&
+      IsEnter(static_cast<QKeyEvent*>(event)->key())) {
+    openButton_->click();
+    return true;
   }
   if ((watched == fileList_ || watched == directoryList_) && event->type() == QEvent::KeyPress) {
     const int key = static_cast<QKeyEvent*>(event)->key();
@@ -363,11 +441,7 @@ void MainWindow::LoadWindow() {
     }
     SetOuterSize(CompactOuterSize);
     for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Compact);
-    // Qt reads "[*]" in a title as the place of its modified mark; doubled,
-    // it shows as itself, so the caption holds the command line unchanged.
-    setWindowTitle(
-        QStringLiteral("Tarvolin ") +
-        DisplayName(commandLine).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+    ShowCaptionOf(commandLine);
     state_.FilePath = commandLine;
     RunAnalysis();
   } else {
@@ -382,6 +456,9 @@ void MainWindow::LoadWindow() {
 
 void MainWindow::FirstActivation() {
   if (fileList_->isVisible()) FocusFileList();
+  // The keyboard works from the start, so the focus is marked from the start
+  // too, as after a Tab (styles mark it only once the keyboard moved it).
+  setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void MainWindow::MountChosen() {
@@ -509,7 +586,7 @@ void MainWindow::RunAnalysis() {
 
 void MainWindow::ShowSecondOpinion(const QString& description) {
   headerList_->setToolTip(description);
-  extensionText_->setToolTip(description);
+  extensionText_->SetSecondOpinion(description);
   // A line's own tooltip shows it whole, however narrow the list; the
   // description follows it there, as the line hides the list's tooltip.
   for (int row = 0; row < headerList_->count(); ++row) {
@@ -536,10 +613,20 @@ void MainWindow::dropEvent(QDropEvent* event) {
   OpenDropped(WithoutTrailingSlashes(*path));
 }
 
+void MainWindow::ShowCaptionOf(const std::string& path) {
+  // Qt reads "[*]" in a title as the place of its modified mark; doubled, it
+  // shows as itself, so the caption holds the path unchanged.
+  setWindowTitle(QStringLiteral("Tarvolin ") +
+                 DisplayName(path).replace(QStringLiteral("[*]"), QStringLiteral("[*][*]")));
+}
+
 void MainWindow::OpenDropped(const std::string& path) {
   const std::string name = LastComponent(path);
+  const bool directory = IsDirectory(path);
+  // A folder is browsed, so the compact layout opens the lists for it as
+  // "&Open" does.
+  if (directory && !InBrowseLayout()) SwitchToBrowsing();
   if (InBrowseLayout()) {
-    const bool directory = IsDirectory(path);
     try {
       MoveDirectoryList(directory ? path : ParentDirectory(path));
     } catch (const BrowseFailure& failure) {
@@ -564,7 +651,9 @@ void MainWindow::OpenDropped(const std::string& path) {
     }
   }
   // Not listed (the pattern leaves it out), or the compact layout: the same
-  // run on the file as it was named.
+  // run on the file as it was named. There the caption is all that says which
+  // file is shown, so it names the file as it does one named at start.
+  if (!InBrowseLayout()) ShowCaptionOf(path);
   state_.FileName = name;
   state_.FilePath = path;
   RunAnalysis();
@@ -572,6 +661,10 @@ void MainWindow::OpenDropped(const std::string& path) {
 
 void MainWindow::RereadLists() {
   if (!InBrowseLayout()) return;
+  if (!IsDirectory(directoryPath_)) {
+    LeaveVanishedDirectory();
+    return;
+  }
   const int selected = SelectedFileRow();
   const std::string name =
       selected < 0 ? std::string() : fileModel_->Names()[static_cast<std::size_t>(selected)];
@@ -586,6 +679,20 @@ void MainWindow::RereadLists() {
   RefillFileList();
   const int row = name.empty() ? -1 : fileModel_->RowOf(name);
   if (row >= 0) SelectFileRow(row);
+}
+
+void MainWindow::LeaveVanishedDirectory() {
+  const std::string gone = directoryPath_;
+  std::string parent = ParentDirectory(gone);
+  while (parent != "/" && !IsDirectory(parent)) parent = ParentDirectory(parent);
+  try {
+    MoveDirectoryList(parent);
+  } catch (const BrowseFailure& failure) {
+    setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
+    return;
+  }
+  setup_.ShowMessage(DisplayName(gone) + QStringLiteral("\nThis folder no longer exists; ") +
+                     DisplayName(parent) + QStringLiteral(" is shown instead."));
 }
 
 void MainWindow::OpenParent() {

@@ -29,6 +29,7 @@ class QPushButton;
 namespace tarvolin {
 
 class DumpDelegate;
+class ExtensionLabel;
 class FileListModel;
 class RulerLabel;
 class Shape;
@@ -74,6 +75,8 @@ class MainWindow final : public QMainWindow {
   void CreateControls();
   void CreateMenu();
   void SetColoursAndFonts();
+  void DescribeControls();
+  void MarkFocus();
   void SetTabOrder();
   void ConnectEvents();
   void AddConveniences();
@@ -101,7 +104,12 @@ class MainWindow final : public QMainWindow {
   // The conveniences around the designed window: a dropped file or
   // directory, F5 and Backspace.
   void OpenDropped(const std::string& path);
+  // The caption of the compact layout: "Tarvolin " and the path.
+  void ShowCaptionOf(const std::string& path);
   void RereadLists();
+  // F5 found the directory shown deleted: says so, and moves to the nearest
+  // directory above it that exists.
+  void LeaveVanishedDirectory();
   void OpenParent();
   bool InBrowseLayout() const;
   // Moves the directory list to Directory; DirectoryChanged follows when that
@@ -152,7 +160,7 @@ class MainWindow final : public QMainWindow {
   QLabel* patternCaption_ = nullptr;
   QLabel* dumpTitle_ = nullptr;
   QLabel* extensionCaption_ = nullptr;
-  QLabel* extensionText_ = nullptr;
+  ExtensionLabel* extensionText_ = nullptr;
   QLabel* identificationTitle_ = nullptr;
   QLabel* headerCaption_ = nullptr;
   RulerLabel* ruler_ = nullptr;

@@ -1,10 +1,11 @@
 #include "app/window_view.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QListWidget>
 
 #include "analysis/charset.h"
+#include "app/dump_display.h"
+#include "app/extension_label.h"
 
 namespace tarvolin {
 
@@ -19,7 +20,7 @@ QString FromWindows1252(std::string_view bytes) {
   return text;
 }
 
-WindowView::WindowView(QListWidget& headerList, QLabel& extensionText, QListWidget& dump,
+WindowView::WindowView(QListWidget& headerList, ExtensionLabel& extensionText, QListWidget& dump,
                        MessageShower showMessage)
     : headerList_(headerList),
       extensionText_(extensionText),
@@ -43,11 +44,12 @@ void WindowView::AppendHeaderLine(std::string_view line) {
   result_.HeaderLines.emplace_back(line);
   auto* item = new QListWidgetItem(FromWindows1252(line), &headerList_);
   item->setToolTip(item->text());  // the whole line, however narrow the list
+  item->setData(Qt::AccessibleTextRole, DisplayCells(item->text(), headerList_.fontMetrics()));
 }
 
 void WindowView::SetExtensionText(std::string_view text) {
   result_.ExtensionText.assign(text);
-  extensionText_.setText(FromWindows1252(text));
+  extensionText_.SetWholeText(FromWindows1252(text));
 }
 
 void WindowView::ClearDumpRows() {
@@ -57,7 +59,10 @@ void WindowView::ClearDumpRows() {
 
 void WindowView::AppendDumpRow(std::string_view row) {
   result_.DumpRows.emplace_back(row);
-  dump_.addItem(FromWindows1252(row));
+  auto* item = new QListWidgetItem(FromWindows1252(row), &dump_);
+  // A screen reader reads the row as it is drawn: a dot for each character
+  // that is drawn as one.
+  item->setData(Qt::AccessibleTextRole, DisplayCells(item->text(), dump_.fontMetrics()));
 }
 
 void WindowView::ShowBusyPointer() {

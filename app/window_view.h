@@ -8,10 +8,11 @@
 
 #include "analysis/analysis_view.h"
 
-class QLabel;
 class QListWidget;
 
 namespace tarvolin {
+
+class ExtensionLabel;
 
 // The three outputs as the analysis wrote them, in its 8-bit character set:
 // what the window shows, and what copying the result takes, whatever the
@@ -29,7 +30,7 @@ class WindowView final : public AnalysisView {
  public:
   using MessageShower = std::function<void(const QString&)>;
 
-  WindowView(QListWidget& headerList, QLabel& extensionText, QListWidget& dump,
+  WindowView(QListWidget& headerList, ExtensionLabel& extensionText, QListWidget& dump,
              MessageShower showMessage);
   ~WindowView() override;
 
@@ -48,7 +49,7 @@ class WindowView final : public AnalysisView {
 
  private:
   QListWidget& headerList_;
-  QLabel& extensionText_;
+  ExtensionLabel& extensionText_;
   QListWidget& dump_;
   MessageShower showMessage_;
   ShownResult result_;

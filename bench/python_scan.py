@@ -105,12 +105,10 @@ def main():
         t_start = time.perf_counter() - start
         output = os.path.join(work, "out")
         os.mkdir(output)
-        size = max(1, len(paths) // 16)
 
         def dask_run():
-            files = list(tarvolin.walk(os.fsencode(tree)))
-            tasks = [client.submit(dask_scan.scan_partition, part, output, index, 1, pure=False)
-                     for index, part in enumerate(dask_scan.partitions(files, size))]
+            tasks = [client.submit(dask_scan.scan_part, part, output, index, 1, pure=False)
+                     for index, part in enumerate(dask_scan.plan(os.fsencode(tree), 16))]
             client.gather(tasks)
 
         t_dask = best_of(repeats, dask_run)

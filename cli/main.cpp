@@ -14,6 +14,7 @@
 #include "scan/output.h"
 #include "scan/path_source.h"
 #include "scan/scan.h"
+#include "scan/shard.h"
 #include "scan/standard_input.h"
 #include "scan/standard_streams.h"
 #include "version.h"
@@ -104,6 +105,12 @@ int Run(int argc, char** argv) {
   app.add_flag("--mismatch", scan.MismatchOnly,
                "Print only files whose header says they are something their ending does not fit "
                "(exit 3 when there are any)");
+  std::string shard;
+  const CLI::Option* shardOption =
+      app.add_option("--shard", shard,
+                     "Analyse only the paths of shard I of N (by a hash of each path), so that N "
+                     "runs split a scan between them")
+          ->type_name("I/N");
   bool magic = false;
   app.add_flag("--magic", magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");
@@ -121,6 +128,15 @@ int Run(int argc, char** argv) {
     if (scan.Summary && csv) throw CLI::ValidationError("--summary cannot be combined with --csv");
     if (paths.Arguments.empty() && filesFrom.empty()) {
       throw CLI::ValidationError("nothing to analyse: name a PATH or give --files-from");
+    }
+    if (shardOption->count() != 0) {
+      paths.OnlyShard = ParseShard(shard);
+      if (!paths.OnlyShard) {
+        throw CLI::ValidationError("--shard: not I/N with 1 <= I <= N: \"" + shard + "\"");
+      }
+      if (readsData) {
+        throw CLI::ValidationError("--shard splits paths; standard input's data (-) is no path");
+      }
     }
     if (readsData && filesFrom == "-") {
       throw CLI::ValidationError(

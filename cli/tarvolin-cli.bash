@@ -15,6 +15,10 @@ _comp_tarvolin_cli()
             [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
             return
             ;;
+        --shard)
+            # I/N: numbers only the caller knows.
+            return
+            ;;
         -j | --jobs)
             COMPREPLY=($(compgen -W "$(seq 1 "$(nproc 2>/dev/null || echo 1)")" -- "$cur"))
             return
@@ -26,7 +30,7 @@ _comp_tarvolin_cli()
     if [[ $cur == -* ]]; then
         local options="-h --help --version --json -l --long --csv -b --brief
             --mime-type --no-dump --summary -r --recursive -x --one-file-system
-            -L --dereference -f --files-from -0 --null -j --jobs --mismatch --magic"
+            -L --dereference -f --files-from -0 --null -j --jobs --shard --mismatch --magic"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

@@ -3,9 +3,13 @@
 #include <pybind11/stl.h>
 
 #include <optional>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/charset.h"
+#include "identify/header/identify_header.h"
+#include "python/paths.h"
 #include "scan/escape.h"
 
 namespace py = pybind11;
@@ -48,12 +52,82 @@ std::string Repr(const Report& report) {
   return repr;
 }
 
+// How the run ended, as Report.ending says it.
+const char* Ending(const AnalyzedFile& analysis) {
+  if (analysis.Missing()) return "missing";
+  return analysis.Error() ? "failed" : "analyzed";
+}
+
+// A report pickles as its record: the path as given, and what the analysis
+// wrote, in the analysis's own bytes, so that the copy is the same report
+// and gives the same JSON. The first item is the layout's version.
+constexpr int RecordLayout = 1;
+
+py::bytes Bytes(std::string_view text) { return py::bytes(text.data(), text.size()); }
+
+template <typename Line>
+py::tuple BytesLines(std::size_t count, Line line) {
+  py::tuple lines(count);
+  for (std::size_t k = 0; k < count; ++k) lines[k] = Bytes(line(k));
+  return lines;
+}
+
+const Format* FormatById(std::string_view id) {
+  static const std::unordered_map<std::string_view, const Format*> formats = [] {
+    std::unordered_map<std::string_view, const Format*> byId;
+    for (const Format* format : KnownFormats()) byId.emplace(format->Id, format);
+    return byId;
+  }();
+  const auto found = formats.find(id);
+  if (found == formats.end()) throw py::value_error("a Report's record names an unknown format");
+  return found->second;
+}
+
+py::tuple Record(const Report& report) {
+  const AnalyzedFile& a = report.Analysis;
+  const Format* format = a.HeaderFormat();
+  return py::make_tuple(
+      RecordLayout, report.Path,
+      BytesLines(a.HeaderLines(), [&](std::size_t k) { return a.Header(k); }), Bytes(a.Extension()),
+      BytesLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); }),
+      a.Error() ? py::object(Bytes(*a.Error())) : py::object(py::none()),
+      format ? py::object(py::str(std::string(format->Id))) : py::object(py::none()), a.Missing(),
+      a.Mismatch());
+}
+
+Report FromRecord(const py::tuple& record) {
+  if (record.size() != 9 || record[0].cast<int>() != RecordLayout) {
+    throw py::value_error("not the record of a tarvolin.Report of this version");
+  }
+  const PathArgument path = ToPathArgument(record[1]);
+  scan::FileReport report;
+  report.Path.assign(path.Bytes);
+  for (const py::handle line : record[2].cast<py::tuple>()) {
+    report.Header.push_back(line.cast<std::string>());
+  }
+  report.Extension = record[3].cast<std::string>();
+  for (const py::handle row : record[4].cast<py::tuple>()) {
+    report.Dump.push_back(row.cast<std::string>());
+  }
+  if (!record[5].is_none()) report.Error = record[5].cast<std::string>();
+  if (!record[6].is_none()) report.HeaderFormat = FormatById(record[6].cast<std::string>());
+  report.Missing = record[7].cast<bool>();
+  report.Mismatch = record[8].cast<bool>();
+  return Report{path.Path, AnalyzedFile(report)};
+}
+
+bool Equal(const Report& a, const Report& b) {
+  return a.Analysis.Json() == b.Analysis.Json() && a.Analysis.Missing() == b.Analysis.Missing() &&
+         a.Path.equal(b.Path);
+}
+
 }  // namespace
 
 AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
     : headerLines_(report.Header.size()),
       error_(report.Error),
       headerFormat_(report.HeaderFormat),
+      missing_(report.Missing),
       mismatch_(report.Mismatch),
       typed_(report.Typed),
       typeMime_(report.TypeMime),
@@ -191,6 +265,24 @@ A path that names no file (or names a directory) gives the one header line
           },
           "The same line as UTF-8 bytes, exactly as ``tarvolin-cli --json`` writes it: for "
           "a file opened in binary mode, it spares the decoding and encoding of a str.")
+      .def_property_readonly(
+          "ending", [](const Report& r) { return Ending(r.Analysis); },
+          "How the analysis ended: \"analyzed\" (both verdicts given), \"missing\" (the "
+          "path names no file, or a directory: the header says \"File doesn't exist\") or "
+          "\"failed\" (error says why).")
+      .def(
+          "__eq__",
+          [](const Report& a, const py::object& b) -> py::object {
+            if (!py::isinstance<Report>(b))
+              return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+            return py::bool_(Equal(a, b.cast<const Report&>()));
+          },
+          py::is_operator())
+      .def("__hash__",
+           [](const Report& r) {
+             return py::hash(py::make_tuple(r.Path, Bytes(r.Analysis.Json())));
+           })
+      .def(py::pickle(&Record, &FromRecord))
       .def("__repr__", &Repr);
 }
 

@@ -33,6 +33,8 @@ class AnalyzedFile {
 
   const std::optional<std::string>& Error() const { return error_; }
   const Format* HeaderFormat() const { return headerFormat_; }
+  // The path named no file ("File doesn't exist"), as opposed to a failure.
+  bool Missing() const { return missing_; }
   bool Mismatch() const { return mismatch_; }
   // The file's type (tarvolin-cli's "type"); Typed is false when the file was
   // not analysed.
@@ -51,6 +53,7 @@ class AnalyzedFile {
   std::size_t headerLines_ = 0;
   std::optional<std::string> error_;
   const Format* headerFormat_ = nullptr;
+  bool missing_ = false;
   bool mismatch_ = false;
   bool typed_ = false;
   std::string typeMime_;

@@ -24,6 +24,13 @@ class ReportView final : public AnalysisView {
   void SetExtensionText(std::string_view text) override { report_.Extension.assign(text); }
   void ClearDumpRows() override { report_.Dump.clear(); }
   void AppendDumpRow(std::string_view row) override { report_.Dump.push_back(row); }
+  void ShowDumpOf(std::string_view sample, std::string_view hexText) override {
+    if (sample.size() != DumpedBytes) {
+      AnalysisView::ShowDumpOf(sample, hexText);
+      return;
+    }
+    report_.Dump.ShowSample(sample);
+  }
   void ShowBusyPointer() override {}
   void ShowDefaultPointer() override {}
   void ShowFailure(std::string_view description) override { report_.Error = description; }
@@ -33,7 +40,7 @@ class ReportView final : public AnalysisView {
 };
 
 // One run over Files into Report, which keeps its storage from run to run.
-void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& path,
+void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
                  FileReport& report) {
   state.FilePath.assign(path);
   // As if the file had been chosen in a file list: the name after the last "/".
@@ -44,7 +51,8 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, const std::string& pat
   AnalysisRun run{state, view, files};
   const AnalysisEnd end = AnalyzeFile(run);
   report.HeaderFormat = state.HeaderFormat;
-  report.Missing = end == AnalysisEnd::Missing;
+  report.Missing = end == AnalysisEnd::Missing || end == AnalysisEnd::Directory;
+  report.Directory = end == AnalysisEnd::Directory;
   JudgeNameByHeader(report);
 }
 
@@ -146,9 +154,13 @@ void Analyzer::HoldDirectory(std::string_view prefix) {
   files_.LookUpIn(directory_, held_);
 }
 
-const FileReport& Analyzer::Analyze(const std::string& path) {
+const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listing) {
   const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
-  if (standardInput_ == nullptr || path != StandardInputPath) {
+  if (listing.Directory) {
+    files_.OpenAsListed({listing.Directory->Descriptor(), listing.Directory->Device(),
+                         listing.Inode, listing.FollowedLink});
+  }
+  if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_);
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) {
@@ -161,7 +173,7 @@ const FileReport& Analyzer::Analyze(const std::string& path) {
   // A pipe cannot be read twice or at an offset, so its start, as held in
   // memory, stands for the file.
   MemoryFileAccess data(headLength);
-  data.Add(path, standardInput_->Data);
+  data.Add(std::string(path), standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_);
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
@@ -169,7 +181,7 @@ const FileReport& Analyzer::Analyze(const std::string& path) {
   return report_;
 }
 
-FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path) {
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path) {
   FileReport report;
   AnalyzeInto(state, files, path, report);
   TypeInto(report, state.FileName, files.Head());

@@ -10,12 +10,13 @@
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
 #include "scan/file_report.h"
+#include "scan/walked_directory.h"
 
 namespace tarvolin::scan {
 
 // One analysis of Path through Files, as the window would run it had the file
 // been chosen in a file list. State is reused from run to run.
-FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, const std::string& path);
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path);
 
 struct StandardInput;
 
@@ -33,8 +34,9 @@ class Analyzer {
   Analyzer& operator=(const Analyzer&) = delete;
   ~Analyzer();
 
-  // The report on Path, valid until the next call.
-  const FileReport& Analyze(const std::string& path);
+  // The report on Path, valid until the next call. A path a walk found is
+  // opened from the directory that listed it (see Listing).
+  const FileReport& Analyze(std::string_view path, const Listing& listing = {});
 
   // Opens the directory Prefix names (its path and its slash) and looks up
   // the paths analysed next that begin with it from there, until another

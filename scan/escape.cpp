@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "analysis/charset.h"
+#include "analysis/dump.h"
 
 namespace tarvolin::scan {
 
@@ -91,10 +92,41 @@ std::size_t PlainRun(std::string_view text, std::size_t i, const std::array<bool
   return end - i;
 }
 
+// True when none of the eight bytes of Word needs escaping: all are printable
+// ASCII but the backslash, and, unless QuoteIsPlain, the quote. (Each test
+// sets a byte's high bit where the byte is what it looks for.)
+bool AllPlain(std::uint64_t word, bool quoteIsPlain) {
+  constexpr std::uint64_t Ones = 0x0101010101010101;
+  constexpr std::uint64_t Highs = 0x8080808080808080;
+  const auto hasZero = [](std::uint64_t v) { return ((v - Ones) & ~v & Highs) != 0; };
+  if ((word & Highs) != 0) return false;                            // 80 to FF
+  if ((((word - Ones * 0x20) & ~word & Highs)) != 0) return false;  // below 20
+  if (hasZero(word ^ (Ones * 0x7F)) || hasZero(word ^ (Ones * '\\'))) return false;
+  return quoteIsPlain || !hasZero(word ^ (Ones * '"'));
+}
+
+// True when the whole text stands for itself, as AllPlain tells: most paths,
+// names and header lines, which are then copied as they are.
+bool AllPlainText(std::string_view text, bool quoteIsPlain) {
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (!AllPlain(word, quoteIsPlain)) return false;
+  }
+  const std::array<bool, 256>& plain = quoteIsPlain ? PlainOnTerminal : PlainInJson;
+  return PlainRun(text, i, plain) == text.size() - i;
+}
+
 }  // namespace
 
 void AppendJsonString(std::string& out, std::string_view utf8) {
   out += '"';
+  if (AllPlainText(utf8, false)) {
+    out += utf8;
+    out += '"';
+    return;
+  }
   std::size_t i = 0;
   while (i < utf8.size()) {
     const std::size_t plain = PlainRun(utf8, i, PlainInJson);
@@ -222,25 +254,16 @@ ByteTable MakeByteTable(Convert convert) {
   return table;
 }
 
-// True when none of the eight bytes of Word needs its table entry: all are
-// printable ASCII but the backslash, and, unless QuoteIsPlain, the quote.
-// (Each test sets a byte's high bit where the byte is what it looks for.)
-bool AllPlain(std::uint64_t word, bool quoteIsPlain) {
-  constexpr std::uint64_t Ones = 0x0101010101010101;
-  constexpr std::uint64_t Highs = 0x8080808080808080;
-  const auto hasZero = [](std::uint64_t v) { return ((v - Ones) & ~v & Highs) != 0; };
-  if ((word & Highs) != 0) return false;                            // 80 to FF
-  if ((((word - Ones * 0x20) & ~word & Highs)) != 0) return false;  // below 20
-  if (hasZero(word ^ (Ones * 0x7F)) || hasZero(word ^ (Ones * '\\'))) return false;
-  return quoteIsPlain || !hasZero(word ^ (Ones * '"'));
-}
-
 // Every byte becomes its entry, copied as a whole eight-character block into
 // room on the stack, the end then moving on by the entry's size; eight bytes
 // that are all plain are copied as they are at once. The text goes through
 // in stretches that the room holds whatever their bytes.
 void AppendThroughTable(std::string& out, std::string_view bytes, const ByteTable& table,
                         bool quoteIsPlain) {
+  if (AllPlainText(bytes, quoteIsPlain)) {
+    out += bytes;
+    return;
+  }
   constexpr std::size_t Stretch = 128;
   char room[Stretch * sizeof(Fragment::Text)];
   for (std::size_t from = 0; from < bytes.size(); from += Stretch) {
@@ -270,17 +293,75 @@ void AppendThroughTable(std::string& out, std::string_view bytes, const ByteTabl
   }
 }
 
-}  // namespace
-
-void AppendJsonWindows1252(std::string& out, std::string_view bytes) {
+const ByteTable& JsonWindows1252() {
   static const ByteTable table = MakeByteTable([](std::string_view utf8) {
     std::string quoted;
     AppendJsonString(quoted, utf8);
     return quoted.substr(1, quoted.size() - 2);
   });
+  return table;
+}
+
+}  // namespace
+
+void AppendJsonWindows1252(std::string& out, std::string_view bytes) {
   out += '"';
-  AppendThroughTable(out, bytes, table, false);
+  AppendThroughTable(out, bytes, JsonWindows1252(), false);
   out += '"';
+}
+
+void AppendJsonDump(std::string& out, std::string_view sample) {
+  // What each byte puts in its row: its hex pair and a space, and the JSON
+  // text of the character the dump shows for it.
+  struct Cell {
+    std::array<char, 4> Hex;
+    Fragment Shown;
+  };
+  static const std::array<Cell, 256> cells = [] {
+    const ByteTable& json = JsonWindows1252();
+    std::array<Cell, 256> made{};
+    for (unsigned b = 0; b < 256; ++b) {
+      const std::string hex = HexTextOf(std::string(1, static_cast<char>(b)));
+      PrintableChars shown;
+      WritePrintableText(std::string(1, static_cast<char>(b)), shown);
+      made[b].Hex = {hex[0], hex[1], hex[2], ' '};
+      made[b].Shown = json[static_cast<unsigned char>(shown[0])];
+    }
+    return made;
+  }();
+  // A row: the quote, its label, ": ", sixteen hex pairs with the halves'
+  // bars, "| ", at most six characters for each byte's character, the quote.
+  constexpr std::size_t Row = 1 + 4 + 3 * 16 + 1 + 16 * sizeof(Fragment::Text) + 1;
+  char room[2 + DumpRows * (Row + 2)];
+  char* next = room;
+  *next++ = '[';
+  for (int r = 0; r < DumpRows; ++r) {
+    if (r > 0) {
+      std::memcpy(next, ", ", 2);
+      next += 2;
+    }
+    // The labels are the decimal 10 x r, which read as the rows' hex offsets.
+    const char label[5] = {'"', static_cast<char>('0' + r), '0', ':', ' '};
+    std::memcpy(next, label, sizeof label);
+    next += sizeof label;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(sample.data()) + 16 * r;
+    char* const pairs = next;
+    for (int k = 0; k < 16; ++k) {
+      std::memcpy(next, cells[bytes[k]].Hex.data(), 4);
+      next += 3;
+    }
+    pairs[23] = '|';
+    pairs[47] = '|';
+    *next++ = ' ';
+    for (int k = 0; k < 16; ++k) {
+      const Fragment& shown = cells[bytes[k]].Shown;
+      std::memcpy(next, shown.Text.data(), sizeof(Fragment::Text));
+      next += shown.Size;
+    }
+    *next++ = '"';
+  }
+  *next++ = ']';
+  out.append(room, static_cast<std::size_t>(next - room));
 }
 
 void AppendTerminalWindows1252(std::string& out, std::string_view bytes) {

@@ -29,6 +29,11 @@ void AppendTerminalSafe(std::string& out, std::string_view text);
 // AppendJsonString of its UTF-8 decoding, at one table look-up a byte.
 void AppendJsonWindows1252(std::string& out, std::string_view bytes);
 
+// The JSON array of the dump's eight rows of a sample of DumpedBytes bytes:
+// what AppendJsonWindows1252 gives for each row the dump makes of it, written
+// in one pass over the bytes.
+void AppendJsonDump(std::string& out, std::string_view sample);
+
 // Windows-1252 text decoded and made safe for a terminal, as TerminalSafe of
 // its UTF-8 decoding would, at one table look-up a byte, except that a
 // control shows as the byte it came from.

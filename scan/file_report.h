@@ -5,6 +5,7 @@
 
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
+#include "scan/dump_lines.h"
 #include "magic/type_verdict.h"
 #include "scan/lines.h"
 
@@ -15,11 +16,13 @@ struct FileReport {
   std::string Path;       // exactly as given
   Lines Header;           // the header lines, Windows-1252 bytes
   std::string Extension;  // the extension text
-  Lines Dump;             // the eight dump rows
+  DumpLines Dump;         // the eight dump rows
   std::optional<std::string> Error;
   const Format* HeaderFormat = nullptr;
   // The path named no file ("File doesn't exist"), as opposed to a failure.
   bool Missing = false;
+  // Missing, because the path names a directory.
+  bool Directory = false;
   // The header verdict says the file is something its ending does not fit,
   // or the content's type is unrelated to what the name claims.
   bool Mismatch = false;

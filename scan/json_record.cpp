@@ -6,7 +6,8 @@ namespace tarvolin::scan {
 
 namespace {
 
-void AppendJsonArray(std::string& out, const Lines& lines) {
+template <typename Rows>
+void AppendJsonArray(std::string& out, const Rows& lines) {
   out += '[';
   for (std::size_t i = 0; i < lines.size(); ++i) {
     if (i > 0) out += ", ";
@@ -52,7 +53,9 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
   out += ", \"extension\": ";
   AppendJsonWindows1252(out, report.Extension);
   out += ", \"dump\": ";
-  if (style.Dump) {
+  if (style.Dump && !report.Dump.Sample().empty()) {
+    AppendJsonDump(out, report.Dump.Sample());
+  } else if (style.Dump) {
     AppendJsonArray(out, report.Dump);
   } else {
     out += "null";

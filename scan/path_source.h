@@ -10,6 +10,7 @@
 #include "analysis/mount_table.h"
 #include "scan/diagnostics.h"
 #include "scan/path_list.h"
+#include "scan/shard.h"
 #include "scan/tree_walk.h"
 
 namespace tarvolin::scan {
@@ -21,6 +22,14 @@ namespace tarvolin::scan {
 // FollowLinks; then they count as what they point at, and no directory is
 // entered twice, so that a loop of links ends. A given path is taken through
 // its links either way.
+//
+// Beneath a given directory, nothing is looked up by its whole path: each
+// directory is opened from its parent, each file from its directory (see
+// Listing), by name and never through a link unless followed on purpose, and
+// each must still be what the listing said. An entry replaced meanwhile, by a
+// link to somewhere else, say, is told and left out, never followed; and a
+// tree deeper than the system's longest path is walked to its end. A listing
+// that fails partway is told too.
 //
 // The argument "-" is the data on standard input and is given as it is; a
 // list line "-" is the file of that name, given as "./-" so that it cannot be
@@ -35,16 +44,24 @@ class PathSource {
     // A scan stays on the file system of each directory it was given.
     bool OneFileSystem = false;
     bool FollowLinks = false;
+    // Only the paths of this shard are given, whether named, listed or
+    // found in a tree; directories are entered whatever their own hash.
+    std::optional<Shard> OnlyShard;
   };
 
   PathSource(Settings settings, Diagnostics& diagnostics);
 
   // The next path, or false when there are no more.
   bool Next(std::string& path);
+  // The same, with where a walk found it (Listing), to open it from there.
+  bool Next(std::string& path, Listing& listing);
+  // Whether paths may come from walks, whose directories are held open.
+  bool Walks() const { return settings_.Recursive; }
 
  private:
+  bool NextOfAnyShard(std::string& path, Listing& listing);
   bool NextGiven(std::string& path, bool& isArgument);
-  bool NextInTree(std::string& path);
+  bool NextInTree(std::string& path, Listing& listing);
   bool MayScan(const std::string& directory, const struct stat& info);
   bool MayDescend(const struct stat& info) const;
 

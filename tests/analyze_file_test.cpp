@@ -209,6 +209,11 @@ TEST(AnalyzeFile, TellsItsCallerHowTheRunEnded) {
   EXPECT_EQ(AnalyzeFile(run), AnalysisEnd::Analyzed);
   state.FilePath = "/gone";
   EXPECT_EQ(AnalyzeFile(run), AnalysisEnd::Missing);
+  PosixFileAccess disk;
+  AnalysisRun onDisk{state, view, disk};
+  state.FilePath = "/";
+  EXPECT_EQ(AnalyzeFile(onDisk), AnalysisEnd::Directory);
+  EXPECT_EQ(view.HeaderLines, std::vector<std::string>{"File doesn't exist"});
   files.FailFromOperation(files.Operations(), "Permission denied");
   state.FilePath = "/there";
   EXPECT_EQ(AnalyzeFile(run), AnalysisEnd::Failed);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "analysis/analysis_view.h"
 #include "common/sanitizers.h"
 #include "scan/analyzer.h"
 #include "scan/escape.h"
@@ -101,6 +102,12 @@ TEST(Escape, EightBytesAtOnceGiveWhatEachByteGivesAlone) {
                                                        AppendJsonWindows1252(quoted, bytes);
                                                        out += quoted.substr(1, quoted.size() - 2);
                                                      }},
+                                                    {"json of utf-8",
+                                                     [](std::string& out, std::string_view bytes) {
+                                                       std::string quoted;
+                                                       AppendJsonString(quoted, bytes);
+                                                       out += quoted.substr(1, quoted.size() - 2);
+                                                     }},
                                                     {"terminal", AppendTerminalWindows1252},
                                                     {"cells", AppendTerminalCells}};
   for (const auto& [name, append] : writers) {
@@ -147,6 +154,43 @@ TEST(Escape, Base64FollowsTheStandardAlphabetAndPadding) {
     std::string out;
     AppendBase64(out, bytes);
     EXPECT_EQ(out, encoded) << bytes;
+  }
+}
+
+// A record writes the dump straight from the sample's bytes: the same JSON
+// as the rows the analysis makes of them, for every byte in every column.
+TEST(Report, TheDumpIsWrittenFromTheBytesAsItsRowsRead) {
+  std::string ascending(DumpedBytes, '\0');
+  std::string descending(DumpedBytes, '\0');
+  for (std::size_t i = 0; i < DumpedBytes; ++i) {
+    ascending[i] = static_cast<char>(i);
+    descending[i] = static_cast<char>(255 - i);
+  }
+  std::string shifted = ascending;
+  for (char& c : shifted) c = static_cast<char>(c + 64);
+  const std::string samples[] = {ascending,
+                                 descending,
+                                 shifted,
+                                 std::string(DumpedBytes, '"'),
+                                 std::string(DumpedBytes, '\\'),
+                                 std::string(DumpedBytes, '\0')};
+  for (const std::string& sample : samples) {
+    RecordingView view;
+    view.ShowDumpOf(sample, HexTextOf(sample));
+    FileReport fromBytes;
+    fromBytes.Path = "f";
+    fromBytes.Dump.ShowSample(sample);
+    FileReport fromRows;
+    fromRows.Path = "f";
+    for (const std::string& row : view.DumpRows) fromRows.Dump.push_back(row);
+    std::string expected;
+    AppendJson(expected, fromRows);
+    std::string written;
+    AppendJson(written, fromBytes);
+    ASSERT_EQ(written, expected) << HexTextOf(sample);
+    // Asked for as rows, the bytes give the analysis's rows.
+    EXPECT_TRUE(std::equal(fromBytes.Dump.begin(), fromBytes.Dump.end(), view.DumpRows.begin(),
+                           view.DumpRows.end()));
   }
 }
 

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "analysis/analysis_run.h"
 #include "tests/support/scratch_directory.h"
@@ -50,7 +51,7 @@ class PosixFiles : public ::testing::Test {
 
 TEST_F(PosixFiles, ReadsByAbsolutePositionAndPadsPastTheEndWithZeros) {
   const std::string path = Make("short", "ABCDEF");
-  ASSERT_TRUE(files_.Open(path));
+  ASSERT_EQ(files_.Open(path), Opened::File);
   EXPECT_EQ(files_.Head(), "ABCDEF");
   EXPECT_EQ(Read(2, 6), std::string("CDEF\0\0", 6));
   EXPECT_EQ(Read(100, 3), std::string(3, '\0'));
@@ -62,7 +63,7 @@ TEST_F(PosixFiles, StretchesBeyondTheHeadAreReadFromTheOpenFile) {
   std::string content;
   for (std::size_t i = 0; i < HeadLength + 300; ++i) content += static_cast<char>(i * 7);
   const std::string path = Make("long", content);
-  ASSERT_TRUE(files_.Open(path));
+  ASSERT_EQ(files_.Open(path), Opened::File);
   EXPECT_EQ(files_.Head(), content.substr(0, HeadLength));
   // The file goes from its name: what follows still comes from the open file.
   fs::remove(path);
@@ -76,19 +77,19 @@ TEST_F(PosixFiles, TheHeadOutlivesTheRunUntilTheNextOpen) {
   for (std::size_t i = 0; i < 70000; ++i) content += static_cast<char>(i * 13);
   const std::string path = Make("long", content);
   PosixFileAccess longHead(65536);
-  ASSERT_TRUE(longHead.Open(path));
+  ASSERT_EQ(longHead.Open(path), Opened::File);
   longHead.Close();
   EXPECT_EQ(longHead.Head(), content.substr(0, 65536));
   // A path that names nothing leaves no head of the file before.
-  EXPECT_FALSE(longHead.Open(dir_ + "/missing"));
+  EXPECT_EQ(longHead.Open(dir_ + "/missing"), Opened::Nothing);
   EXPECT_TRUE(longHead.Head().empty());
 }
 
 TEST_F(PosixFiles, AFileThatReportsNoLengthIsStillReadForItsContent) {
   // Files under /proc report a length of 0 and make their content on reading.
-  ASSERT_TRUE(files_.Open("/proc/self/status"));
+  ASSERT_EQ(files_.Open("/proc/self/status"), Opened::File);
   EXPECT_EQ(Read(0, 5), "Name:");
-  ASSERT_TRUE(files_.Open(Make("empty", "")));
+  ASSERT_EQ(files_.Open(Make("empty", "")), Opened::File);
   EXPECT_EQ(Read(0, 3), std::string(3, '\0'));
 }
 
@@ -128,12 +129,17 @@ TEST_F(PosixFiles, OnlyAPathThatEndsInANonDirectoryNamesAFile) {
   fs::create_directory(dir_ + "/closed");
   fs::permissions(dir_ + "/closed", fs::perms::none);
   fs::create_directory_symlink(dir_ + "/sub", dir_ + "/sublink");
-  EXPECT_TRUE(files_.Open(file));
-  EXPECT_TRUE(files_.Open(dir_ + "/link"));
-  for (const char* name :
-       {"/dangling", "/loop", "/sub", "/sublink", "/closed", "/missing", "/file/below"}) {
+  EXPECT_EQ(files_.Open(file), Opened::File);
+  EXPECT_EQ(files_.Open(dir_ + "/link"), Opened::File);
+  const std::pair<const char*, Opened> cases[] = {
+      {"/dangling", Opened::Nothing},   {"/loop", Opened::Nothing},
+      {"/sub", Opened::Directory},      {"/sublink", Opened::Directory},
+      {"/closed", Opened::Directory},   {"/missing", Opened::Nothing},
+      {"/file/below", Opened::Nothing},
+  };
+  for (const auto& [name, opened] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_FALSE(files_.Open(dir_ + name));
+    EXPECT_EQ(files_.Open(dir_ + name), opened);
     const RecordingView view = Analyze(dir_ + name);
     EXPECT_EQ(view.HeaderLines, std::vector<std::string>{"File doesn't exist"});
     EXPECT_TRUE(view.Failures.empty());
@@ -281,7 +287,7 @@ TEST_F(PosixFiles, ANameThatIsNotUtf8IsOpenedByItsBytes) {
 TEST_F(PosixFiles, ASparseFileOfSeveralGibibytesIsSampledAtItsStart) {
   const std::string path = Make("sparse", "PK");
   ASSERT_EQ(::truncate(path.c_str(), 6LL << 30), 0);
-  ASSERT_TRUE(files_.Open(path));
+  ASSERT_EQ(files_.Open(path), Opened::File);
   EXPECT_EQ(files_.FileLength(), 6ULL << 30);
   const RecordingView view = Analyze(path);
   EXPECT_TRUE(view.Failures.empty());
@@ -290,13 +296,13 @@ TEST_F(PosixFiles, ASparseFileOfSeveralGibibytesIsSampledAtItsStart) {
 
 TEST_F(PosixFiles, AFileTruncatedAfterItsOpenReadsAsZerosBeyondItsHead) {
   const std::string path = Make("shrinking", std::string(HeadLength + 200, 'Z'));
-  ASSERT_TRUE(files_.Open(path));
+  ASSERT_EQ(files_.Open(path), Opened::File);
   ASSERT_EQ(::truncate(path.c_str(), 0), 0);
   // The head was read at the open and stands; the rest is gone.
   EXPECT_EQ(Read(120, 4), "ZZZZ");
   EXPECT_EQ(Read(HeadLength + 100, 4), std::string(4, '\0'));
   fs::remove(path);
-  EXPECT_FALSE(files_.Open(path));
+  EXPECT_EQ(files_.Open(path), Opened::Nothing);
 }
 
 TEST_F(PosixFiles, ReadingLeavesTheFileAsItWas) {

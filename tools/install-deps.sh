@@ -16,9 +16,15 @@ if [ "${1:-run}" = test ]; then
              imagemagick fonts-dejavu-core file groff-base desktop-file-utils)
   # The Python module, its tests and the Dask example.
   packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
+  # pip's and build's installs of the module into virtual environments, and
+  # the type check of its stubs.
+  packages+=(python3-venv python3-setuptools python3-wheel python3-build mypy)
   # GIO is the oracle of the shared MIME database's compiled matcher; the
   # matcher's benchmark weighs it and Vectorscan against our own search.
   packages+=(libglib2.0-dev libvectorscan-dev)
+  # The window in a real X session: a window manager, a screen reader's
+  # accessibility bus and the X tools that drive it.
+  packages+=(openbox dbus-daemon at-spi2-core python3-pyatspi xdotool xclip x11-utils)
   # FUSE servers that misbehave, for the tests of failing listings and reads.
   packages+=(fuse3 python3-fusepy)
   # The container benchmark measures the own OLE2 reader against libgsf's.

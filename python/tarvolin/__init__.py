@@ -6,10 +6,70 @@ from their names' endings: the analysis of its window and of tarvolin-cli.
     >>> report.header, report.extension, report.mismatch
     >>> for report in tarvolin.scan(tarvolin.walk("/srv/archive")):
     ...     print(report.to_json())
+
+Reports pickle, compare by value and hash, and the functions are plain
+Python functions of this module, so both travel to the workers of any
+executor (multiprocessing, concurrent.futures, Dask).
 """
 
-from tarvolin._tarvolin import (Report, ScanIterator, WalkIterator, __version__, analyze,
-                                analyze_bytes, scan, walk)
+import errno as _errno
+import os as _os
+
+from tarvolin import _tarvolin
+from tarvolin._tarvolin import Report, ScanIterator, WalkIterator, __version__
 
 __all__ = ["Report", "ScanIterator", "WalkIterator", "analyze", "analyze_bytes", "scan", "walk",
            "__version__"]
+
+# The functions are defined here, over the extension's, because an
+# executor sends a function to its workers by pickling it, which names it by
+# its module and name: a Python function pickles so, a function of an
+# extension module does not.
+
+
+def analyze(path, *, strict=False):
+    report = _tarvolin.analyze(path)
+    if strict and report.ending != "analyzed":
+        raise _failure_of(report)
+    return report
+
+
+def analyze_bytes(data, name=""):
+    return _tarvolin.analyze_bytes(data, name)
+
+
+def scan(paths, jobs=None):
+    return _tarvolin.scan(paths, jobs)
+
+
+def walk(root, *, one_file_system=False, follow_links=False):
+    return _tarvolin.walk(root, one_file_system=one_file_system, follow_links=follow_links)
+
+
+for _function in (analyze_bytes, scan, walk):
+    _function.__doc__ = getattr(_tarvolin, _function.__name__).__doc__
+analyze.__doc__ = _tarvolin.analyze.__doc__ + """
+
+With strict=True, a path that names no file raises FileNotFoundError, a
+directory IsADirectoryError, and a file that cannot be read OSError (its
+subclass for the system's error, such as PermissionError), instead of
+returning a Report that says so."""
+del _function
+
+# The system's descriptions of its errors, to give a failure its errno back.
+_ERRNO_BY_DESCRIPTION = {_os.strerror(code): code for code in sorted(_errno.errorcode, reverse=True)}
+
+
+def _failure_of(report):
+    path = report.path
+    if report.ending == "missing":
+        code = _errno.EISDIR if _os.path.isdir(path) else _errno.ENOENT
+        return OSError(code, _os.strerror(code), path)
+    code = _ERRNO_BY_DESCRIPTION.get(report.error)
+    if code is not None:
+        return OSError(code, report.error, path)
+    # Not the system's own error ("Not a regular file (named pipe)"): the
+    # analysis's description, with the path as the system's errors have it.
+    failure = OSError(f"{report.error}: {path!r}")
+    failure.filename = path
+    return failure

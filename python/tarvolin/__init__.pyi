@@ -1,6 +1,6 @@
 import os
 from collections.abc import Iterable, Iterator
-from typing import Any, Union
+from typing import Any, AnyStr, Generic, Literal, Union, overload
 
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 
@@ -42,6 +42,11 @@ class Report:
         """The line of ``tarvolin-cli --json`` for this file, without its line end."""
     def to_json_bytes(self) -> bytes:
         """The same line as the UTF-8 bytes ``tarvolin-cli --json`` writes."""
+    @property
+    def ending(self) -> Literal["analyzed", "missing", "failed"]:
+        """How the analysis ended: both verdicts given, no file at the path, or a failure."""
+    def __eq__(self, other: object) -> bool: ...
+    def __hash__(self) -> int: ...
 
 class ScanIterator(Iterator[Report]):
     """The reports of tarvolin.scan, in the order of its paths."""
@@ -49,25 +54,40 @@ class ScanIterator(Iterator[Report]):
     def __iter__(self) -> ScanIterator: ...
     def __next__(self) -> Report: ...
 
-class WalkIterator(Iterator[Any]):
-    """The paths of tarvolin.walk, in the CLI's order."""
+class WalkIterator(Iterator[AnyStr], Generic[AnyStr]):
+    """The paths of tarvolin.walk, in the CLI's order: str or bytes, as the root was."""
 
     @property
     def problems(self) -> list[str]:
         """What the listing could not do so far, one message each."""
-    def __iter__(self) -> WalkIterator: ...
-    def __next__(self) -> Any: ...
+    def __iter__(self) -> WalkIterator[AnyStr]: ...
+    def __next__(self) -> AnyStr: ...
 
-def walk(root: _Path, *, one_file_system: bool = False,
-         follow_links: bool = False) -> WalkIterator:
+@overload
+def walk(root: Union[str, os.PathLike[str]], *, one_file_system: bool = False,
+         follow_links: bool = False) -> WalkIterator[str]: ...
+@overload
+def walk(root: Union[bytes, os.PathLike[bytes]], *, one_file_system: bool = False,
+         follow_links: bool = False) -> WalkIterator[bytes]:
     """The paths ``tarvolin-cli -r ROOT`` analyses, in its order: bytes for a bytes root,
     str for a str or os.PathLike one."""
 
-def analyze(path: _Path) -> Report:
-    """Analyses the file at path and returns its Report."""
+def analyze(path: _Path, *, strict: bool = False) -> Report:
+    """Analyses the file at path and returns its Report; with strict, raises OSError
+    (FileNotFoundError, IsADirectoryError, ...) for a file it could not analyse."""
 
 def analyze_bytes(data: Union[bytes, bytearray, memoryview], name: _Path = "") -> Report:
     """Runs the same analysis over data as if it were a file's content named name."""
 
+class _OnePathIsNotAnIterableOfPaths:
+    """What the type checker sees scan() give for a single path, which is iterable
+    (a str of its characters) but raises TypeError: use analyze() for one path."""
+
+# A str is itself an iterable of str, so without the first form scan("a.gif")
+# would pass as a scan of one-letter paths; it gives a result that is not
+# iterable instead, which any use of it shows.
+@overload
+def scan(paths: _Path, jobs: Union[int, None] = None) -> _OnePathIsNotAnIterableOfPaths: ...  # type: ignore[misc]
+@overload
 def scan(paths: Iterable[_Path], jobs: Union[int, None] = None) -> ScanIterator:
     """Analyses every path in jobs worker threads; the Reports come in the order of the paths."""

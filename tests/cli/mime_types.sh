@@ -2,13 +2,13 @@
 # "tarvolin-cli -b --mime-type" against "file -b --mime-type" on 200 files of
 # common kinds made here. Wherever the header verdict has a MIME type, the two
 # must agree; for the rest (the guesses and "Unknown"), each way in which they
-# differ must be a row of the README's table of differences. With --magic,
+# differ must be a row of the table of differences in docs/cli.md. With --magic,
 # libmagic's type stands in for the guesses, and then every file agrees.
-#   mime_types.sh CLI README
+#   mime_types.sh CLI TABLE    (TABLE: docs/cli.md)
 set -euo pipefail
 
 cli=$(realpath "$1")
-readme=$(realpath "$2")
+table=$(realpath "$2")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -88,8 +88,8 @@ for k in "${!files[@]}"; do
   fi
 done
 for row in "${!differences[@]}"; do
-  if ! grep -qF -- "$row" "$readme"; then
-    echo "not in the README's table: $row (${differences[$row]})"
+  if ! grep -qF -- "$row" "$table"; then
+    echo "not in the table of docs/cli.md: $row (${differences[$row]})"
     failures=$((failures + 1))
   fi
 done

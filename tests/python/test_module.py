@@ -2,10 +2,14 @@
 handling of what Python code can hand it."""
 
 import base64
+import errno
 import gc
 import json
+import multiprocessing
 import os
 import pathlib
+import pickle
+import shutil
 import subprocess
 import sys
 import threading
@@ -78,6 +82,130 @@ def test_a_path_naming_no_file_says_so(sample_tree, name):
 def test_a_named_pipe_is_a_failure_not_a_hang(sample_tree):
     report = tarvolin.analyze(os.path.join(sample_tree, b"pipe"))
     assert report.error == "Not a regular file (named pipe)"
+
+
+ENDINGS = [(b"picture.gif", "analyzed"), (b"empty", "analyzed"), (b"missing.gif", "missing"),
+           (b"sub", "missing"), (b"pipe", "failed")]
+
+
+@pytest.mark.parametrize("name, ending", ENDINGS)
+def test_the_report_tells_how_the_analysis_ended(sample_tree, name, ending):
+    assert tarvolin.analyze(os.path.join(sample_tree, name)).ending == ending
+
+
+@pytest.mark.parametrize("name, error, code", [
+    (b"missing.gif", FileNotFoundError, errno.ENOENT),
+    (b"sub", IsADirectoryError, errno.EISDIR),
+    (b"pipe", OSError, None),
+])
+def test_strict_raises_what_open_would(sample_tree, name, error, code):
+    path = os.path.join(sample_tree, name)
+    with pytest.raises(error) as raised:
+        tarvolin.analyze(path, strict=True)
+    assert (type(raised.value), raised.value.errno, raised.value.filename) == (error, code, path)
+    assert tarvolin.analyze(path).ending != "analyzed"  # and without strict, a report
+
+
+def test_strict_gives_the_system_error_its_errno_back(monkeypatch):
+    class Failed:
+        ending, error, path = "failed", os.strerror(errno.EACCES), "/locked"
+
+    monkeypatch.setattr(tarvolin._tarvolin, "analyze", lambda path: Failed())
+    with pytest.raises(PermissionError) as raised:
+        tarvolin.analyze("/locked", strict=True)
+    assert (raised.value.errno, raised.value.filename) == (errno.EACCES, "/locked")
+
+
+# --- reports travel -------------------------------------------------------------
+
+def every_kind_of_report(root):
+    reports = [tarvolin.analyze(path) for path in sample_paths(root)]
+    reports.append(tarvolin.analyze(os.fsdecode(os.path.join(root, b"picture.gif"))))
+    reports.append(tarvolin.analyze_bytes(b"PK\x03\x04", "a.zip"))
+    return reports
+
+
+def test_a_report_pickles_as_the_same_report(sample_tree):
+    for report in every_kind_of_report(sample_tree):
+        for protocol in (2, pickle.HIGHEST_PROTOCOL):
+            copy = pickle.loads(pickle.dumps(report, protocol))
+            assert copy == report and hash(copy) == hash(report), report
+            assert type(copy.path) is type(report.path), report
+            for key in ("header", "extension", "dump", "error", "id", "weak", "mime",
+                        "mismatch", "ending"):
+                assert getattr(copy, key) == getattr(report, key), (report, key)
+            assert copy.to_json_bytes() == report.to_json_bytes(), report
+
+
+@pytest.mark.parametrize("state", [(), (2, "a.gif", (), b"", (), None, None, False, False),
+                                   (1, "a.gif", (), b"", (), None, "no-such-id", False, False)],
+                         ids=["empty", "another layout", "an unknown format"])
+def test_a_record_that_is_not_one_is_refused(state):
+    report = tarvolin.Report.__new__(tarvolin.Report)
+    with pytest.raises((ValueError, TypeError)):
+        report.__setstate__(state)
+
+
+def test_reports_compare_by_value(sample_tree):
+    gif = os.path.join(sample_tree, b"picture.gif")
+    assert tarvolin.analyze(gif) == tarvolin.analyze(gif)
+    assert len({tarvolin.analyze(gif), tarvolin.analyze(gif)}) == 1
+    assert tarvolin.analyze(gif) != tarvolin.analyze(os.path.join(sample_tree, b"archive.zip"))
+    # The path as given is part of the report: bytes and str differ.
+    assert tarvolin.analyze(gif) != tarvolin.analyze(os.fsdecode(gif))
+    assert tarvolin.analyze(gif) != tarvolin.analyze(gif).to_dict()
+
+
+@pytest.mark.parametrize("name, shown", [
+    (b"picture.gif", "'Graphics Interchange Format (gif)'"),
+    (b"missing.gif", "\"File doesn't exist\""),
+    (b"pipe", "error 'Not a regular file (named pipe)'"),
+])
+def test_the_repr_shows_the_path_and_the_verdict(sample_tree, name, shown):
+    path = os.path.join(sample_tree, name)
+    assert repr(tarvolin.analyze(path)) == f"<tarvolin.Report {path!r}: {shown}>"
+
+
+def test_the_functions_pickle_and_run_in_a_process_pool(sample_tree):
+    for function in (tarvolin.analyze, tarvolin.analyze_bytes, tarvolin.scan, tarvolin.walk):
+        assert pickle.loads(pickle.dumps(function)) is function
+    paths = sample_paths(sample_tree)
+    with multiprocessing.get_context("spawn").Pool(2) as pool:
+        assert pool.map(tarvolin.analyze, paths, chunksize=2) == [tarvolin.analyze(p) for p in paths]
+
+
+# The stubs are exact: walk's paths have the root's type, and a single path
+# handed to scan, which iterates as its characters, is refused.
+TYPED_USE = """
+import tarvolin
+for a in tarvolin.walk("/srv"):
+    reveal_type(a)
+for b in tarvolin.walk(b"/srv"):
+    reveal_type(b)
+for report in tarvolin.scan(tarvolin.walk("/srv"), jobs=2):
+    reveal_type(report.ending)
+tarvolin.analyze("a.gif", strict=True)
+for wrong in tarvolin.scan("a.gif"):
+    pass
+"""
+
+
+@pytest.mark.skipif(shutil.which("mypy") is None, reason="mypy is not installed")
+def test_the_stubs_type_paths_exactly(tmp_path):
+    (tmp_path / "use.py").write_text(TYPED_USE)
+    package = pathlib.Path(tarvolin.__file__).parent.parent
+    run = subprocess.run(["mypy", "--strict", "--no-incremental", "use.py"], cwd=tmp_path,
+                         env=dict(os.environ, MYPYPATH=str(package)), stdout=subprocess.PIPE,
+                         text=True, timeout=100)
+    lines = [line.split(": ", 1)[1] for line in run.stdout.splitlines() if line.startswith("use.py")]
+    assert lines == [
+        'note: Revealed type is "builtins.str"',
+        'note: Revealed type is "builtins.bytes"',
+        "note: Revealed type is \"Union[Literal['analyzed'], Literal['missing'], "
+        "Literal['failed']]\"",
+        'error: "_OnePathIsNotAnIterableOfPaths" has no attribute "__iter__" (not iterable)  '
+        "[attr-defined]",
+    ], run.stdout
 
 
 # --- paths --------------------------------------------------------------------

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 
@@ -246,6 +248,72 @@ TEST(Conveniences, ListBordersAreDrawnWholeAtEveryScaleFactor) {
 
 // -- The keyboard ----------------------------------------------------------------
 
+// WCAG's contrast ratio of two colours.
+double Contrast(const QColor& a, const QColor& b) {
+  const auto luminance = [](const QColor& c) {
+    const auto linear = [](double v) {
+      return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(c.redF()) + 0.7152 * linear(c.greenF()) + 0.0722 * linear(c.blueF());
+  };
+  const double x = luminance(a);
+  const double y = luminance(b);
+  return (std::max(x, y) + 0.05) / (std::min(x, y) + 0.05);
+}
+
+// Both lists show a selected row; moving the focus from one to the other
+// changes both on screen (the colour of the selected row, and a ring inside
+// the focused list's frame), and every selected row stays readable.
+TEST(Conveniences, TheFocusedListLooksFocused) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("a.gif", GifBytes);
+  Window window("", scratch.Path());
+  window.Activate();
+  window.Select("a.gif");
+  QListView* files = window.FileList();
+  QListWidget* folders = window.List("Dir1");
+  const auto selectedRowColour = [](QAbstractItemView& list) {
+    const QRect row = list.visualRect(list.selectionModel()->selectedIndexes().value(0));
+    const int x = std::min(row.right(), list.viewport()->width() - 1) - 3;
+    // The row's second line of pixels, above the text.
+    return list.viewport()->grab().toImage().pixelColor(x, row.top() + 1);
+  };
+  // A style may shade a selection by a step or two.
+  const auto near = [](const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) +
+               std::abs(a.blue() - b.blue()) <=
+           12;
+  };
+  const auto ringColour = [](QAbstractItemView& list) {
+    return list.grab().toImage().pixelColor(list.frameWidth() + 1, list.height() / 2);
+  };
+  const QColor focused(31, 111, 168);
+  const QColor unfocused(205, 224, 240);
+  for (bool onFiles : {true, false}) {
+    SCOPED_TRACE(onFiles ? "the file list focused" : "the directory list focused");
+    (onFiles ? static_cast<QWidget*>(files) : folders)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(near(selectedRowColour(*files), onFiles ? focused : unfocused));
+    EXPECT_TRUE(near(selectedRowColour(*folders), onFiles ? unfocused : focused));
+    EXPECT_EQ(near(ringColour(*files), focused), onFiles);
+    EXPECT_EQ(near(ringColour(*folders), focused), !onFiles);
+  }
+  for (const char* name : {"File1", "Dir1", "List1", "List2"}) {
+    SCOPED_TRACE(name);
+    QWidget* list = window.Control(name);
+    for (bool focused : {false, true}) {
+      if (focused) list->setFocus(Qt::TabFocusReason);
+      ASSERT_EQ(list->hasFocus(), focused);
+      const QPalette& palette = list->palette();
+      EXPECT_GE(
+          Contrast(palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)),
+          4.5);
+    }
+  }
+  // The lists' own colours stay as designed.
+  EXPECT_EQ(files->palette().color(QPalette::Base), QColor(255, 255, 224));
+  EXPECT_EQ(files->palette().color(QPalette::Text), QColor(128, 0, 0));
+}
+
 TEST(Conveniences, TheFirstDownKeySelectsTheFirstFile) {
   testing::ScratchDirectory scratch;
   scratch.Write("a.bin", "a");
@@ -307,6 +375,24 @@ TEST(Conveniences, F5RereadsTheListsAndKeepsTheFileShown) {
   EXPECT_EQ(window.Texts("List1"), shown);
 }
 
+TEST(Conveniences, F5AfterTheFolderWasDeletedSaysSoAndGoesToTheNearestParent) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("top.bin", "t");
+  const std::string deep = scratch.MakeDirectory("gone");
+  scratch.MakeDirectory("gone/deeper");
+  Window window("", deep + "/deeper");
+  window.Activate();
+  std::filesystem::remove_all(deep);
+  QTest::keyClick(window.Main.get(), Qt::Key_F5);
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_TRUE(window.Messages[0].startsWith(QString::fromStdString(deep + "/deeper\n")))
+      << window.Messages[0].toStdString();
+  EXPECT_TRUE(window.Messages[0].contains(QString::fromStdString(scratch.Path())));
+  EXPECT_EQ(window.Main->DirectoryPath(), scratch.Path());
+  EXPECT_EQ(window.Texts("File1"), QStringList{"top.bin"});
+  EXPECT_FALSE(window.Texts("Dir1").contains("gone"));
+}
+
 TEST(Conveniences, CtrlQQuits) {
   testing::ScratchDirectory scratch;
   Window window("", scratch.Path());
@@ -324,9 +410,13 @@ TEST(Conveniences, AMessageBeforeTheWindowIsCentredOnTheScreen) {
   const std::string pipe = scratch.MakePipe("pipe");
   QPoint centre;
   QString text;
+  int width = 0;
+  int leastWidth = 0;
   WhenShown([&](QWidget& box) {
-    centre = box.geometry().center();
+    centre = box.frameGeometry().center();
     text = static_cast<QMessageBox&>(box).text();
+    width = box.width();
+    leastWidth = MessageBoxLeastWidth(box);
   });
   // The default message box: a named pipe is never read, which is a failure.
   MainWindow mainWindow({.CommandLine = pipe,
@@ -336,6 +426,9 @@ TEST(Conveniences, AMessageBeforeTheWindowIsCentredOnTheScreen) {
   EXPECT_EQ(text, "Not a regular file (named pipe)");
   const QPoint screen = QApplication::primaryScreen()->availableGeometry().center();
   EXPECT_LE((centre - screen).manhattanLength(), 4);
+  // Wide enough for its caption beside a title bar's buttons, however short
+  // its text.
+  EXPECT_GE(width, leastWidth);
 }
 
 // -- Drag and drop --------------------------------------------------------------------
@@ -399,6 +492,9 @@ TEST(Conveniences, ADroppedFileIsAnalyzedAsIfSelected) {
       EXPECT_EQ(window.Main->FileListPath(), other);
       EXPECT_EQ(window.SelectedFile(), DisplayName(name));
     }
+    // The compact layout's caption names the file shown, as at start.
+    EXPECT_EQ(window.Main->windowTitle(), *c.CommandLine ? "Tarvolin " + DisplayName(c.Path)
+                                                         : QStringLiteral("Tarvolin v1.3 32-bit"));
     EXPECT_TRUE(window.Messages.empty());
   }
 }
@@ -407,11 +503,21 @@ TEST(Conveniences, ADroppedDirectoryOpensInTheDirectoryList) {
   testing::ScratchDirectory scratch;
   const std::string sub = scratch.MakeDirectory("sub");
   scratch.Write("sub/inner.bin", "x");
-  Window window("", scratch.Path());
-  window.Drop({FileUrl(sub + "/")});
-  EXPECT_EQ(window.Main->DirectoryPath(), sub);
-  EXPECT_EQ(window.Texts("File1"), QStringList{"inner.bin"});
-  EXPECT_TRUE(window.List("List1")->count() == 0);
+  const std::string shown = scratch.Write("shown.gif", GifBytes);
+  // Dropped on the compact layout, the folder opens the browse layout.
+  for (const std::string& commandLine : {std::string(), shown}) {
+    SCOPED_TRACE(commandLine.empty() ? "the browse layout" : "the compact layout");
+    Window window(commandLine, scratch.Path());
+    window.Drop({FileUrl(sub + "/")});
+    EXPECT_FALSE(window.FileList()->isHidden());
+    EXPECT_TRUE(window.Control("Command2")->isHidden());
+    EXPECT_EQ(window.Main->DirectoryPath(), sub);
+    EXPECT_EQ(window.Texts("File1"), QStringList{"inner.bin"});
+    EXPECT_EQ(window.List("List1")->count(), 0);
+    EXPECT_EQ(window.Main->windowTitle(), commandLine.empty()
+                                              ? QStringLiteral("Tarvolin v1.3 32-bit")
+                                              : QStringLiteral("Tarvolin v1.3"));
+  }
 }
 
 // -- Copying the result -----------------------------------------------------------------
@@ -459,6 +565,24 @@ TEST(Conveniences, CtrlCCopiesTheWholeResultFromEachPartOfIt) {
     QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(QApplication::clipboard()->text(), CopiedGif());
   }
+}
+
+// Right after a start in the compact layout the focus is on "&Open": Ctrl+C
+// copies there as anywhere, and Return presses the button as Space does.
+TEST(Conveniences, TheKeysWorkOnTheFocusedButtonRightAfterStart) {
+  testing::ScratchDirectory scratch;
+  const std::string gif = scratch.Write("a.gif", GifBytes);
+  Window window(gif, scratch.Path());
+  window.Activate();
+  QWidget* open = window.Control("Command2");
+  ASSERT_EQ(QApplication::focusWidget(), open);
+  QApplication::clipboard()->clear();
+  QTest::keyClick(open, Qt::Key_C, Qt::ControlModifier);
+  EXPECT_EQ(QApplication::clipboard()->text(), CopiedGif());
+  QTest::keyClick(open, Qt::Key_Return);
+  EXPECT_TRUE(open->isHidden());
+  EXPECT_FALSE(window.FileList()->isHidden());
+  EXPECT_EQ(QApplication::focusWidget(), window.FileList());
 }
 
 TEST(Conveniences, TheContextMenuCopiesTheWholeResultOrOneLine) {

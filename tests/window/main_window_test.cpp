@@ -10,10 +10,13 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextLayout>
 #include <QWindow>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 #include "analysis/analysis_run.h"
@@ -21,8 +24,10 @@
 #include "analysis/dump.h"
 #include "app/browse_lists.h"
 #include "app/dump_display.h"
+#include "app/extension_label.h"
 #include "app/main_window.h"
 #include "app/window_view.h"
+#include "identify/extension/extension_table.h"
 #include "tests/support/scratch_directory.h"
 #include "window_fixture.h"
 
@@ -471,6 +476,64 @@ TEST(MainWindow, AboutShowsFourteenLines) {
   EXPECT_TRUE(lines[8].contains("example.org"));
   EXPECT_TRUE(lines[11].endsWith("example.org"));
   EXPECT_FALSE(lines[13].isEmpty());
+}
+
+// The height and widest line of Text laid out in Font as a label wraps it at
+// Width, measured line by line.
+QSize LaidOut(const QString& text, const QFont& font, int width) {
+  QTextLayout layout(text, font);
+  QTextOption option;
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  qreal height = 0;
+  qreal widest = 0;
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(width);
+    height += line.height();
+    widest = std::max(widest, line.naturalTextWidth());
+  }
+  layout.endLayout();
+  return {static_cast<int>(std::ceil(widest)), static_cast<int>(std::ceil(height))};
+}
+
+// Every extension text is readable within the designed label of both layouts:
+// whole, in a font no smaller than the label's smallest, or, where it cannot
+// fit, as many lines as fit with the whole text first in the tooltip. CTest
+// runs this at scale factors 1 to 2 as well.
+TEST(ExtensionText, EveryTextIsReadableInTheLabelOfBothLayouts) {
+  std::vector<QString> texts;
+  for (const ExtensionRow& row : ExtensionTable())
+    texts.push_back(FromWindows1252(row.Description));
+  texts.push_back(FromWindows1252(DescribedFileName().Description));
+  ASSERT_EQ(texts.size(), 384u);
+  testing::ScratchDirectory scratch;
+  const std::string file = scratch.Write("a.txt", "text");
+  for (const std::string& commandLine : {std::string(), file}) {
+    SCOPED_TRACE(commandLine.empty() ? "the browse layout" : "the compact layout");
+    Window window(commandLine, scratch.Path());
+    auto* label = window.Control<ExtensionLabel>("Label7");
+    int whole = 0;
+    for (const QString& text : texts) {
+      SCOPED_TRACE(text.toStdString());
+      label->SetWholeText(text);
+      // Inside the border with a pixel to spare all round.
+      const QRect room = label->contentsRect().adjusted(1, 1, -1, -1);
+      const QSize needed = LaidOut(label->text(), label->font(), room.width());
+      EXPECT_LE(needed.height(), room.height());
+      EXPECT_LE(needed.width(), room.width());
+      EXPECT_GE(label->font().pointSizeF(), ExtensionLabel::SmallestPoints);
+      if (label->text() == text) {
+        ++whole;
+      } else {
+        EXPECT_TRUE(label->toolTip().startsWith(text)) << label->toolTip().toStdString();
+      }
+    }
+    // A short text keeps the window's own font.
+    label->SetWholeText(QStringLiteral("Unknown"));
+    EXPECT_EQ(label->font(), window.Main->font());
+    EXPECT_GE(whole, 380) << "texts shown whole";
+  }
 }
 
 TEST(DumpDisplay, ControlBytesAndMissingGlyphsTakeOneVisibleCell) {
