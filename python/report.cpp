@@ -61,7 +61,7 @@ const char* Ending(const AnalyzedFile& analysis) {
 // A report pickles as its record: the path as given, and what the analysis
 // wrote, in the analysis's own bytes, so that the copy is the same report
 // and gives the same JSON. The first item is the layout's version.
-constexpr int RecordLayout = 1;
+constexpr int RecordLayout = 2;
 
 py::bytes Bytes(std::string_view text) { return py::bytes(text.data(), text.size()); }
 
@@ -92,11 +92,22 @@ py::tuple Record(const Report& report) {
       BytesLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); }),
       a.Error() ? py::object(Bytes(*a.Error())) : py::object(py::none()),
       format ? py::object(py::str(std::string(format->Id))) : py::object(py::none()), a.Missing(),
-      a.Mismatch());
+      a.Mismatch(), a.Typed() ? py::object(py::str(a.TypeMime())) : py::object(py::none()),
+      py::str(a.TypeDescription()), py::str(std::string(a.TypeBasis())),
+      static_cast<int>(a.MismatchBasis()));
+}
+
+magic::TypeBasis BasisNamed(std::string_view name) {
+  for (const magic::TypeBasis basis :
+       {magic::TypeBasis::Header, magic::TypeBasis::Content, magic::TypeBasis::Name,
+        magic::TypeBasis::Magic, magic::TypeBasis::Text}) {
+    if (magic::BasisName(basis) == name) return basis;
+  }
+  throw py::value_error("a Report's record names an unknown basis of its type");
 }
 
 Report FromRecord(const py::tuple& record) {
-  if (record.size() != 9 || record[0].cast<int>() != RecordLayout) {
+  if (record.size() != 13 || record[0].cast<int>() != RecordLayout) {
     throw py::value_error("not the record of a tarvolin.Report of this version");
   }
   const PathArgument path = ToPathArgument(record[1]);
@@ -113,6 +124,16 @@ Report FromRecord(const py::tuple& record) {
   if (!record[6].is_none()) report.HeaderFormat = FormatById(record[6].cast<std::string>());
   report.Missing = record[7].cast<bool>();
   report.Mismatch = record[8].cast<bool>();
+  if (!record[9].is_none()) {
+    report.Typed = true;
+    report.TypeMime = record[9].cast<std::string>();
+    report.TypeDescription = record[10].cast<std::string>();
+    report.TypeBasis = BasisNamed(record[11].cast<std::string>());
+  }
+  const int mismatchBasis = record[12].cast<int>();
+  if (mismatchBasis < 0 || mismatchBasis > static_cast<int>(scan::FileReport::Basis::Magic))
+    throw py::value_error("a Report's record names an unknown basis of its mismatch");
+  report.MismatchBasis = static_cast<scan::FileReport::Basis>(mismatchBasis);
   return Report{path.Path, AnalyzedFile(report)};
 }
 
@@ -132,7 +153,8 @@ AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
       typed_(report.Typed),
       typeMime_(report.TypeMime),
       typeDescription_(report.TypeDescription),
-      typeBasis_(magic::BasisName(report.TypeBasis)) {
+      typeBasis_(magic::BasisName(report.TypeBasis)),
+      mismatchBasis_(report.MismatchBasis) {
   // A record with its dump is about a kilobyte: one allocation, not a dozen.
   json_.reserve(1536);
   scan::AppendJson(json_, report);

@@ -42,6 +42,7 @@ class AnalyzedFile {
   const std::string& TypeMime() const { return typeMime_; }
   const std::string& TypeDescription() const { return typeDescription_; }
   std::string_view TypeBasis() const { return typeBasis_; }
+  scan::FileReport::Basis MismatchBasis() const { return mismatchBasis_; }
 
  private:
   std::string_view Text(std::size_t k) const;
@@ -59,6 +60,7 @@ class AnalyzedFile {
   std::string typeMime_;
   std::string typeDescription_;
   std::string_view typeBasis_;
+  scan::FileReport::Basis mismatchBasis_ = scan::FileReport::Basis::None;
 };
 
 // Analyses a real file; runs without the interpreter's lock.

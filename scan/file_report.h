@@ -5,8 +5,8 @@
 
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
-#include "scan/dump_lines.h"
 #include "magic/type_verdict.h"
+#include "scan/dump_lines.h"
 #include "scan/lines.h"
 
 namespace tarvolin::scan {
