@@ -35,6 +35,7 @@ run: deps
 test: test-deps check-format
 	$(WORKFLOW) ci
 	$(WORKFLOW) sanitize
+	$(WORKFLOW) tsan
 	$(WORKFLOW) clang
 
 package: package-deps

@@ -101,6 +101,10 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   if (!setup_.ShowMessage) {
     setup_.ShowMessage = [this](const QString& text) { ShowMessageBox(this, text); };
   }
+  if (!setup_.OpenFiles) {
+    setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(magic::MagicHeadLength); };
+  }
+  analyses_ = new BackgroundWork(setup_.Patience, this);
   setObjectName(QStringLiteral("Form1"));
   // A fixed single border: minimise and close, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -570,12 +574,47 @@ void MainWindow::ClearOutputs() {
   ShowSecondOpinion(QString());
 }
 
+// What a run in the background leaves for the window.
+struct MainWindow::AnalysisOutcome {
+  AnalysisState State;
+  RecordingView Results;
+  AnalysisEnd End = AnalysisEnd::Failed;
+  // The head the run read, for the second opinion.
+  std::string Head;
+};
+
 void MainWindow::RunAnalysis() {
-  AnalysisRun run{state_, *view_, files_};
-  const AnalysisEnd end = AnalyzeFile(run);
-  // The head the run read stays after it closed the file.
-  ShowSecondOpinion(end == AnalysisEnd::Analyzed ? secondOpinion_.Describe(files_.Head())
-                                                 : QString());
+  // While the run is under way the window shows what a run shows first: the
+  // extension text "Unknown" and empty lists.
+  view_->SetExtensionText("Unknown");
+  view_->ClearHeaderLines();
+  view_->ClearDumpRows();
+  ShowSecondOpinion(QString());
+  analyses_->Start(
+      [state = state_, openFiles = setup_.OpenFiles, this]() mutable -> BackgroundWork::Finish {
+        // On the worker's thread: only what the run owns.
+        auto outcome = std::make_shared<AnalysisOutcome>();
+        outcome->State = std::move(state);
+        const std::unique_ptr<FileAccess> files = openFiles();
+        AnalysisRun run{outcome->State, outcome->Results, *files};
+        outcome->End = AnalyzeFile(run);
+        // The head stays after the run closed the file.
+        outcome->Head.assign(files->Head());
+        return [this, outcome] { ShowAnalysis(*outcome); };
+      });
+}
+
+void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
+  state_ = outcome.State;
+  const RecordingView& results = outcome.Results;
+  view_->SetExtensionText(results.ExtensionText);
+  view_->ClearHeaderLines();
+  for (const std::string& line : results.HeaderLines) view_->AppendHeaderLine(line);
+  view_->ClearDumpRows();
+  for (const std::string& row : results.DumpRows) view_->AppendDumpRow(row);
+  for (const std::string& failure : results.Failures) view_->ShowFailure(failure);
+  ShowSecondOpinion(outcome.End == AnalysisEnd::Analyzed ? secondOpinion_.Describe(outcome.Head)
+                                                         : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {
