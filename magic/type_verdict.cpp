@@ -46,6 +46,8 @@ std::string_view BasisName(TypeBasis basis) {
       return "name";
     case TypeBasis::Magic:
       return "magic";
+    case TypeBasis::Container:
+      return "container";
     case TypeBasis::Text:
       break;
   }

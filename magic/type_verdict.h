@@ -11,9 +11,9 @@
 namespace tarvolin::magic {
 
 // Which evidence gave a file its type: a firm header verdict, the database's
-// magic on the file's start, its name, libmagic, or only the text-or-binary
-// test on its bytes.
-enum class TypeBasis : std::uint8_t { Header, Content, Name, Magic, Text };
+// magic on the file's start, its name, libmagic, only the text-or-binary test
+// on its bytes, or a container's own directory (which the scan reads).
+enum class TypeBasis : std::uint8_t { Header, Content, Name, Magic, Text, Container };
 std::string_view BasisName(TypeBasis basis);
 
 struct TypeVerdict {

@@ -61,7 +61,7 @@ const char* Ending(const AnalyzedFile& analysis) {
 // A report pickles as its record: the path as given, and what the analysis
 // wrote, in the analysis's own bytes, so that the copy is the same report
 // and gives the same JSON. The first item is the layout's version.
-constexpr int RecordLayout = 2;
+constexpr int RecordLayout = 3;
 
 py::bytes Bytes(std::string_view text) { return py::bytes(text.data(), text.size()); }
 
@@ -83,6 +83,12 @@ const Format* FormatById(std::string_view id) {
   return found->second;
 }
 
+// A container's type as (MIME type, description, problem), or None.
+py::object ContainerRecord(const scan::ContainerType& type) {
+  if (!type.Found()) return py::none();
+  return py::make_tuple(Bytes(type.Mime), Bytes(type.Description), Bytes(type.Problem));
+}
+
 py::tuple Record(const Report& report) {
   const AnalyzedFile& a = report.Analysis;
   const Format* format = a.HeaderFormat();
@@ -92,7 +98,8 @@ py::tuple Record(const Report& report) {
       BytesLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); }),
       a.Error() ? py::object(Bytes(*a.Error())) : py::object(py::none()),
       format ? py::object(py::str(std::string(format->Id))) : py::object(py::none()), a.Missing(),
-      a.Mismatch(), a.Typed() ? py::object(py::str(a.TypeMime())) : py::object(py::none()),
+      a.Mismatch(), ContainerRecord(a.Container()), a.MismatchByContainer(),
+      a.Typed() ? py::object(py::str(a.TypeMime())) : py::object(py::none()),
       py::str(a.TypeDescription()), py::str(std::string(a.TypeBasis())),
       static_cast<int>(a.MismatchBasis()));
 }
@@ -100,14 +107,14 @@ py::tuple Record(const Report& report) {
 magic::TypeBasis BasisNamed(std::string_view name) {
   for (const magic::TypeBasis basis :
        {magic::TypeBasis::Header, magic::TypeBasis::Content, magic::TypeBasis::Name,
-        magic::TypeBasis::Magic, magic::TypeBasis::Text}) {
+        magic::TypeBasis::Magic, magic::TypeBasis::Text, magic::TypeBasis::Container}) {
     if (magic::BasisName(basis) == name) return basis;
   }
   throw py::value_error("a Report's record names an unknown basis of its type");
 }
 
 Report FromRecord(const py::tuple& record) {
-  if (record.size() != 13 || record[0].cast<int>() != RecordLayout) {
+  if (record.size() != 15 || record[0].cast<int>() != RecordLayout) {
     throw py::value_error("not the record of a tarvolin.Report of this version");
   }
   const PathArgument path = ToPathArgument(record[1]);
@@ -125,12 +132,18 @@ Report FromRecord(const py::tuple& record) {
   report.Missing = record[7].cast<bool>();
   report.Mismatch = record[8].cast<bool>();
   if (!record[9].is_none()) {
-    report.Typed = true;
-    report.TypeMime = record[9].cast<std::string>();
-    report.TypeDescription = record[10].cast<std::string>();
-    report.TypeBasis = BasisNamed(record[11].cast<std::string>());
+    const auto type = record[9].cast<py::tuple>();
+    report.Container.Mime = type[0].cast<std::string>();
+    report.Container.Description = type[1].cast<std::string>();
+    report.Container.Problem = type[2].cast<std::string>();
   }
-  const int mismatchBasis = record[12].cast<int>();
+  if (!record[11].is_none()) {
+    report.Typed = true;
+    report.TypeMime = record[11].cast<std::string>();
+    report.TypeDescription = record[12].cast<std::string>();
+    report.TypeBasis = BasisNamed(record[13].cast<std::string>());
+  }
+  const int mismatchBasis = record[14].cast<int>();
   if (mismatchBasis < 0 || mismatchBasis > static_cast<int>(scan::FileReport::Basis::Magic))
     throw py::value_error("a Report's record names an unknown basis of its mismatch");
   report.MismatchBasis = static_cast<scan::FileReport::Basis>(mismatchBasis);
@@ -150,6 +163,8 @@ AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
       headerFormat_(report.HeaderFormat),
       missing_(report.Missing),
       mismatch_(report.Mismatch),
+      container_(report.Container),
+      mismatchByContainer_(report.MismatchBasis == scan::FileReport::Basis::Container),
       typed_(report.Typed),
       typeMime_(report.TypeMime),
       typeDescription_(report.TypeDescription),
@@ -261,12 +276,11 @@ A path that names no file (or names a directory) gives the one header line
           },
           "What the file is, content first, then the name: a dict of \"mime\", "
           "\"description\" (the shared MIME database's comment, or None) and \"basis\" "
-          "(\"header\", \"content\", \"name\", \"magic\" or \"text\"), as "
+          "(\"header\", \"content\", \"name\", \"magic\", \"text\" or \"container\"), as "
           "tarvolin-cli's \"type\"; None for a file that was not analysed.")
       .def_property_readonly(
           "mismatch", [](const Report& r) { return r.Analysis.Mismatch(); },
-          "True when the header, or the content's type, says the file is something its name's "
-          "ending does not fit.")
+          "True when the header says the file is something its name's ending does not fit.")
       .def(
           "to_dict", [](const Report& r) { return JsonLoads(r.Analysis.Json()); },
           "The record of ``tarvolin-cli --json`` for this file, as a dict.")

@@ -36,6 +36,9 @@ class AnalyzedFile {
   // The path named no file ("File doesn't exist"), as opposed to a failure.
   bool Missing() const { return missing_; }
   bool Mismatch() const { return mismatch_; }
+  // The type a container's directory gives, and whether it made the mismatch.
+  const scan::ContainerType& Container() const { return container_; }
+  bool MismatchByContainer() const { return mismatchByContainer_; }
   // The file's type (tarvolin-cli's "type"); Typed is false when the file was
   // not analysed.
   bool Typed() const { return typed_; }
@@ -56,6 +59,8 @@ class AnalyzedFile {
   const Format* headerFormat_ = nullptr;
   bool missing_ = false;
   bool mismatch_ = false;
+  scan::ContainerType container_;
+  bool mismatchByContainer_ = false;
   bool typed_ = false;
   std::string typeMime_;
   std::string typeDescription_;

@@ -39,29 +39,12 @@ class ReportView final : public AnalysisView {
   FileReport& report_;
 };
 
-// One run over Files into Report, which keeps its storage from run to run.
-void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
-                 FileReport& report) {
-  state.FilePath.assign(path);
-  // As if the file had been chosen in a file list: the name after the last "/".
-  state.FileName.assign(LastPathComponent(path));
-  report.Path.assign(path);
-  report.Error.reset();
-  ReportView view(report);
-  AnalysisRun run{state, view, files};
-  const AnalysisEnd end = AnalyzeFile(run);
-  report.HeaderFormat = state.HeaderFormat;
-  report.Missing = end == AnalysisEnd::Missing || end == AnalysisEnd::Directory;
-  report.Directory = end == AnalysisEnd::Directory;
-  JudgeNameByHeader(report);
-}
-
 // The file's type, and the name judged by it; the description is left to
-// the caller, which may keep the comments it has read.
+// the caller, which may keep the comments it has read. A container's own
+// directory, when the file is one, says what it is above all else.
 void TypeInto(FileReport& report, std::string_view fileName, std::string_view head) {
   report.Typed = false;
   report.TypeDescription.clear();
-  report.MismatchBasis = report.Mismatch ? FileReport::Basis::Header : FileReport::Basis::None;
   if (report.Missing || report.Error) return;
   const magic::TypeJudge& judge = magic::TypeJudge::System();
   // A weak header verdict is no evidence of the type.
@@ -69,16 +52,22 @@ void TypeInto(FileReport& report, std::string_view fileName, std::string_view he
       report.HeaderFormat != nullptr && report.HeaderFormat->Strength != Evidence::Weak
           ? report.HeaderFormat->Mime
           : std::string_view();
-  // The database's rules are made for a head of this length, whatever the
-  // run read for libmagic.
+  // The database's rules are made for a head of this length, whatever more
+  // the run read.
   const magic::TypeVerdict content =
       judge.OfContent(headerMime, head.substr(0, std::min(head.size(), HeadLength)));
   const std::string_view magicMime =
       report.Magic ? std::string_view(report.Magic->Mime) : std::string_view();
   const magic::TypeVerdict verdict = judge.WithMagic(judge.WithName(content, fileName), magicMime);
   report.Typed = true;
-  report.TypeMime.assign(verdict.Mime);
-  report.TypeBasis = verdict.Basis;
+  if (report.Container.Found()) {
+    report.TypeMime.assign(report.Container.Mime);
+    report.TypeDescription.assign(report.Container.Description);
+    report.TypeBasis = magic::TypeBasis::Container;
+  } else {
+    report.TypeMime.assign(verdict.Mime);
+    report.TypeBasis = verdict.Basis;
+  }
   // The name is judged by libmagic's type, not by the database's magic:
   // over a system's files the database's rules, made to tell types apart
   // rather than to doubt names, call thousands of honest files something
@@ -98,8 +87,25 @@ void TypeInto(FileReport& report, std::string_view fileName, std::string_view he
 
 }  // namespace
 
-Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names)
-    : standardInput_(standardInput), names_(names) {
+void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path, FileReport& report,
+                 FurtherReading* further) {
+  state.FilePath.assign(path);
+  // As if the file had been chosen in a file list: the name after the last "/".
+  state.FileName.assign(LastPathComponent(path));
+  report.Path.assign(path);
+  report.Error.reset();
+  ReportView view(report);
+  AnalysisRun run{state, view, files};
+  const AnalysisEnd end = further ? AnalyzeFile(run, *further) : AnalyzeFile(run);
+  report.HeaderFormat = state.HeaderFormat;
+  report.Missing = end == AnalysisEnd::Missing || end == AnalysisEnd::Directory;
+  report.Directory = end == AnalysisEnd::Directory;
+  JudgeNameByHeader(report);
+}
+
+Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names,
+                   const ContainerSettings& containers)
+    : standardInput_(standardInput), names_(names), containers_(containers) {
   if (names_ == nullptr) return;
   files_.KeepOpenAfterRun(true);
   try {
@@ -137,7 +143,16 @@ std::string_view Analyzer::CommentOn(std::string_view mime) {
 
 void Analyzer::Type(FileReport& report, std::string_view head) {
   TypeInto(report, state_.FileName, head);
-  if (report.Typed) report.TypeDescription.assign(CommentOn(magic::DatabaseName(report.TypeMime)));
+  if (report.Typed && report.TypeDescription.empty())
+    report.TypeDescription.assign(CommentOn(magic::DatabaseName(report.TypeMime)));
+}
+
+void Analyzer::JudgeByContainer() {
+  // The database is loaded on the first container only, where --magic has
+  // not loaded it already.
+  if (!report_.Container.Found()) return;
+  JudgeNameByContainer(report_, names_ != nullptr ? *names_ : SystemMimeDatabase(),
+                       state_.FileName);
 }
 
 Analyzer::~Analyzer() {
@@ -156,12 +171,14 @@ void Analyzer::HoldDirectory(std::string_view prefix) {
 
 const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listing) {
   const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
+  containers_.Prepare(report_, memberRecords_);
   if (listing.Directory) {
     files_.OpenAsListed({listing.Directory->Descriptor(), listing.Directory->Device(),
                          listing.Inode, listing.FollowedLink});
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
-    AnalyzeInto(state_, files_, path, report_);
+    AnalyzeInto(state_, files_, path, report_, &containers_);
+    JudgeByContainer();
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) {
       AskMagic(report_, files_.Head(), files_.KeptOpen());
@@ -175,7 +192,8 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   MemoryFileAccess data(headLength);
   data.Add(std::string(path), standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
-  AnalyzeInto(state_, data, path, report_);
+  AnalyzeInto(state_, data, path, report_, &containers_);
+  JudgeByContainer();
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
   Type(report_, data.Head());
   return report_;
@@ -183,9 +201,12 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
 
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path) {
   FileReport report;
-  AnalyzeInto(state, files, path, report);
+  ContainerReading containers(ContainerSettings{});
+  containers.Prepare(report, nullptr);
+  AnalyzeInto(state, files, path, report, &containers);
+  if (report.Container.Found()) JudgeNameByContainer(report, SystemMimeDatabase(), state.FileName);
   TypeInto(report, state.FileName, files.Head());
-  if (report.Typed)
+  if (report.Typed && report.TypeDescription.empty())
     report.TypeDescription =
         magic::MimeDatabase::System().Comment(magic::DatabaseName(report.TypeMime));
   return report;

@@ -1,5 +1,7 @@
 #include "scan/json_record.h"
 
+#include <string>
+
 #include "scan/escape.h"
 
 namespace tarvolin::scan {
@@ -24,16 +26,51 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
   }
 }
 
-std::string_view MismatchBasisJson(FileReport::Basis basis) {
-  switch (basis) {
-    case FileReport::Basis::Header:
-      return "\"header\"";
-    case FileReport::Basis::Magic:
-      return "\"magic\"";
-    case FileReport::Basis::None:
-      break;
+// {"mime": ..., "description": ..., "basis": "container"}, with the
+// problem of a damaged directory when there is one; without its closing brace.
+void AppendJsonType(std::string& out, const ContainerType& type) {
+  out += "{\"mime\": ";
+  AppendJsonString(out, type.Mime);
+  out += ", \"description\": ";
+  AppendJsonOrNull(out, type.Description);
+  out += ", \"basis\": \"container\"";
+  if (!type.Problem.empty()) {
+    out += ", \"problem\": ";
+    AppendJsonString(out, type.Problem);
   }
-  return "null";
+}
+
+// The file's type as its verdict gives it, without the closing brace.
+void AppendJsonVerdictType(std::string& out, const FileReport& report) {
+  out += "{\"mime\": ";
+  AppendJsonString(out, report.TypeMime);
+  out += ", \"description\": ";
+  AppendJsonOrNull(out, report.TypeDescription);
+  out += ", \"basis\": \"";
+  out += magic::BasisName(report.TypeBasis);
+  out += '"';
+}
+
+// What a compressed file's start holds, with -z.
+void AppendJsonInner(std::string& out, const CompressedContent& inner) {
+  out += "{\"compression\": ";
+  AppendJsonString(out, inner.Compression);
+  out += ", \"header\": ";
+  AppendJsonArray(out, inner.Header);
+  out += ", \"id\": ";
+  AppendJsonOrNull(out, inner.HeaderFormat ? inner.HeaderFormat->Id : "");
+  out += ", \"mime\": ";
+  AppendJsonOrNull(out, inner.HeaderFormat ? inner.HeaderFormat->Mime : "");
+  out += ", \"type\": ";
+  if (inner.Type.Found()) {
+    AppendJsonType(out, inner.Type);
+    out += '}';
+  } else {
+    out += "null";
+  }
+  out += ", \"problem\": ";
+  AppendJsonOrNull(out, inner.Problem);
+  out += '}';
 }
 
 }  // namespace
@@ -72,22 +109,46 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
   out += report.HeaderFormat && report.HeaderFormat->Strength == Evidence::Weak ? "true" : "false";
   out += ", \"mime\": ";
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
+  out += ", \"mismatch\": ";
+  out += report.Mismatch ? "true" : "false";
   out += ", \"type\": ";
-  if (report.Typed) {
-    out += "{\"mime\": ";
-    AppendJsonString(out, report.TypeMime);
-    out += ", \"description\": ";
-    AppendJsonOrNull(out, report.TypeDescription);
-    out += ", \"basis\": \"";
-    out += magic::BasisName(report.TypeBasis);
-    out += "\"}";
+  if (report.Container.Found()) {
+    AppendJsonType(out, report.Container);
+    if (report.Uncompressed) {
+      out += ", \"inner\": ";
+      AppendJsonInner(out, report.Inner);
+    }
+    out += '}';
+  } else if (report.Typed) {
+    AppendJsonVerdictType(out, report);
+    out += '}';
   } else {
     out += "null";
   }
-  out += ", \"mismatch\": ";
-  out += report.Mismatch ? "true" : "false";
-  out += ", \"basis\": ";
-  out += MismatchBasisJson(report.MismatchBasis);
+  if (report.MembersListed) {
+    out += ", \"members\": {\"count\": ";
+    out += std::to_string(report.Members);
+    out += ", \"problem\": ";
+    AppendJsonOrNull(out, report.MembersProblem);
+    out += '}';
+  }
+  {
+    out += ", \"basis\": ";
+    switch (report.MismatchBasis) {
+      case FileReport::Basis::None:
+        out += "null";
+        break;
+      case FileReport::Basis::Header:
+        out += "\"header\"";
+        break;
+      case FileReport::Basis::Container:
+        out += "\"container\"";
+        break;
+      case FileReport::Basis::Magic:
+        out += "\"magic\"";
+        break;
+    }
+  }
   if (report.MagicAsked) {
     out += ", \"magic\": ";
     if (report.Magic) {

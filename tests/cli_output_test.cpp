@@ -166,7 +166,7 @@ TEST(Csv, ARowHasTheTenColumnsInOrder) {
   EXPECT_EQ(out,
             "\"holiday, 2024.jpg\",zip,application/zip,true,,"
             "ZIP archive (zip); Version needed= 2.xx; caf\xC3\xA9,Unknown,"
-            "application/zip,Zip archive,header\r\n");
+            "application/zip,Zip archive,container\r\n");
   FileReport failed;
   failed.Path = "locked";
   failed.Extension = "Unknown";

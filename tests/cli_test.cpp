@@ -207,8 +207,8 @@ TEST(Report, JsonKeepsItsContract) {
             "{\"path\": \"/t/caf\xEF\xBF\xBD\", \"path_base64\": \"L3QvY2Fm6Q==\", "
             "\"header\": [\"Line with \\u0001 and \xC3\xA9\"], "
             "\"extension\": \"Unknown\", \"dump\": [\"00: 41\"], \"error\": \"Permission denied\", "
-            "\"id\": null, \"weak\": false, \"mime\": null, \"type\": null, "
-            "\"mismatch\": false, \"basis\": null}");
+            "\"id\": null, \"weak\": false, \"mime\": null, \"mismatch\": false, "
+            "\"type\": null, \"basis\": null}");
   // An analysed file has its type, and a mismatch says which evidence made it.
   report.Error.reset();
   report.Typed = true;
@@ -220,8 +220,8 @@ TEST(Report, JsonKeepsItsContract) {
   out.clear();
   AppendJson(out, report);
   EXPECT_NE(out.find("\"error\": null, \"id\": null, \"weak\": false, \"mime\": null, "
-                     "\"type\": {\"mime\": \"image/png\", \"description\": \"PNG \\\"image\\\"\", "
-                     "\"basis\": \"content\"}, \"mismatch\": true, \"basis\": \"magic\"}"),
+                     "\"mismatch\": true, \"type\": {\"mime\": \"image/png\", \"description\": "
+                     "\"PNG \\\"image\\\"\", \"basis\": \"content\"}, \"basis\": \"magic\"}"),
             std::string::npos)
       << out;
 }
