@@ -237,7 +237,6 @@ int Run(int argc, char** argv) {
   }
 
   Diagnostics diagnostics;
-  tarvolin::magic::MimeDatabase names;
   if (request.Magic) {
     try {
       // Each worker loads its own handle; this first one tells at once, and
@@ -247,8 +246,7 @@ int Run(int argc, char** argv) {
       diagnostics.Error(failure.what());
       return 1;
     }
-    names = tarvolin::magic::MimeDatabase::Load(tarvolin::magic::MimeDatabase::DataDirectories());
-    scan.Magic = &names;
+    scan.Magic = &tarvolin::magic::MimeDatabase::System();
   }
   PathSource source(std::move(request.Paths), diagnostics);
   const ScanTotals totals = Scan(source, scan, diagnostics, output);
