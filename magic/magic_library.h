@@ -55,7 +55,7 @@ class MagicLibrary {
 // How much of a file's start libmagic is given. Its verdicts on the first
 // 64 KiB agree with what it says of the whole file on nearly every file; the
 // rest of the file only adds details (a gzip member's size from its last bytes).
-inline constexpr std::size_t MagicHeadLength = 64 * 1024;
+inline constexpr std::size_t MagicHeadLength = std::size_t{64} * 1024;
 
 // libmagic's answer for bytes it does not recognise.
 inline constexpr std::string_view UnknownDescription = "data";
