@@ -765,7 +765,8 @@ QRect MainWindow::ToPixels(const TwipRect& rect) const {
 }
 
 void MainWindow::Place(std::string_view control, const TwipRect& rect) {
-  auto* widget = client_->findChild<QWidget*>(QString::fromLatin1(control.data(), control.size()));
+  auto* widget = client_->findChild<QWidget*>(
+      QString::fromLatin1(control.data(), static_cast<qsizetype>(control.size())));
   widget->setGeometry(ToPixels(rect));
   // The system's sans-serif font is wider than the one the captions were
   // measured in: a caption that would be cut off widens its label instead,
