@@ -248,7 +248,9 @@ std::string_view NameZip(ByteSource& source, const ZipDirectory& directory, std:
   }
 
   if ((markers & ContentTypes) && (markers & OfficeParts)) {
-    directory.ReadEntry(source, *contentTypes, content);
+    // Inflated only until the main part's type has come.
+    directory.ReadEntry(source, *contentTypes, content, ZipDirectory::MaxEntryBytes,
+                        [](std::string_view types) { return !PackageOfMainPart(types).empty(); });
     if (const std::string_view mime = PackageOfMainPart(content); !mime.empty()) return mime;
     for (const OfficeFolder& folder : OfficeFolders)
       if (markers & folder.Part) return folder.Mime;

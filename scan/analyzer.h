@@ -9,6 +9,7 @@
 #include "magic/mime_database.h"
 #include "scan/container_reading.h"
 #include "scan/file_report.h"
+#include "scan/record_verdict.h"
 #include "scan/walked_directory.h"
 
 namespace tarvolin::scan {
@@ -69,6 +70,7 @@ class Analyzer {
   int directory_ = -1;
   std::string held_;
   ContainerReading containers_;
+  ContainerNameJudge containerNames_;
   MemberRecords* memberRecords_ = nullptr;
 };
 
