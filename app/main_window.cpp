@@ -105,6 +105,9 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
     setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(magic::MagicHeadLength); };
   }
   analyses_ = new BackgroundWork(setup_.Patience, this);
+  // The browse layout's first directory is read while the window builds
+  // itself.
+  if (setup_.CommandLine.empty()) directories_.ReadAhead(setup_.CurrentDirectory);
   setObjectName(QStringLiteral("Form1"));
   // A fixed single border: minimise and close, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

@@ -1,16 +1,21 @@
 // tarvolin-cli: the analysis of the window, for scripts and batch scans.
 
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
 
+#include "common/sanitizers.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
 #include "scan/output.h"
@@ -202,6 +207,7 @@ void SettleScan(Request& request) {
 int Run(int argc, char** argv) {
   ReserveStandardDescriptors();
   Output output(stdout);
+  output.EndAtRecordBoundaryOnSignals();
 
   CLI::App app(Description, "tarvolin-cli");
   Request request;
@@ -231,7 +237,6 @@ int Run(int argc, char** argv) {
   }
 
   Diagnostics diagnostics;
-  tarvolin::magic::MimeDatabase names;
   if (request.Magic) {
     try {
       // Each worker loads its own handle; this first one tells at once, and
@@ -241,17 +246,48 @@ int Run(int argc, char** argv) {
       diagnostics.Error(failure.what());
       return 1;
     }
-    names = tarvolin::magic::MimeDatabase::Load(tarvolin::magic::MimeDatabase::DataDirectories());
-    scan.Magic = &names;
+    scan.Magic = &tarvolin::magic::MimeDatabase::System();
   }
   PathSource source(std::move(request.Paths), diagnostics);
   const ScanTotals totals = Scan(source, scan, diagnostics, output);
   return ExitStatus(totals, diagnostics.AnyError || output.Failed(), scan.MismatchOnly);
 }
 
+// Keeps the virtual size near what the program uses, so that a limit on the
+// address space (ulimit -v) leaves room for the scan. By default glibc gives
+// every thread that allocates an arena of its own, reserving 64 MiB of
+// address space each, and every thread an 8 MiB stack: 15 workers reserve
+// over a gigabyte for the few megabytes they use. Workers allocate next to
+// nothing once their buffers have grown, so the one arena of the main thread
+// serves them as fast (measured with 15 workers, with and without --magic;
+// MALLOC_ARENA_MAX, when set, still decides), and the analysis needs a few
+// kilobytes of stack (more under the address sanitizer, whose frames are
+// larger).
+void KeepVirtualSizeNearUse() {
+  constexpr std::size_t StackBytes = (tarvolin::UnderAddressSanitizer ? 4 : 1) << 20;
+  if (std::getenv("MALLOC_ARENA_MAX") == nullptr) ::mallopt(M_ARENA_MAX, 1);
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return;
+  if (::pthread_attr_setstacksize(&attributes, StackBytes) == 0)
+    (void)::pthread_setattr_default_np(&attributes);
+  ::pthread_attr_destroy(&attributes);
+}
+
+// A walk holds each directory open while files of it are in flight, which
+// can be thousands at once: the soft limit on descriptors is raised to the
+// hard one, as any program may.
+void AllowDescriptorsUpToTheHardLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  (void)::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepVirtualSizeNearUse();
+  AllowDescriptorsUpToTheHardLimit();
   // Whatever a run cannot get (memory, a thread, a database the library
   // refuses) is said once and fails the run, never ends it in an abort.
   try {

@@ -59,6 +59,12 @@ void AppendCsv(std::string& out, const FileReport& report) {
   AppendCsvField(out, header);
   out += ',';
   AppendCsvField(out, DecodeWindows1252(report.Extension));
+  out += ',';
+  if (report.Typed) AppendCsvField(out, report.TypeMime);
+  out += ',';
+  if (report.Typed) AppendCsvField(out, report.TypeDescription);
+  out += ',';
+  if (report.Typed) out += magic::BasisName(report.TypeBasis);
   if (report.MagicAsked) {
     out += ',';
     if (report.MismatchBasis == FileReport::Basis::Header) out += "header";

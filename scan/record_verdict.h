@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "magic/mime_database.h"
+#include "magic/type_verdict.h"
 #include "scan/file_report.h"
 
 namespace tarvolin::scan {
@@ -40,11 +41,12 @@ class ContainerNameJudge {
   std::string key_;
 };
 
-// With --magic, for a file the verdicts before it let pass: libmagic's type,
-// judged against the name by the database, except where the name claims no
-// format at all or the header's own signature already says the name fits.
-// Says which verdict made the mismatch, if any.
-void JudgeNameByMagic(FileReport& report, const magic::MimeDatabase& names,
-                      std::string_view fileName);
+// With --magic, for a file the verdicts before it let pass: libmagic's type
+// (binary data when it knows nothing better), judged against the name by
+// the database, except where the name claims no format at all or the
+// header's own signature already says the name fits. Says which verdict made
+// the mismatch, if any.
+void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
+                        const magic::TypeVerdict& content, std::string_view fileName);
 
 }  // namespace tarvolin::scan

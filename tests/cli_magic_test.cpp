@@ -172,10 +172,12 @@ TEST(MagicReport, EveryFormShowsTheSecondOpinionOnlyWhenAskedFor) {
 
   std::string json;
   AppendJson(json, report);
-  EXPECT_NE(json.find("\"mismatch\": true, \"basis\": \"magic\", \"magic\": {\"description\": "
-                      "\"ELF 64-bit LSB \\u001b[2Jexecutable\", \"mime\": "
-                      "\"application/x-executable\"}}"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find(
+          "\"mismatch\": true, \"type\": null, \"basis\": \"magic\", \"magic\": {\"description\": "
+          "\"ELF 64-bit LSB \\u001b[2Jexecutable\", \"mime\": "
+          "\"application/x-executable\"}}"),
+      std::string::npos)
       << json;
   std::string line;
   AppendLine(line, report);
@@ -201,7 +203,9 @@ TEST(MagicReport, EveryFormShowsTheSecondOpinionOnlyWhenAskedFor) {
   AppendJson(json, report);
   AppendLine(line, report);
   EXPECT_EQ(json.find("magic"), std::string::npos) << json;
-  EXPECT_EQ(json.find("basis"), std::string::npos) << json;
+  // Which evidence made a mismatch is said with or without libmagic.
+  EXPECT_NE(json.find("\"mismatch\": true, \"type\": null, \"basis\": null}"), std::string::npos)
+      << json;
   EXPECT_EQ(line,
             "photo.jpg: Could be binary (e.g. sys, bin) | JPEG - JFIF Compliant bitmap image");
 }
