@@ -11,6 +11,7 @@
 #include "magic/mime_database.h"
 #include "scan/container_reading.h"
 #include "scan/file_report.h"
+#include "scan/record_verdict.h"
 #include "scan/walked_directory.h"
 
 namespace tarvolin::scan {
@@ -76,6 +77,7 @@ class Analyzer {
   int directory_ = -1;
   std::string held_;
   ContainerReading containers_;
+  ContainerNameJudge containerNames_;
   MemberRecords* memberRecords_ = nullptr;
   // The database's comments on the types this worker has met.
   struct TextHash {
