@@ -52,7 +52,7 @@ struct Listing {
   // One buffer per depth for the member being read there, made at the
   // start so that none moves while a deeper level reads.
   std::vector<std::string> Held;
-  std::vector<char> Drain = std::vector<char>(64 * 1024);
+  std::vector<char> Drain = std::vector<char>(std::size_t{64} * 1024);
 };
 
 // The bytes of a member too long to hold, as a nested archive reads them:
@@ -60,7 +60,7 @@ struct Listing {
 class MemberInput {
  public:
   MemberInput(std::string_view held, archive* parent, Listing& listing)
-      : held_(held), parent_(parent), listing_(listing), buffer_(64 * 1024) {}
+      : held_(held), parent_(parent), listing_(listing), buffer_(std::size_t{64} * 1024) {}
 
   int Open(archive* reader) {
     archive_read_set_callback_data(reader, this);

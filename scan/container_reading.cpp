@@ -102,11 +102,7 @@ class MemberAnalysis final : public container::MemberSink {
 
 }  // namespace
 
-const magic::MimeDatabase& SystemMimeDatabase() {
-  static const magic::MimeDatabase database =
-      magic::MimeDatabase::Load(magic::MimeDatabase::DataDirectories());
-  return database;
-}
+const magic::MimeDatabase& SystemMimeDatabase() { return magic::MimeDatabase::System(); }
 
 void ContainerReading::Prepare(FileReport& report, MemberRecords* members) {
   report_ = &report;

@@ -9,19 +9,6 @@
 
 namespace tarvolin::scan {
 
-namespace {
-
-// The header verdict's exceptions stand: the database knows fewer endings
-// for a format than its users do (an Illustrator file is a PDF, yet the
-// database does not make it a kind of one).
-bool MagicMisfitsName(const magic::MimeDatabase& names, const FileReport& report,
-                      std::string_view fileName) {
-  return !EndingClaimsNoFormat(fileName) && !NameFits(report.HeaderFormat, fileName) &&
-         magic::ContentMisfitsName(names, report.Magic->Mime, fileName);
-}
-
-}  // namespace
-
 void JudgeNameByHeader(FileReport& report) {
   // Only a file that was analysed has a verdict to judge by.
   report.Mismatch =
@@ -58,13 +45,18 @@ void JudgeNameByContainer(FileReport& report, const magic::MimeDatabase& names,
   }
 }
 
-void JudgeNameByMagic(FileReport& report, const magic::MimeDatabase& names,
-                      std::string_view fileName) {
+void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
+                        const magic::TypeVerdict& content, std::string_view fileName) {
   if (report.Mismatch) return;
-  if (report.Magic && MagicMisfitsName(names, report, fileName)) {
-    report.Mismatch = true;
-    report.MismatchBasis = FileReport::Basis::Magic;
-  }
+  // A firm header verdict has judged the name already. Otherwise its
+  // exceptions stand: the database knows fewer endings for a format than its
+  // users do (an Illustrator file is a PDF, yet the database does not make it
+  // a kind of one).
+  if (content.Basis == magic::TypeBasis::Header || EndingClaimsNoFormat(fileName) ||
+      NameFits(report.HeaderFormat, fileName) || !judge.Misfits(content, fileName))
+    return;
+  report.Mismatch = true;
+  report.MismatchBasis = FileReport::Basis::Magic;
 }
 
 }  // namespace tarvolin::scan

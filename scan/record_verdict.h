@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "magic/mime_database.h"
+#include "magic/type_verdict.h"
 #include "scan/file_report.h"
 
 namespace tarvolin::scan {
@@ -19,11 +20,12 @@ void JudgeNameByHeader(FileReport& report);
 void JudgeNameByContainer(FileReport& report, const magic::MimeDatabase& names,
                           std::string_view fileName);
 
-// With --magic, for a file the verdicts before it let pass: libmagic's type,
-// judged against the name by the database, except where the name claims no
-// format at all or the header's own signature already says the name fits.
-// Says which verdict made the mismatch, if any.
-void JudgeNameByMagic(FileReport& report, const magic::MimeDatabase& names,
-                      std::string_view fileName);
+// With --magic, for a file the verdicts before it let pass: libmagic's type
+// (binary data when it knows nothing better), judged against the name by
+// the database, except where the name claims no format at all or the
+// header's own signature already says the name fits. Says which verdict made
+// the mismatch, if any.
+void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
+                        const magic::TypeVerdict& content, std::string_view fileName);
 
 }  // namespace tarvolin::scan

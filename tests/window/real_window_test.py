@@ -2,12 +2,14 @@
 window manager and an accessibility bus, with the window driven as a user
 and read as a screen reader would.
 
-    dbus-run-session -- python3 real_window_test.py TARVOLIN
+    python3 real_window_test.py TARVOLIN
 
-Run under its own D-Bus session, so that the accessibility bus is this
-test's alone. Needs Xvfb, openbox, xdotool, xclip, xprop, xwininfo and
-Debian's python3-pyatspi."""
+It runs itself again under a D-Bus session of its own (dbus-run-session),
+with a runtime directory of its own, so that the accessibility bus, whose
+socket lies there, is this run's alone. Needs Xvfb, openbox, xdotool,
+xclip, xprop, xwininfo, dbus-run-session and Debian's python3-pyatspi."""
 
+import atexit
 import os
 import select
 import shutil
@@ -50,32 +52,60 @@ def x_tool(*arguments):
 
 
 def setUpModule():
+    # The servers go with the run, however it ends: unittest skips
+    # tearDownModule when this fails.
+    atexit.register(end_servers)
+    start_servers()
+
+
+def start_servers():
     global DISPLAY, SCRATCH
     SCRATCH = tempfile.mkdtemp(prefix="tarvolin-real-window-")
-    # Xvfb writes its display number to the descriptor once it takes clients.
-    read_end, write_end = os.pipe()
-    SERVERS.append(subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
-         "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
-        stderr=subprocess.DEVNULL))
-    os.close(write_end)
-    ready, _, _ = select.select([read_end], [], [], PATIENCE_SECONDS)
-    if not ready:
-        raise AssertionError("Xvfb did not start")
-    DISPLAY = ":" + os.read(read_end, 32).decode().strip()
-    os.close(read_end)
-    # openbox names itself on the root window once it manages the screen.
-    SERVERS.append(subprocess.Popen(["openbox"], env=x_environment(),
-                                    stdout=subprocess.DEVNULL, stderr=sys.stderr))
-    wait_for(lambda: "window id" in x_tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
-             "openbox to manage the screen")
+    home = os.path.join(SCRATCH, "home")
+    os.mkdir(home)
+    log = open(os.path.join(SCRATCH, "openbox.log"), "w+")
+    # An X server started beside others may name its display and then end,
+    # having lost the display to one of them; both are then started again.
+    for _ in range(5):
+        # Xvfb writes its display number to the descriptor once it takes
+        # clients.
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        SERVERS.append(server)
+        os.close(write_end)
+        ready, _, _ = select.select([read_end], [], [], PATIENCE_SECONDS)
+        DISPLAY = ":" + os.read(read_end, 32).decode().strip() if ready else None
+        os.close(read_end)
+        if DISPLAY is None or DISPLAY == ":":
+            raise AssertionError("Xvfb did not start")
+        # openbox names itself on the root window once it manages the screen;
+        # it keeps its cache and settings in folders of this run's own.
+        env = dict(x_environment(), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                   XDG_CONFIG_HOME=os.path.join(home, "config"))
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log,
+                                   stderr=subprocess.STDOUT)
+        SERVERS.append(manager)
+        wait_for(lambda: manager.poll() is not None
+                 or "window id" in x_tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                 "openbox to manage the screen")
+        if manager.poll() is None:
+            log.close()
+            return
+        end_servers(keep_scratch=True)
+    log.seek(0)
+    raise AssertionError("no X session could be started: " + log.read())
 
 
-def tearDownModule():
-    for server in reversed(SERVERS):
+def end_servers(keep_scratch=False):
+    while SERVERS:
+        server = SERVERS.pop()
         server.terminate()
         server.wait(timeout=PATIENCE_SECONDS)
-    shutil.rmtree(SCRATCH, ignore_errors=True)
+    if SCRATCH and not keep_scratch:
+        shutil.rmtree(SCRATCH, ignore_errors=True)
 
 
 class Program:
@@ -93,9 +123,10 @@ class Program:
 
     def window(self, name_pattern):
         """The id of the program's visible window whose name matches."""
-        out = x_tool("xdotool", "search", "--sync", "--onlyvisible", "--pid",
-                     str(self.process.pid), "--name", name_pattern)
-        return int(out.split()[0])
+        out = wait_for(lambda: x_tool("xdotool", "search", "--onlyvisible", "--pid",
+                                      str(self.process.pid), "--name", name_pattern).split(),
+                       "a window named " + name_pattern)
+        return int(out[0])
 
 
 def frame_geometry(window):
@@ -166,10 +197,11 @@ class ScreenReader(unittest.TestCase):
         self.assertEqual(unnamed, [])
 
         # Ctrl+C right after start copies the result, as shown.
-        x_tool("xdotool", "windowactivate", "--sync", str(window))
-        x_tool("xdotool", "key", "--window", str(window), "ctrl+c")
-        copied = wait_for(lambda: x_tool("xclip", "-o", "-selection", "clipboard"),
-                          "the copied result")
+        def copy():
+            x_tool("xdotool", "windowactivate", "--sync", str(window))
+            x_tool("xdotool", "key", "ctrl+c")
+            return x_tool("xclip", "-o", "-selection", "clipboard")
+        copied = wait_for(copy, "the copied result")
         lines = copied.split("\n")
         header_lines = lines[1:lines.index("Extension:")]
         dump_rows = lines[lines.index("First 128 bytes:") + 2:][:8]
@@ -194,10 +226,21 @@ class WindowManager(unittest.TestCase):
         self.assertLessEqual(abs(centre[0] - SCREEN[0] / 2), 4, (left, top, width, height))
         self.assertLessEqual(abs(centre[1] - SCREEN[1] / 2), 4, (left, top, width, height))
         # Closed, it lets the window appear.
-        x_tool("xdotool", "key", "--window", str(box), "Return")
+        x_tool("xdotool", "windowactivate", "--sync", str(box))
+        x_tool("xdotool", "key", "Return")
         program.window("^Tarvolin .*pipe$")
 
 
 if __name__ == "__main__":
+    if "TARVOLIN_OWN_SESSION" not in os.environ:
+        runtime = tempfile.mkdtemp(prefix="tarvolin-session-")
+        os.chmod(runtime, 0o700)
+        env = dict(os.environ, TARVOLIN_OWN_SESSION="1", XDG_RUNTIME_DIR=runtime)
+        try:
+            code = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv,
+                                  env=env).returncode
+        finally:
+            shutil.rmtree(runtime, ignore_errors=True)
+        sys.exit(code)
     TARVOLIN = sys.argv.pop(1)
     unittest.main()
