@@ -28,7 +28,7 @@ QString FileTypeText(const AnalysisState& state, std::string_view head) {
   const magic::TypeVerdict verdict = judge.WithName(content, name);
   const std::string comment =
       magic::MimeDatabase::System().Comment(magic::DatabaseName(verdict.Mime));
-  const QString mime =
+  QString mime =
       QString::fromUtf8(verdict.Mime.data(), static_cast<qsizetype>(verdict.Mime.size()));
   if (comment.empty()) return mime;
   return QString::fromStdString(comment) + QStringLiteral(" (") + mime + QLatin1Char(')');

@@ -149,11 +149,10 @@ void Analyzer::Type(FileReport& report, std::string_view head) {
 }
 
 void Analyzer::JudgeByContainer() {
-  // The database is loaded on the first container only, where --magic has
-  // not loaded it already.
+  // Without --magic, the system's database is loaded on the first container
+  // whose name it has to judge.
   if (!report_.Container.Found()) return;
-  JudgeNameByContainer(report_, names_ != nullptr ? *names_ : SystemMimeDatabase(),
-                       state_.FileName);
+  containerNames_.Judge(report_, names_, state_.FileName);
 }
 
 Analyzer::~Analyzer() {
@@ -217,7 +216,7 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view
   ContainerReading containers(ContainerSettings{});
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
-  if (report.Container.Found()) JudgeNameByContainer(report, SystemMimeDatabase(), state.FileName);
+  if (report.Container.Found()) ContainerNameJudge().Judge(report, nullptr, state.FileName);
   TypeInto(report, state.FileName, files.Head());
   if (report.Typed && report.TypeDescription.empty())
     report.TypeDescription =
