@@ -43,7 +43,13 @@ bool CompoundDirectory::ReadSector(ByteSource& source, std::uint32_t sector, std
     return false;
   }
   into.resize(sectorSize_);
-  source.ReadAt(offset, {into.data(), into.size()});
+  // A small file's first sectors are in the head already.
+  const std::string_view head = source.Head();
+  if (offset + sectorSize_ <= head.size()) {
+    head.copy(into.data(), sectorSize_, offset);
+  } else {
+    source.ReadAt(offset, {into.data(), into.size()});
+  }
   return true;
 }
 
