@@ -305,9 +305,9 @@ TEST(Conveniences, TheFocusedListLooksFocused) {
   for (const char* name : {"File1", "Dir1", "List1", "List2"}) {
     SCOPED_TRACE(name);
     QWidget* list = window.Control(name);
-    for (bool focused : {false, true}) {
-      if (focused) list->setFocus(Qt::TabFocusReason);
-      ASSERT_EQ(list->hasFocus(), focused);
+    for (bool hasFocus : {false, true}) {
+      if (hasFocus) list->setFocus(Qt::TabFocusReason);
+      ASSERT_EQ(list->hasFocus(), hasFocus);
       const QPalette& palette = list->palette();
       EXPECT_GE(
           Contrast(palette.color(QPalette::Highlight), palette.color(QPalette::HighlightedText)),
