@@ -64,7 +64,8 @@ TypeJudge::TypeJudge(const MimeDatabase& database, const ContentSniffer& sniffer
 }
 
 const TypeJudge& TypeJudge::System() {
-  static const TypeJudge judge(MimeDatabase::System(), ContentSniffer::System());
+  // Never destroyed, as what it stands on is not.
+  static const TypeJudge& judge = *new TypeJudge(MimeDatabase::System(), ContentSniffer::System());
   return judge;
 }
 
