@@ -62,7 +62,7 @@ class MagicLibrary {
 // How much of a file's start libmagic reads (of standard input's data, is
 // given). Its verdicts on the first 64 KiB agree with what it says of the
 // whole file on nearly every file.
-inline constexpr std::size_t MagicHeadLength = 64 * 1024;
+inline constexpr std::size_t MagicHeadLength = std::size_t{64} * 1024;
 
 // libmagic's answer for bytes it does not recognise.
 inline constexpr std::string_view UnknownDescription = "data";

@@ -9,6 +9,7 @@
 #include "magic/name_claims.h"
 #include "scan/record_verdict.h"
 #include "scan/standard_input.h"
+#include "scan/worker_thread.h"
 
 namespace tarvolin::scan {
 
@@ -150,15 +151,15 @@ void Analyzer::Type(FileReport& report, std::string_view head) {
 }
 
 void Analyzer::JudgeByContainer() {
-  // The database is loaded on the first container only, where --magic has
-  // not loaded it already.
+  // Without --magic, the system's database is loaded on the first container
+  // whose name it has to judge.
   if (!report_.Container.Found()) return;
-  JudgeNameByContainer(report_, names_ != nullptr ? *names_ : SystemMimeDatabase(),
-                       state_.FileName);
+  containerNames_.Judge(report_, names_, state_.FileName);
 }
 
 Analyzer::~Analyzer() {
   if (directory_ >= 0) ::close(directory_);
+  if (walkedCopy_ >= 0) ::close(walkedCopy_);
 }
 
 void Analyzer::HoldDirectory(std::string_view prefix) {
@@ -175,8 +176,19 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
   containers_.Prepare(report_, memberRecords_);
   if (listing.Directory) {
-    files_.OpenAsListed({listing.Directory->Descriptor(), listing.Directory->Device(),
-                         listing.Inode, listing.FollowedLink});
+    int directory = listing.Directory->Descriptor();
+    if (HasOwnDescriptorTable()) {
+      // The walk's descriptor means nothing in this thread's table: its
+      // directory is opened here, once for the files of it in a row.
+      if (walkedSerial_ != listing.Directory->Serial()) {
+        if (walkedCopy_ >= 0) ::close(walkedCopy_);
+        walkedCopy_ = listing.Directory->OpenInOwnTable();
+        walkedSerial_ = walkedCopy_ >= 0 ? listing.Directory->Serial() : 0;
+      }
+      directory = walkedCopy_;
+    }
+    files_.OpenAsListed(
+        {directory, listing.Directory->Device(), listing.Inode, listing.FollowedLink});
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_, &containers_);
@@ -206,7 +218,7 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view
   ContainerReading containers(ContainerSettings{});
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
-  if (report.Container.Found()) JudgeNameByContainer(report, SystemMimeDatabase(), state.FileName);
+  if (report.Container.Found()) ContainerNameJudge().Judge(report, nullptr, state.FileName);
   TypeInto(report, state.FileName, files.Head());
   if (report.Typed && report.TypeDescription.empty())
     report.TypeDescription =

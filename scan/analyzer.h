@@ -11,6 +11,7 @@
 #include "magic/mime_database.h"
 #include "scan/container_reading.h"
 #include "scan/file_report.h"
+#include "scan/record_verdict.h"
 #include "scan/walked_directory.h"
 
 namespace tarvolin::scan {
@@ -75,7 +76,12 @@ class Analyzer {
   std::string magicFailure_;
   int directory_ = -1;
   std::string held_;
+  // The walk's directory of the files analysed last, opened in this thread's
+  // own descriptor table when it has one.
+  std::uint64_t walkedSerial_ = 0;
+  int walkedCopy_ = -1;
   ContainerReading containers_;
+  ContainerNameJudge containerNames_;
   MemberRecords* memberRecords_ = nullptr;
   // The database's comments on the types this worker has met.
   struct TextHash {

@@ -102,8 +102,6 @@ class MemberAnalysis final : public container::MemberSink {
 
 }  // namespace
 
-const magic::MimeDatabase& SystemMimeDatabase() { return magic::MimeDatabase::System(); }
-
 void ContainerReading::Prepare(FileReport& report, MemberRecords* members) {
   report_ = &report;
   members_ = settings_.Members ? members : nullptr;
@@ -166,8 +164,7 @@ void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length,
   } else if (container::IsTarHeader(bytes)) {
     TakeType("application/x-tar", report.Container);
   }
-  if (report.Container.Found())
-    JudgeNameByContainer(report, SystemMimeDatabase(), heldState_.FileName);
+  if (report.Container.Found()) names_.Judge(report, nullptr, heldState_.FileName);
 }
 
 }  // namespace tarvolin::scan

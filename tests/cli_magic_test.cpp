@@ -45,7 +45,7 @@ bool LibmagicLoaded() {
 // The program does not link libmagic: it is opened by the first scan that
 // asks it, so that a scan without --magic does not pay for loading it.
 TEST_F(MagicScan, LibmagicIsLoadedByTheFirstScanThatAsksIt) {
-  Write("picture.gif", "GIF89a\x02\x00\x03\x00");
+  Write("picture.gif", std::string("GIF89a\x02\x00\x03\x00", 10));
   const std::string list = Write("list", root_ + "/picture.gif\n");
   ASSERT_FALSE(LibmagicLoaded());
   const std::string plain = ScanToText(list, 2);
