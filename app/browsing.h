@@ -1,6 +1,6 @@
 #pragma once
 
-#include <future>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -28,35 +28,21 @@ struct DirectoryEntries {
 // Reads Directory afresh. Throws BrowseFailure when it cannot be opened.
 DirectoryEntries ReadDirectory(const std::string& directory);
 
-// ReadDirectory for a window that reads the same directory again and again
-// (a new pattern, F5): a directory that gives the same names in the same
-// order as last time is not sorted again.
-class DirectoryReader {
- public:
-  DirectoryReader();
-  ~DirectoryReader();
-  DirectoryReader(const DirectoryReader&) = delete;
-  DirectoryReader& operator=(const DirectoryReader&) = delete;
-
-  // Starts reading Directory on a thread of its own, for the next Read of it
-  // to take (a window reads its first directory while it builds itself).
-  void ReadAhead(const std::string& directory);
-  // Valid until the next Read. Throws BrowseFailure as ReadDirectory does.
-  const DirectoryEntries& Read(const std::string& directory);
-
- private:
-  struct Listing {
-    DirectoryEntries Unsorted;
-    DirectoryEntries Sorted;
-  };
-  void Keep(const std::string& directory, Listing listing);
-
-  std::string directory_;
-  DirectoryEntries unsorted_;
-  DirectoryEntries sorted_;
-  std::string aheadDirectory_;
-  std::future<Listing> ahead_;
+// One reading of a directory: the entries in the order the file system gave
+// them, and as the lists show them.
+struct DirectoryListing {
+  std::string Directory;
+  DirectoryEntries Unsorted;
+  DirectoryEntries Sorted;
 };
+
+// Reads Directory afresh, for a window that reads the same directory again
+// and again (a new pattern, F5): when Previous is a listing of it with the
+// same names in the same order, Previous itself is given back rather than
+// sorted again. Touches nothing else, so it runs on any thread. Throws
+// BrowseFailure as ReadDirectory does.
+std::shared_ptr<const DirectoryListing> ReadListing(
+    const std::string& directory, const std::shared_ptr<const DirectoryListing>& previous);
 
 // Names beginning with "." are hidden on Linux.
 bool IsHidden(const std::string& name);

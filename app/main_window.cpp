@@ -18,6 +18,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <algorithm>
+#include <thread>
+
 #include "analysis/analysis_run.h"
 #include "analysis/dump.h"
 #include "app/browse_lists.h"
@@ -105,10 +108,22 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   if (!setup_.OpenFiles) {
     setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(magic::MagicHeadLength); };
   }
+  if (!setup_.ListDirectory) setup_.ListDirectory = ReadListing;
   analyses_ = new BackgroundWork(setup_.Patience, this);
+  listings_ = new BackgroundWork(
+      setup_.ListingPatience.value_or(std::max(setup_.Patience, DefaultPatience)), this);
   // The browse layout's first directory is read while the window builds
-  // itself.
-  if (setup_.CommandLine.empty()) directories_.ReadAhead(setup_.CurrentDirectory);
+  // itself. The thread owns all it touches, so one that never returns is
+  // left to itself.
+  if (setup_.CommandLine.empty()) {
+    aheadDirectory_ = setup_.CurrentDirectory;
+    std::packaged_task<std::shared_ptr<const DirectoryListing>()> read(
+        [list = setup_.ListDirectory, directory = aheadDirectory_] {
+          return list(directory, nullptr);
+        });
+    ahead_ = read.get_future().share();
+    std::thread(std::move(read)).detach();
+  }
   setObjectName(QStringLiteral("Form1"));
   // A fixed single border: minimise and close, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -318,13 +333,11 @@ void MainWindow::StartBrowsing() {
 
 void MainWindow::OpenStartDirectory() {
   browsingStarted_ = true;
-  try {
-    MoveDirectoryList(setup_.CurrentDirectory);
-  } catch (const BrowseFailure&) {
-    // A start in a directory that cannot be read shows it with nothing in it.
+  // A start in a directory that cannot be read shows it with nothing in it.
+  MoveDirectoryList(setup_.CurrentDirectory, [this](const QString&) {
     directoryPath_ = fileListPath_ = setup_.CurrentDirectory;
     FillDirectoryList(*directoryList_, directoryPath_, {});
-  }
+  });
 }
 
 void MainWindow::ConnectEvents() {
@@ -473,30 +486,52 @@ void MainWindow::MountChosen() {
   const int index = driveList_->currentIndex();
   if (index < 0) return;
   driveList_->setToolTip(driveList_->itemData(index, Qt::ToolTipRole).toString());
-  try {
-    MoveDirectoryList(EntryBytes(*driveList_, index));
-  } catch (const BrowseFailure& failure) {
-    // The directory list keeps its directory; the drive list goes on showing
-    // the choice.
-    setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
-  }
+  // When it cannot be read the directory list keeps its directory; the drive
+  // list goes on showing the choice.
+  MoveDirectoryList(EntryBytes(*driveList_, index), setup_.ShowMessage);
 }
 
 void MainWindow::OpenDirectoryEntry(QListWidgetItem* item) {
   if (!item) return;
-  try {
-    MoveDirectoryList(EntryBytes(*item));
-  } catch (const BrowseFailure& failure) {
-    setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
-  }
+  MoveDirectoryList(EntryBytes(*item), setup_.ShowMessage);
 }
 
-void MainWindow::MoveDirectoryList(const std::string& directory) {
-  const DirectoryEntries& entries = directories_.Read(directory);
-  const bool changed = directory != directoryPath_;
-  directoryPath_ = directory;
-  FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
-  if (changed) DirectoryChanged(entries.Files);
+void MainWindow::ListDirectory(const std::string& directory, Listed listed, Failed failed) {
+  std::shared_future<std::shared_ptr<const DirectoryListing>> ahead;
+  if (ahead_.valid()) {
+    // Read ahead for the first listing alone: any later one reads afresh.
+    if (directory == aheadDirectory_) ahead = ahead_;
+    ahead_ = {};
+  }
+  listings_->Start([this, directory, ahead, previous = listing_, list = setup_.ListDirectory,
+                    listed = std::move(listed),
+                    failed = std::move(failed)]() -> BackgroundWork::Finish {
+    // On the worker's thread: only what the listing owns.
+    try {
+      std::shared_ptr<const DirectoryListing> listing =
+          ahead.valid() ? ahead.get() : list(directory, previous);
+      return [this, listing, listed] {
+        listing_ = listing;
+        listed(listing->Sorted);
+      };
+    } catch (const BrowseFailure& failure) {
+      return [failed, message = QString::fromLocal8Bit(failure.what())] { failed(message); };
+    }
+  });
+}
+
+void MainWindow::MoveDirectoryList(const std::string& directory, Failed failed,
+                                   std::function<void()> moved) {
+  ListDirectory(
+      directory,
+      [this, directory, moved](const DirectoryEntries& entries) {
+        const bool changed = directory != directoryPath_;
+        directoryPath_ = directory;
+        FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
+        if (changed) DirectoryChanged(entries.Files);
+        if (moved) moved();
+      },
+      std::move(failed));
 }
 
 void MainWindow::DirectoryChanged(const std::vector<std::string>& files) {
@@ -522,12 +557,11 @@ void MainWindow::ApplyPattern() {
 }
 
 void MainWindow::RefillFileList() {
-  try {
-    ShowFiles(directories_.Read(fileListPath_).Files);
-  } catch (const BrowseFailure&) {
-    // The directory went away or was locked meanwhile: nothing to list.
-    ShowFiles({});
-  }
+  if (fileListPath_.empty()) return;
+  ListDirectory(
+      fileListPath_, [this](const DirectoryEntries& entries) { ShowFiles(entries.Files); },
+      // The directory went away or was locked meanwhile: nothing to list.
+      [this](const QString&) { ShowFiles({}); });
 }
 
 void MainWindow::ShowFiles(const std::vector<std::string>& files) {
@@ -674,62 +708,71 @@ void MainWindow::ShowCaptionOf(const std::string& path) {
 }
 
 void MainWindow::OpenDropped(const std::string& path) {
-  const std::string name = LastComponent(path);
   const bool directory = IsDirectory(path);
   // A folder is browsed, so the compact layout opens the lists for it as
   // "&Open" does.
   if (directory && !InBrowseLayout()) SwitchToBrowsing();
-  if (InBrowseLayout()) {
-    try {
-      MoveDirectoryList(directory ? path : ParentDirectory(path));
-    } catch (const BrowseFailure& failure) {
-      if (directory) {
-        setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
-        return;
-      }
-    }
-    if (directory) return;
-    // Selected in the file list when it lists the file, so the run is
-    // FileChosen's.
-    if (fileListPath_ == ParentDirectory(path)) {
-      const int row = fileModel_->RowOf(name);
-      if (row >= 0) {
-        if (SelectedFileRow() == row) {
+  if (!InBrowseLayout()) {
+    AnalyseDropped(path);
+    return;
+  }
+  if (directory) {
+    MoveDirectoryList(path, setup_.ShowMessage);
+    return;
+  }
+  const std::string parent = ParentDirectory(path);
+  MoveDirectoryList(
+      parent, [this, path](const QString&) { AnalyseDropped(path); },
+      [this, path, parent] {
+        // Selected in the file list when it lists the file, so the run is
+        // FileChosen's.
+        const int row = fileModel_->RowOf(LastComponent(path));
+        if (fileListPath_ != parent || row < 0) {
+          AnalyseDropped(path);
+        } else if (SelectedFileRow() == row) {
           FileChosen();
         } else {
           SelectFileRow(row);
         }
-        return;
-      }
-    }
-  }
-  // Not listed (the pattern leaves it out), or the compact layout: the same
-  // run on the file as it was named. There the caption is all that says which
-  // file is shown, so it names the file as it does one named at start.
+      });
+}
+
+void MainWindow::AnalyseDropped(const std::string& path) {
+  // Not listed (the pattern leaves it out, or its folder cannot be read), or
+  // the compact layout: the same run on the file as it was named. There the
+  // caption is all that says which file is shown, so it names the file as it
+  // does one named at start.
   if (!InBrowseLayout()) ShowCaptionOf(path);
-  state_.FileName = name;
+  state_.FileName = LastComponent(path);
   state_.FilePath = path;
   RunAnalysis();
 }
 
 void MainWindow::RereadLists() {
-  if (!InBrowseLayout()) return;
-  if (!IsDirectory(directoryPath_)) {
-    LeaveVanishedDirectory();
-    return;
-  }
+  if (!InBrowseLayout() || directoryPath_.empty()) return;
+  ListDirectory(
+      directoryPath_,
+      [this](const DirectoryEntries& entries) {
+        FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
+        RefillKeepingSelection(entries.Files);
+      },
+      [this](const QString&) {
+        if (!IsDirectory(directoryPath_)) {
+          LeaveVanishedDirectory();
+          return;
+        }
+        // Locked meanwhile: the list stays as it was, and the file list
+        // finds nothing.
+        RefillKeepingSelection({});
+      });
+}
+
+void MainWindow::RefillKeepingSelection(const std::vector<std::string>& files) {
   const int selected = SelectedFileRow();
   const std::string name =
       selected < 0 ? std::string() : fileModel_->Names()[static_cast<std::size_t>(selected)];
-  try {
-    FillDirectoryList(*directoryList_, directoryPath_,
-                      directories_.Read(directoryPath_).Subdirectories);
-  } catch (const BrowseFailure&) {
-    // Gone meanwhile: the list stays as it was, and the file list finds nothing.
-  }
-  // The file shown stays selected, without being analysed again.
   const QSignalBlocker quiet(fileList_->selectionModel());
-  RefillFileList();
+  ShowFiles(files);
   const int row = name.empty() ? -1 : fileModel_->RowOf(name);
   if (row >= 0) SelectFileRow(row);
 }
@@ -738,23 +781,15 @@ void MainWindow::LeaveVanishedDirectory() {
   const std::string gone = directoryPath_;
   std::string parent = ParentDirectory(gone);
   while (parent != "/" && !IsDirectory(parent)) parent = ParentDirectory(parent);
-  try {
-    MoveDirectoryList(parent);
-  } catch (const BrowseFailure& failure) {
-    setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
-    return;
-  }
-  setup_.ShowMessage(DisplayName(gone) + QStringLiteral("\nThis folder no longer exists; ") +
-                     DisplayName(parent) + QStringLiteral(" is shown instead."));
+  MoveDirectoryList(parent, setup_.ShowMessage, [this, gone, parent] {
+    setup_.ShowMessage(DisplayName(gone) + QStringLiteral("\nThis folder no longer exists; ") +
+                       DisplayName(parent) + QStringLiteral(" is shown instead."));
+  });
 }
 
 void MainWindow::OpenParent() {
-  if (directoryPath_ == "/") return;
-  try {
-    MoveDirectoryList(ParentDirectory(directoryPath_));
-  } catch (const BrowseFailure& failure) {
-    setup_.ShowMessage(QString::fromLocal8Bit(failure.what()));
-  }
+  if (directoryPath_.empty() || directoryPath_ == "/") return;
+  MoveDirectoryList(ParentDirectory(directoryPath_), setup_.ShowMessage);
 }
 
 QRect MainWindow::ToPixels(const TwipRect& rect) const {

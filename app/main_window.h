@@ -2,7 +2,9 @@
 
 #include <chrono>
 #include <functional>
+#include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,6 +59,15 @@ struct MainWindowSetup {
   // Makes the file access of one analysis; by default files on disk, with a
   // head as long as libmagic wants for the tooltips' second opinion.
   std::function<std::unique_ptr<FileAccess>()> OpenFiles;
+  // How long the window waits for a directory listing before it goes on
+  // without it; by default as long as for an analysis, and never less than
+  // DefaultPatience.
+  std::optional<std::chrono::milliseconds> ListingPatience = std::nullopt;
+  // Reads one directory for the lists, on a thread of its own (see
+  // browsing.h).
+  std::function<std::shared_ptr<const DirectoryListing>(
+      const std::string&, const std::shared_ptr<const DirectoryListing>&)>
+      ListDirectory = ReadListing;
 };
 
 // The one window. Its controls carry their designed names as object names
@@ -120,6 +131,7 @@ class MainWindow final : public QMainWindow {
   // The conveniences around the designed window: a dropped file or
   // directory, F5 and Backspace.
   void OpenDropped(const std::string& path);
+  void AnalyseDropped(const std::string& path);
   // The caption of the compact layout: "Tarvolin " and the path.
   void ShowCaptionOf(const std::string& path);
   void RereadLists();
@@ -128,13 +140,24 @@ class MainWindow final : public QMainWindow {
   void LeaveVanishedDirectory();
   void OpenParent();
   bool InBrowseLayout() const;
+  // Reads Directory in the background (see background_work.h), then calls
+  // Listed with what it holds, or Failed with the system's description when
+  // it cannot be read, both on the window's thread. A newer listing makes an
+  // unfinished one stale.
+  using Listed = std::function<void(const DirectoryEntries&)>;
+  using Failed = std::function<void(const QString&)>;
+  void ListDirectory(const std::string& directory, Listed listed, Failed failed);
   // Moves the directory list to Directory; DirectoryChanged follows when that
-  // changes it. Throws BrowseFailure, leaving the list as it was, when the
-  // directory cannot be read.
-  void MoveDirectoryList(const std::string& directory);
+  // changes it, then Moved. When the directory cannot be read the list stays
+  // as it was and Failed is told why.
+  void MoveDirectoryList(const std::string& directory, Failed failed,
+                         std::function<void()> moved = {});
   void ApplyPattern();
   // Reads the file list's directory again and lists its files.
   void RefillFileList();
+  // Lists Files afresh, keeping the file shown selected without analysing it
+  // again.
+  void RefillKeepingSelection(const std::vector<std::string>& files);
   // Lists those of Files that match the pattern.
   void ShowFiles(const std::vector<std::string>& files);
   // What the file list is asked for on activation and after "&Open": it takes
@@ -158,7 +181,13 @@ class MainWindow final : public QMainWindow {
   std::unique_ptr<WindowView> view_;
   TwipSize outer_ = BrowseOuterSize;
 
-  DirectoryReader directories_;
+  BackgroundWork* listings_ = nullptr;
+  // The last listing read, given to the next read of the same directory.
+  std::shared_ptr<const DirectoryListing> listing_;
+  // The browse layout's first directory, read while the window builds
+  // itself, for the first listing of it to take.
+  std::string aheadDirectory_;
+  std::shared_future<std::shared_ptr<const DirectoryListing>> ahead_;
   std::string directoryPath_;
   std::string fileListPath_;
   std::string filePattern_ = "*.*";

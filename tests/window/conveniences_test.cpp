@@ -562,6 +562,99 @@ TEST(Conveniences, AHeldResultDoesNotOverwriteALaterOne) {
   EXPECT_NE(shown.front(), "Graphics Interchange Format (gif)");
 }
 
+// -- A directory whose listing is held --------------------------------------------
+
+// Lists directories as the window does, but holds the listing of Held until
+// the test lets it go on.
+struct HeldListing {
+  std::string Held;
+  std::mutex Guard;
+  std::condition_variable Opened;
+  bool Open = false;
+  int Ended = 0;  // held listings done
+
+  std::shared_ptr<const DirectoryListing> List(
+      const std::string& directory, const std::shared_ptr<const DirectoryListing>& previous) {
+    if (directory == Held) {
+      std::unique_lock lock(Guard);
+      // Bounded, so that a failing test cannot leave a thread behind for ever.
+      Opened.wait_for(lock, std::chrono::seconds(30), [&] { return Open; });
+      ++Ended;
+    }
+    return ReadListing(directory, previous);
+  }
+};
+
+// A folder whose listing hangs (a hung mount) does not hold the window: it
+// goes on painting and taking commands under the busy pointer, a folder
+// opened meanwhile is shown at once, and the held listing, when it comes, is
+// dropped.
+TEST(Conveniences, AHeldListingDoesNotHoldTheWindow) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("top.txt", "top\n");
+  auto held = std::make_shared<HeldListing>();
+  held->Held = scratch.MakeDirectory("held");
+  scratch.Write("held/inside.txt", "inside\n");
+  const std::string quick = scratch.MakeDirectory("quick");
+  scratch.Write("quick/quick.txt", "quick\n");
+  std::vector<QString> messages;
+  MainWindow mainWindow({.CommandLine = {},
+                         .CurrentDirectory = scratch.Path(),
+                         .Drives = {"/"},
+                         .ShowMessage = [&](const QString& text) { messages.push_back(text); },
+                         .Patience = std::chrono::seconds(20),
+                         .OpenFiles = {},
+                         .ListingPatience = std::chrono::milliseconds(20),
+                         .ListDirectory =
+                             [held](const std::string& directory,
+                                    const std::shared_ptr<const DirectoryListing>& previous) {
+                               return held->List(directory, previous);
+                             }});
+  mainWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+  auto* dir1 = mainWindow.findChild<QListWidget*>(QStringLiteral("Dir1"));
+  auto* file1 = mainWindow.findChild<QListView*>(QStringLiteral("File1"));
+  // The first listing, not held, may come a little after the window on a
+  // loaded machine.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return file1->model()->rowCount() == 1; }, 20000));
+  const auto open = [&](const char* name) {
+    const QList<QListWidgetItem*> found = dir1->findItems(name, Qt::MatchExactly);
+    ASSERT_EQ(found.size(), 1);
+    dir1->setCurrentItem(found.front());
+    QTest::keyClick(dir1, Qt::Key_Return);
+  };
+
+  open("held");
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  EXPECT_EQ(mainWindow.DirectoryPath(), scratch.Path());
+  EXPECT_EQ(file1->model()->index(0, 0).data().toString(), "top.txt");
+  mainWindow.findChild<QAction*>(QStringLiteral("about"))->trigger();
+  EXPECT_EQ(messages.size(), 1u) << "the window answers commands meanwhile";
+
+  open("quick");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return mainWindow.DirectoryPath() == quick; }, 20000));
+  EXPECT_EQ(file1->model()->index(0, 0).data().toString(), "quick.txt");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  {
+    const std::lock_guard lock(held->Guard);
+    held->Open = true;
+  }
+  held->Opened.notify_all();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::lock_guard lock(held->Guard);
+        return held->Ended == 1;
+      },
+      20000));
+  // Nothing is there to wait for when the listing is rightly dropped: the
+  // window is given a moment to show it wrongly.
+  EXPECT_FALSE(QTest::qWaitFor([&] { return mainWindow.DirectoryPath() != quick; }, 300));
+  EXPECT_EQ(file1->model()->index(0, 0).data().toString(), "quick.txt");
+  EXPECT_EQ(messages.size(), 1u);
+}
+
 // -- Drag and drop --------------------------------------------------------------------
 
 TEST(DroppedPaths, TheFirstLocalFileIsTaken) {
