@@ -43,22 +43,30 @@ find "$work/tree" -type f | sort > "$work/tree.list"
 # round, so that the load of a shared machine weighs on both alike.
 ratio() {
   python3 - "$@" <<'PY'
-import statistics, subprocess, sys, time
+import resource, statistics, subprocess, sys, time
 label, runs, first, second = sys.argv[1], int(sys.argv[2]), sys.argv[3], sys.argv[4]
-times = ([], [])
+# Wall time, and the processor time (user and system) the run took, which a
+# busy machine disturbs less.
+times, cpu = ([], []), ([], [])
+def used():
+    r = resource.getrusage(resource.RUSAGE_CHILDREN)
+    return r.ru_utime + r.ru_stime
 for round in range(runs + 2):
     for k, command in enumerate((first, second)):
-        start = time.perf_counter()
+        start, before = time.perf_counter(), used()
         subprocess.run(command, shell=True, check=False, stdout=subprocess.DEVNULL,
                        stderr=subprocess.DEVNULL)
         if round >= 2:  # the first two rounds warm the caches
             times[k].append(time.perf_counter() - start)
+            cpu[k].append(used() - before)
 a, b = statistics.median(times[0]), statistics.median(times[1])
-print(f"  {label:44s} {a * 1e3:9.2f} ms  {b * 1e3:9.2f} ms  {a / b:6.3f}x")
+c, d = statistics.median(cpu[0]), statistics.median(cpu[1])
+print(f"  {label:44s} {a * 1e3:9.2f} ms  {b * 1e3:9.2f} ms  {a / b:6.3f}x"
+      f"   processor time {c * 1e3:8.2f} ms  {d * 1e3:8.2f} ms  {c / d:6.3f}x")
 PY
 }
 
-echo "median of the runs; first command / second command"
+echo "medians of the runs, wall time and processor time; first command / second command"
 ratio "default -j1 on /usr ($files files), new/old" "$runs" \
   "sh -c '$new --json -j1 -f $work/usr > /dev/null'" "sh -c '$old --json -j1 -f $work/usr > /dev/null'"
 ratio "default -j1 on the bench tree, new/old" "$runs" \
