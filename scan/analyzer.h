@@ -79,6 +79,10 @@ class Analyzer {
   std::string magicFailure_;
   int directory_ = -1;
   std::string held_;
+  // The walk's directory of the files analysed last, opened in this thread's
+  // own descriptor table when it has one.
+  std::uint64_t walkedSerial_ = 0;
+  int walkedCopy_ = -1;
   ContainerReading containers_;
   ContainerNameJudge containerNames_;
   MemberRecords* memberRecords_ = nullptr;

@@ -22,31 +22,28 @@ constexpr int InterruptedCallRetries = 100;
 
 int ListDirectory(int descriptor, std::vector<DirectoryEntry>& entries) {
   entries.clear();
-  // The stream reads a copy of the descriptor, which it closes; the walk
-  // keeps the descriptor to open the entries from.
-  const int copy = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
-  DIR* stream = copy >= 0 ? ::fdopendir(copy) : nullptr;
-  if (stream == nullptr) {
-    const int error = errno;
-    if (copy >= 0) ::close(copy);
-    return error;
-  }
+  // Read with getdents64 itself rather than through a DIR stream, which
+  // would take the descriptor over: the walk keeps it, to open the entries
+  // from. A failure partway is told by its error, the end by an empty read.
+  alignas(dirent64) char buffer[32 * 1024];
   int error = 0;
   int interrupted = 0;
   while (true) {
-    // Only errno tells the end of the listing from a failure to read it.
-    errno = 0;
-    const dirent* entry = ::readdir(stream);
-    if (entry == nullptr) {
+    const ssize_t got = ::getdents64(descriptor, buffer, sizeof buffer);
+    if (got == 0) break;
+    if (got < 0) {
       if (errno == EINTR && interrupted++ < InterruptedCallRetries) continue;
       error = errno;
       break;
     }
-    const std::string_view name = entry->d_name;
-    if (name == "." || name == "..") continue;
-    entries.push_back({std::string(name), entry->d_type, entry->d_ino});
+    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
+      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
+      at += entry->d_reclen;
+      const std::string_view name = entry->d_name;
+      if (name == "." || name == "..") continue;
+      entries.push_back({std::string(name), entry->d_type, entry->d_ino});
+    }
   }
-  ::closedir(stream);
   std::sort(entries.begin(), entries.end(),
             [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.Name < b.Name; });
   return error;
@@ -62,7 +59,13 @@ void TreeWalk::Enter(const std::string& path) {
     diagnostics_.Error("cannot read directory " + path + ": " + std::strerror(errno));
     return;
   }
-  List(path, descriptor);
+  struct stat info {};
+  if (::fstat(descriptor, &info) != 0) {
+    diagnostics_.Error("cannot read directory " + path + ": " + std::strerror(errno));
+    ::close(descriptor);
+    return;
+  }
+  List(path, descriptor, info);
 }
 
 void TreeWalk::Enter(const std::string& path, const Current& entry, bool followedLink,
@@ -86,18 +89,12 @@ void TreeWalk::Enter(const std::string& path, const Current& entry, bool followe
     ::close(descriptor);
     return replaced();
   }
-  List(path, descriptor);
+  List(path, descriptor, info);
 }
 
-// Takes over Descriptor, held from then on by the walk and by the batches
-// that hold the directory's files.
-void TreeWalk::List(const std::string& path, int descriptor) {
-  struct stat info {};
-  if (::fstat(descriptor, &info) != 0) {
-    diagnostics_.Error("cannot read directory " + path + ": " + std::strerror(errno));
-    ::close(descriptor);
-    return;
-  }
+// Takes over Descriptor (of which Info is what fstat said), held from then
+// on by the walk and by the batches that hold the directory's files.
+void TreeWalk::List(const std::string& path, int descriptor, const struct stat& info) {
   Listed listed;
   listed.Path = path;
   listed.Open = std::make_shared<const WalkedDirectory>(descriptor, info.st_dev);

@@ -75,7 +75,7 @@ class TreeWalk {
     std::size_t Position = 0;
   };
 
-  void List(const std::string& path, int descriptor);
+  void List(const std::string& path, int descriptor, const struct stat& info);
 
   Diagnostics& diagnostics_;
   bool enterOnce_;

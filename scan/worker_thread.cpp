@@ -6,6 +6,14 @@
 
 namespace tarvolin::scan {
 
+namespace {
+
+thread_local bool ownDescriptorTable = false;
+
+}  // namespace
+
+bool HasOwnDescriptorTable() { return ownDescriptorTable; }
+
 void PrepareWorkerThread() {
   // A private copy of the descriptor table: every open and close then takes
   // this thread's own lock instead of the one all threads share. (A private
@@ -14,7 +22,7 @@ void PrepareWorkerThread() {
   // would take the same number opened by two workers in their own tables for
   // one descriptor passed between them, and so see an ordering that hides real
   // races. Under it, workers share the table as ordinary threads do.
-  if (!UnderThreadSanitizer) (void)::unshare(CLONE_FILES);
+  if (!UnderThreadSanitizer) ownDescriptorTable = ::unshare(CLONE_FILES) == 0;
 }
 
 }  // namespace tarvolin::scan

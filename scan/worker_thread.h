@@ -9,4 +9,9 @@ namespace tarvolin::scan {
 // the system refuses, the thread goes on sharing.
 void PrepareWorkerThread();
 
+// Whether the calling thread took a descriptor table of its own: it then
+// cannot use the descriptors the main thread holds, such as a walk's
+// directories, but must open its own (see WalkedDirectory).
+bool HasOwnDescriptorTable();
+
 }  // namespace tarvolin::scan
