@@ -20,6 +20,7 @@ namespace tarvolin::scan {
 // One analysis of Path through Files, as the window would run it had the file
 // been chosen in a file list. State is reused from run to run.
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path);
+
 struct StandardInput;
 
 // Runs analyses of real files, one after the other; one per worker. The path
