@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -92,6 +94,22 @@ class PosixFileAccess final : public FileAccess {
   // does. Other paths, and every path while Directory is -1, are looked up
   // as they are.
   void LookUpIn(int directory, std::string_view prefix);
+
+  // An entry as a walk listed it: the next Open opens the path's last
+  // component from Directory, an open descriptor of the directory that
+  // listed it, and never through a symbolic link unless FollowLinks. What it
+  // opens must still be a regular file, and, where the listing gave one
+  // (Inode is not 0) and the file lies on the directory's own file system,
+  // the listed inode: anything else was put in its place after the listing,
+  // and is closed unread with a failure. The entry serves one Open only.
+  struct ListedEntry {
+    int Directory = -1;
+    dev_t DirectoryDevice = 0;
+    ino_t Inode = 0;
+    bool FollowLinks = false;
+  };
+  void OpenAsListed(const ListedEntry& entry) { listed_ = entry; }
+
   void ReadAt(std::uint64_t offset, std::span<char> into) override;
   std::uint64_t FileLength() override;
   void Close() noexcept override;
@@ -101,6 +119,7 @@ class PosixFileAccess final : public FileAccess {
   int fileNumber_ = -1;
   int directory_ = -1;
   std::string prefix_;
+  std::optional<ListedEntry> listed_;
   bool blockDevice_ = false;
   // Where reading stops: a regular file's length at the open, or no limit for
   // a device or a file that reports no length (under /proc, say).

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <optional>
+#include <utility>
 
 #include "analysis/file_access.h"
 #include "analysis/mount_table.h"
@@ -44,8 +46,8 @@ bool MayOpenEveryFileWithoutAccessTime() {
   return root;
 }
 
-int OpenFrom(int from, const char* name) {
-  constexpr int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+int OpenFrom(int from, const char* name, int extraFlags) {
+  const int Flags = O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extraFlags;
   int flags = Flags | (MayOpenEveryFileWithoutAccessTime() ? O_NOATIME : 0);
   for (int attempt = 0;; ++attempt) {
     const int fd = ::openat(from, name, flags);
@@ -112,6 +114,17 @@ std::size_t ReadFrom(int fd, std::uint64_t offset, std::span<char> into, std::ui
   return done;
 }
 
+constexpr const char* ReplacedSinceListed = "Not read (no longer the file its directory listed)";
+
+// What a walk listed is a regular file, with the listed inode where the
+// listing gave one. A file on another file system than its directory (a
+// mount on it) has an inode the listing could not know.
+bool IsAsListed(const PosixFileAccess::ListedEntry& listed, const struct stat& info) {
+  if (!S_ISREG(info.st_mode)) return false;
+  return listed.FollowLinks || listed.Inode == 0 || info.st_dev != listed.DirectoryDevice ||
+         info.st_ino == listed.Inode;
+}
+
 }  // namespace
 
 void PosixFileAccess::LookUpIn(int directory, std::string_view prefix) {
@@ -124,29 +137,43 @@ Opened PosixFileAccess::Open(const std::string& path) {
   headSize_ = 0;
   int from = AT_FDCWD;
   const char* name = path.c_str();
-  if (directory_ >= 0 && path.size() > prefix_.size() && path.starts_with(prefix_)) {
+  const std::optional<ListedEntry> listed = std::exchange(listed_, std::nullopt);
+  const bool followsLinks = !listed || listed->FollowLinks;
+  if (listed) {
+    from = listed->Directory;
+    const std::size_t slash = path.rfind('/');
+    if (slash != std::string::npos) name += slash + 1;
+  } else if (directory_ >= 0 && path.size() > prefix_.size() && path.starts_with(prefix_)) {
     from = directory_;
     name += prefix_.size();
   }
   // O_NONBLOCK keeps a named pipe from blocking the open; what was opened is
   // checked at once, and only regular files and block devices are read.
-  fileNumber_ = OpenFrom(from, name);
+  fileNumber_ = OpenFrom(from, name, followsLinks ? 0 : O_NOFOLLOW);
   if (fileNumber_ < 0) {
     const int error = errno;
+    // A listed file that is now a link was replaced since its listing.
+    if (!followsLinks && error == ELOOP) throw AnalysisFailure(ReplacedSinceListed);
     // The open alone cannot tell a missing path or a directory that may not
     // be read from a file that may not be opened, nor name a socket (ENXIO):
     // only then is the path looked up again.
     struct stat info {};
-    if (::fstatat(from, name, &info, 0) != 0) {
+    if (::fstatat(from, name, &info, followsLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
       if (NamesNothing(errno)) return Opened::Nothing;
       FailWithErrno(errno);
     }
+    if (listed)
+      throw AnalysisFailure(S_ISREG(info.st_mode) ? std::strerror(error) : ReplacedSinceListed);
     if (S_ISDIR(info.st_mode)) return Opened::Directory;
     if (S_ISSOCK(info.st_mode)) FailNotRegular(info.st_mode);
     FailWithErrno(error);
   }
   struct stat info {};
   if (::fstat(fileNumber_, &info) != 0) FailWithErrno(errno);
+  if (listed && !IsAsListed(*listed, info)) {
+    Close();
+    throw AnalysisFailure(ReplacedSinceListed);
+  }
   if (S_ISDIR(info.st_mode)) {
     Close();
     return Opened::Directory;

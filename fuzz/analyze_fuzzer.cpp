@@ -26,18 +26,11 @@
 #include <vector>
 
 #include "analysis/analysis_run.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using namespace tarvolin;
-
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (false)
 
 constexpr std::string_view Failure = "The disk was removed";
 

@@ -14,18 +14,11 @@
 #include <string_view>
 
 #include "container/identify_container.h"
+#include "fuzz_check.h"
 
 namespace {
 
 using namespace tarvolin::container;
-
-#define FUZZ_CHECK(condition)                                                            \
-  do {                                                                                   \
-    if (!(condition)) {                                                                  \
-      std::fprintf(stderr, "%s:%d: check failed: %s\n", __FILE__, __LINE__, #condition); \
-      std::abort();                                                                      \
-    }                                                                                    \
-  } while (false)
 
 // Bytes in memory of which only the first HeadLength count as the head.
 class ShortHeadSource final : public ByteSource {

@@ -100,9 +100,13 @@ void Analyzer::HoldDirectory(std::string_view prefix) {
   files_.LookUpIn(directory_, held_);
 }
 
-const FileReport& Analyzer::Analyze(std::string_view path) {
+const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listing) {
   const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
-  if (standardInput_ == nullptr || path != StandardInputPath) {
+  if (listing.Directory) {
+    files_.OpenAsListed({listing.Directory->Descriptor(), listing.Directory->Device(),
+                         listing.Inode, listing.FollowedLink});
+  }
+  if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_);
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) AskMagic(report_, files_.Head());

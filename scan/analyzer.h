@@ -8,6 +8,7 @@
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
 #include "scan/file_report.h"
+#include "scan/walked_directory.h"
 
 namespace tarvolin::scan {
 
@@ -31,8 +32,9 @@ class Analyzer {
   Analyzer& operator=(const Analyzer&) = delete;
   ~Analyzer();
 
-  // The report on Path, valid until the next call.
-  const FileReport& Analyze(std::string_view path);
+  // The report on Path, valid until the next call. A path a walk found is
+  // opened from the directory that listed it (see Listing).
+  const FileReport& Analyze(std::string_view path, const Listing& listing = {});
 
   // Opens the directory Prefix names (its path and its slash) and looks up
   // the paths analysed next that begin with it from there, until another

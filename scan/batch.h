@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "scan/walked_directory.h"
+
 namespace tarvolin::scan {
 
 // A line for standard error, told just before the record that starts at At
@@ -32,15 +34,20 @@ class Batch {
     return std::string_view(paths_).substr(start, ends_[k] - start);
   }
 
-  void Add(std::string_view path) {
+  // Where a walk found path K; no directory for a path given as it is.
+  const scan::Listing& Listing(std::size_t k) const { return listings_[k]; }
+
+  void Add(std::string_view path, scan::Listing listing = {}) {
     paths_ += path;
     ends_.push_back(paths_.size());
+    listings_.push_back(std::move(listing));
   }
 
   // Empties the batch for the next paths; its buffers keep their room.
   void Clear() {
     paths_.clear();
     ends_.clear();
+    listings_.clear();  // lets go of the directories
     Output.clear();
     Unanalyzed = 0;
     Mismatches = 0;
@@ -57,6 +64,7 @@ class Batch {
  private:
   std::string paths_;  // back to back, path k ending at ends_[k]
   std::vector<std::size_t> ends_;
+  std::vector<scan::Listing> listings_;
 };
 
 }  // namespace tarvolin::scan

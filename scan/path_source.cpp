@@ -1,7 +1,11 @@
 #include "scan/path_source.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include "scan/standard_input.h"
 
@@ -16,16 +20,22 @@ PathSource::PathSource(Settings settings, Diagnostics& diagnostics)
 }
 
 bool PathSource::Next(std::string& path) {
-  while (NextOfAnyShard(path)) {
+  Listing unused;
+  return Next(path, unused);
+}
+
+bool PathSource::Next(std::string& path, Listing& listing) {
+  while (NextOfAnyShard(path, listing)) {
     if (!settings_.OnlyShard || settings_.OnlyShard->Holds(path)) return true;
   }
   return false;
 }
 
-bool PathSource::NextOfAnyShard(std::string& path) {
+bool PathSource::NextOfAnyShard(std::string& path, Listing& listing) {
+  listing = {};
   while (true) {
     if (walking_) {
-      if (NextInTree(path)) return true;
+      if (NextInTree(path, listing)) return true;
       walking_ = false;
     }
     bool isArgument = false;
@@ -76,39 +86,61 @@ bool PathSource::MayDescend(const struct stat& info) const {
   return !settings_.OneFileSystem || info.st_dev == scannedDevice_;
 }
 
+namespace {
+
+unsigned char KindOf(mode_t mode) {
+  return S_ISLNK(mode) ? DT_LNK : S_ISDIR(mode) ? DT_DIR : S_ISREG(mode) ? DT_REG : DT_UNKNOWN;
+}
+
+}  // namespace
+
 // The next regular file beneath the given directory; the directories met on
-// the way are entered, as the rules above allow.
-bool PathSource::NextInTree(std::string& path) {
-  unsigned char kind = DT_UNKNOWN;
-  while (walk_.Next(path, kind)) {
-    // What stat says of the entry, once a call has had to ask; for an entry
-    // that is no link, lstat says the same.
+// the way are entered, as the rules above allow. Entries are asked about from
+// the directory that listed them, by name.
+bool PathSource::NextInTree(std::string& path, Listing& listing) {
+  TreeWalk::Current entry;
+  while (walk_.Next(path, entry)) {
+    const int directory = entry.Directory->Descriptor();
+    unsigned char kind = entry.Kind;
+    ino_t inode = entry.Inode;
+    // What fstatat says of the entry, once a call has had to ask; for an
+    // entry that is no link, following links says the same.
     struct stat info {};
     bool statted = false;
     if (kind == DT_UNKNOWN) {
-      if (::lstat(path.c_str(), &info) != 0) continue;
+      if (::fstatat(directory, entry.Name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
       statted = !S_ISLNK(info.st_mode);
-      kind = S_ISLNK(info.st_mode)   ? DT_LNK
-             : S_ISDIR(info.st_mode) ? DT_DIR
-             : S_ISREG(info.st_mode) ? DT_REG
-                                     : DT_UNKNOWN;
+      kind = KindOf(info.st_mode);
+      inode = info.st_ino;
     }
+    bool followed = false;
     if (kind == DT_LNK) {
       // Left out unless followed, as find does: a link's file is usually met
       // under its own name too, and a link to a directory could make a loop.
       // A dangling or looping link is left out either way.
-      if (!settings_.FollowLinks || ::stat(path.c_str(), &info) != 0) continue;
-      statted = true;
-      kind = S_ISDIR(info.st_mode) ? DT_DIR : S_ISREG(info.st_mode) ? DT_REG : DT_UNKNOWN;
+      if (!settings_.FollowLinks || ::fstatat(directory, entry.Name, &info, 0) != 0) continue;
+      statted = followed = true;
+      kind = KindOf(info.st_mode);
     }
     if (kind == DT_DIR) {
-      if (!statted) statted = ::stat(path.c_str(), &info) == 0;
-      // A directory stat cannot see is entered all the same: the walk tells
-      // why it cannot be read.
-      if (!statted || MayDescend(info)) walk_.Enter(path);
+      if (!statted) statted = ::fstatat(directory, entry.Name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+      // A directory fstatat cannot see is not entered: the entry is gone, or
+      // its directory denies search, which a listing of it would tell.
+      if (!statted) {
+        diagnostics_.Error("cannot read directory " + path + ": " + std::strerror(errno));
+        continue;
+      }
+      if (!S_ISDIR(info.st_mode)) {
+        diagnostics_.Error("cannot read directory " + path +
+                           ": no longer the directory its parent listed");
+        continue;
+      }
+      if (MayDescend(info)) walk_.Enter(path, entry, followed, info);
       continue;
     }
-    if (kind == DT_REG) return true;
+    if (kind != DT_REG) continue;
+    listing = {entry.Directory, followed ? 0 : inode, followed};
+    return true;
   }
   return false;
 }

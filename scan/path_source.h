@@ -23,6 +23,14 @@ namespace tarvolin::scan {
 // entered twice, so that a loop of links ends. A given path is taken through
 // its links either way.
 //
+// Beneath a given directory, nothing is looked up by its whole path: each
+// directory is opened from its parent, each file from its directory (see
+// Listing), by name and never through a link unless followed on purpose, and
+// each must still be what the listing said. An entry replaced meanwhile, by a
+// link to somewhere else, say, is told and left out, never followed; and a
+// tree deeper than the system's longest path is walked to its end. A listing
+// that fails partway is told too.
+//
 // The argument "-" is the data on standard input and is given as it is; a
 // list line "-" is the file of that name, given as "./-" so that it cannot be
 // taken for standard input.
@@ -45,11 +53,15 @@ class PathSource {
 
   // The next path, or false when there are no more.
   bool Next(std::string& path);
+  // The same, with where a walk found it (Listing), to open it from there.
+  bool Next(std::string& path, Listing& listing);
+  // Whether paths may come from walks, whose directories are held open.
+  bool Walks() const { return settings_.Recursive; }
 
  private:
-  bool NextOfAnyShard(std::string& path);
+  bool NextOfAnyShard(std::string& path, Listing& listing);
   bool NextGiven(std::string& path, bool& isArgument);
-  bool NextInTree(std::string& path);
+  bool NextInTree(std::string& path, Listing& listing);
   bool MayScan(const std::string& directory, const struct stat& info);
   bool MayDescend(const struct stat& info) const;
 

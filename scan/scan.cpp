@@ -24,8 +24,10 @@ namespace {
 // them in Counts for a summary; Counts is the worker's own.
 void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts) {
   for (std::size_t k = 0; k < batch.Size(); ++k) {
-    HoldDirectoryFor(analyzer, batch, k);
-    const FileReport& report = analyzer.Analyze(batch.Path(k));
+    const Listing& listing = batch.Listing(k);
+    // A file a walk found is opened from its directory, held by the walk.
+    if (!listing.Directory) HoldDirectoryFor(analyzer, batch, k);
+    const FileReport& report = analyzer.Analyze(batch.Path(k), listing);
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
     if (report.Missing || report.Error) {
@@ -113,7 +115,8 @@ std::string SummaryIn(OutputForm form, const Tally& counts) {
 // Takes paths from Source until Batch is full; false when there were none.
 bool Fill(PathSource& source, Batch& batch, std::string& path) {
   batch.Clear();
-  while (!batch.Full() && source.Next(path)) batch.Add(path);
+  Listing listing;
+  while (!batch.Full() && source.Next(path, listing)) batch.Add(path, std::move(listing));
   return !batch.Empty();
 }
 
@@ -144,7 +147,10 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   {
     std::string path;
     OrderedWorkerPool<Batch> pool(
-        {.Workers = settings.Jobs <= 1 ? 0 : settings.Jobs},
+        // The files of a walk are opened from directories the walk holds
+        // open, so its workers keep to the descriptor table that holds them.
+        {.Workers = settings.Jobs <= 1 ? 0 : settings.Jobs,
+         .PrivateDescriptorTables = !source.Walks()},
         [&](Batch& batch) { return Fill(source, batch, path); },
         [&](std::size_t worker, Batch& batch) {
           std::unique_ptr<Renderer>& renderer = renderers[worker];

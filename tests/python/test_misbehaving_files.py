@@ -9,6 +9,7 @@ import time
 
 import tarvolin
 from conftest import cli_path
+from fuse_tree import LISTED_FILES
 
 
 def test_a_file_whose_every_read_is_interrupted_fails_with_that_error(fuse_tree):
@@ -46,3 +47,16 @@ def test_ctrl_c_reaches_a_scan_waiting_on_a_slow_file(fuse_tree):
             assert time.monotonic() - sent < 5, jobs
         finally:
             child.kill()
+
+
+def test_a_listing_that_fails_partway_is_told_and_fails_the_scan(fuse_tree):
+    listing = os.path.join(fuse_tree, "listing")
+    told = "cannot read directory %s: Input/output error" % listing
+    run = subprocess.run([cli_path(), "-r", listing], capture_output=True, timeout=60)
+    assert run.returncode == 1
+    assert run.stderr.decode() == "tarvolin-cli: %s\n" % told
+    assert 0 < len(run.stdout.splitlines()) < LISTED_FILES
+
+    walk = tarvolin.walk(listing)
+    assert 0 < len(list(walk)) < LISTED_FILES
+    assert walk.problems == [told]

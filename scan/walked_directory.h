@@ -1,0 +1,38 @@
+#pragma once
+
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <memory>
+
+namespace tarvolin::scan {
+
+// A directory a walk holds open. Its entries are opened from it by name
+// alone, so that a link put in the place of a directory on the way, after
+// the walk went by, leads nowhere. It is shared by the walk and by the
+// batches that hold its files, and closed when the last of them lets go.
+class WalkedDirectory {
+ public:
+  WalkedDirectory(int descriptor, dev_t device) : descriptor_(descriptor), device_(device) {}
+  ~WalkedDirectory() { ::close(descriptor_); }
+  WalkedDirectory(const WalkedDirectory&) = delete;
+  WalkedDirectory& operator=(const WalkedDirectory&) = delete;
+
+  int Descriptor() const { return descriptor_; }
+  dev_t Device() const { return device_; }
+
+ private:
+  int descriptor_;
+  dev_t device_;
+};
+
+// Where a walk found a file: the directory that listed it, the inode the
+// listing gave (0: none), and whether the entry was a link followed on
+// purpose (-L). A path given as it is has no directory.
+struct Listing {
+  std::shared_ptr<const WalkedDirectory> Directory;
+  ino_t Inode = 0;
+  bool FollowedLink = false;
+};
+
+}  // namespace tarvolin::scan
