@@ -54,6 +54,10 @@ Exit status:
   3  with --mismatch only: every file was analysed and at least one was a mismatch)";
 
 // Failures first, since they leave any other answer incomplete.
+// Threads that list directories ahead of a recursive scan: more bring no
+// more speed, as the walk's one thread takes what they list.
+constexpr unsigned MaxListingThreads = 4;
+
 int ExitStatus(const tarvolin::scan::ScanTotals& totals, bool failed, bool mismatchOnly) {
   if (totals.Unanalyzed != 0 || failed) return 1;
   if (mismatchOnly && totals.Mismatches != 0) return 3;
@@ -165,6 +169,9 @@ int Run(int argc, char** argv) {
                              : OutputForm::Line;
   scan.Style.Dump = !noDump;
   scan.Jobs = jobs != 0 ? jobs : std::max(1U, std::thread::hardware_concurrency());
+  // A recursive scan on several workers lists its directories ahead on
+  // threads of their own, so that the walk keeps up with the workers.
+  if (scan.Jobs > 1) paths.ListingThreads = std::min(scan.Jobs, MaxListingThreads);
   scan.Progress = !json && !csv && ::isatty(STDERR_FILENO) == 1;
   scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1;
 

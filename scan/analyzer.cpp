@@ -103,8 +103,10 @@ void Analyzer::HoldDirectory(std::string_view prefix) {
 const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listing) {
   const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
   if (listing.Directory) {
-    files_.OpenAsListed({listing.Directory->Descriptor(), listing.Directory->Device(),
-                         listing.Inode, listing.FollowedLink});
+    const int directory = HasOwnDescriptorTable() ? walked_.DescriptorOf(listing.Directory)
+                                                  : listing.Directory->Descriptor();
+    files_.OpenAsListed({directory, listing.Directory->Device(), listing.Inode,
+                         listing.FollowedLink, listing.ListedRegular});
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_);

@@ -9,6 +9,7 @@
 #include "magic/mime_database.h"
 #include "scan/file_report.h"
 #include "scan/walked_directory.h"
+#include "scan/worker_thread.h"
 
 namespace tarvolin::scan {
 
@@ -48,6 +49,8 @@ class Analyzer {
 
   AnalysisState state_;
   PosixFileAccess files_;
+  // The walk's directories, in a worker that has a descriptor table of its own.
+  WalkedDirectoryCopy walked_;
   const StandardInput* standardInput_;
   FileReport report_;
   const magic::MimeDatabase* names_;
