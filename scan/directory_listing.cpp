@@ -28,7 +28,42 @@ constexpr int SpinsBeforeSleeping = 200;
 
 constexpr const char* NoLongerListed = "no longer the directory its parent listed";
 
+thread_local bool listingThread = false;
+
+// Directories let go of that may wait for a listing thread to close them.
+constexpr std::size_t MostWaitingToClose = 128;
+
 }  // namespace
+
+void DirectoryCloser::Close(int descriptor) {
+  if (!listingThread) {
+    std::vector<int> closing;
+    {
+      std::lock_guard lock(mutex_);
+      if (!shut_) {
+        waiting_.push_back(descriptor);
+        // While the listing threads rest, no more than this many wait.
+        if (waiting_.size() < MostWaitingToClose) return;
+        closing.swap(waiting_);
+      } else {
+        closing.push_back(descriptor);
+      }
+    }
+    for (int waiting : closing) ::close(waiting);
+    return;
+  }
+  ::close(descriptor);
+}
+
+void DirectoryCloser::CloseWaiting(bool shut) {
+  std::vector<int> closing;
+  {
+    std::lock_guard lock(mutex_);
+    closing.swap(waiting_);
+    shut_ = shut_ || shut;
+  }
+  for (int descriptor : closing) ::close(descriptor);
+}
 
 int ListDirectory(int descriptor, DirectoryEntries& listed) {
   listed.Names.clear();
@@ -73,7 +108,8 @@ bool DescendRule::Allows(const struct stat& directory) const {
 }
 
 DirectoryListing OpenAndList(const WalkedDirectory& parent, const char* name,
-                             const DescendRule& rule) {
+                             const DescendRule& rule,
+                             const std::shared_ptr<DirectoryCloser>& closer) {
   DirectoryListing listing;
   const int descriptor = ::openat(parent.Descriptor(), name,
                                   O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC | O_NOFOLLOW);
@@ -106,7 +142,16 @@ DirectoryListing OpenAndList(const WalkedDirectory& parent, const char* name,
     ::close(descriptor);
     return listing;
   }
-  listing.Open = std::make_shared<const WalkedDirectory>(descriptor, listing.Info.st_dev);
+  if (closer) {
+    listing.Open = std::shared_ptr<const WalkedDirectory>(
+        new WalkedDirectory(descriptor, listing.Info.st_dev),
+        [closer](const WalkedDirectory* open) {
+          std::unique_ptr<WalkedDirectory> owned(const_cast<WalkedDirectory*>(open));
+          closer->Close(owned->Release());
+        });
+  } else {
+    listing.Open = std::make_shared<const WalkedDirectory>(descriptor, listing.Info.st_dev);
+  }
   if (const int error = ListDirectory(descriptor, listing.Listed); error != 0) {
     listing.Failure = std::strerror(error);
   }
@@ -130,6 +175,7 @@ ListingAhead::~ListingAhead() {
   }
   work_.notify_all();
   threads_.clear();  // joins them
+  closer_->CloseWaiting(true);
 }
 
 void ListingAhead::Want(const std::string& path, const WalkOrder& order, const DescendRule& rule,
@@ -176,7 +222,7 @@ DirectoryListing ListingAhead::Take(WantedDirectory& wanted) {
                                               std::memory_order_acquire)) {
     // No thread has taken it up: it is listed here, now.
     DirectoryListing listing =
-        OpenAndList(*wanted.Parent, wanted.Path.c_str() + wanted.NameAt, wanted.Rule);
+        OpenAndList(*wanted.Parent, wanted.Path.c_str() + wanted.NameAt, wanted.Rule, closer_);
     Want(wanted.Path, wanted.Order, wanted.Rule, listing);
     return listing;
   }
@@ -201,8 +247,12 @@ DirectoryListing ListingAhead::Take(WantedDirectory& wanted) {
 
 void ListingAhead::Work() {
   using State = WantedDirectory::State;
+  listingThread = true;
   std::unique_lock lock(mutex_);
   while (true) {
+    lock.unlock();
+    closer_->CloseWaiting();
+    lock.lock();
     ++idleThreads_;
     work_.wait(lock, [&] {
       return stopping_ ||
@@ -221,7 +271,7 @@ void ListingAhead::Work() {
     if (!waiting_.empty() && idleThreads_ > 0) work_.notify_one();
     lock.unlock();
     DirectoryListing listing =
-        OpenAndList(*wanted->Parent, wanted->Path.c_str() + wanted->NameAt, wanted->Rule);
+        OpenAndList(*wanted->Parent, wanted->Path.c_str() + wanted->NameAt, wanted->Rule, closer_);
     Want(wanted->Path, wanted->Order, wanted->Rule, listing);
     wanted->Result = std::move(listing);
     readyListings_.fetch_add(1, std::memory_order_relaxed);

@@ -81,8 +81,27 @@ struct DirectoryListing {
 // may go in, and lists it. One that cannot be opened is looked at without
 // opening, so that one the rule keeps the walk out of is refused rather than
 // told as unreadable.
+// Descriptors of walked directories that the walk's thread lets go of,
+// closed by the threads listing ahead instead: closing a directory that was
+// read frees what the file system kept of its listing, which takes about as
+// long as listing a small one.
+class DirectoryCloser {
+ public:
+  // Closes Descriptor now on a listing thread, else later on one.
+  void Close(int descriptor);
+  // Closes what waits; from then on Close closes at once when Shut.
+  void CloseWaiting(bool shut = false);
+
+ private:
+  std::mutex mutex_;
+  std::vector<int> waiting_;
+  bool shut_ = false;
+};
+
+// With a Closer, the directory is closed through it.
 DirectoryListing OpenAndList(const WalkedDirectory& parent, const char* name,
-                             const DescendRule& rule);
+                             const DescendRule& rule,
+                             const std::shared_ptr<DirectoryCloser>& closer = nullptr);
 
 // Where a directory stands in a depth-first walk: the position of each entry
 // on the way down from the given directory. Comparing them orders
@@ -152,6 +171,7 @@ class ListingAhead {
   std::map<WalkOrder, std::shared_ptr<WantedDirectory>> waiting_;
   std::atomic<std::size_t> readyListings_ = 0;  // made by the threads and not taken
   bool stopping_ = false;
+  const std::shared_ptr<DirectoryCloser> closer_ = std::make_shared<DirectoryCloser>();
   std::vector<std::jthread> threads_;
 };
 

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <utility>
 
 namespace tarvolin::scan {
 
@@ -14,12 +15,16 @@ namespace tarvolin::scan {
 class WalkedDirectory {
  public:
   WalkedDirectory(int descriptor, dev_t device) : descriptor_(descriptor), device_(device) {}
-  ~WalkedDirectory() { ::close(descriptor_); }
+  ~WalkedDirectory() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
   WalkedDirectory(const WalkedDirectory&) = delete;
   WalkedDirectory& operator=(const WalkedDirectory&) = delete;
 
   int Descriptor() const { return descriptor_; }
   dev_t Device() const { return device_; }
+  // Takes the descriptor over from it, for the caller to close.
+  int Release() { return std::exchange(descriptor_, -1); }
 
  private:
   int descriptor_;
