@@ -35,6 +35,7 @@ run: deps
 test: test-deps check-format
 	$(WORKFLOW) ci
 	$(WORKFLOW) sanitize
+	$(WORKFLOW) tsan
 	$(WORKFLOW) clang
 
 package: package-deps
@@ -55,11 +56,13 @@ check-format: test-deps
 	clang-format --dry-run --Werror $$files && echo "clang-format: clean"
 
 # Bounded libFuzzer runs over the whole analysis, over the container readers
-# and over the shared MIME database's compiled matcher (clang, ASan + UBSan);
-# the container readers are seeded with the files of tests/containers, and
-# no single allocation of theirs may pass 64 MiB.
+# and over the shared MIME database's compiled matcher (clang, ASan + UBSan).
+# The container readers are seeded with the files of tests/containers; their
+# single allocations may reach 1 GiB, the largest window libarchive lets an
+# xz stream ask for (allocated whole, touched only as far as it is decoded),
+# and nothing beyond.
 fuzz-smoke: test-deps
 	$(WORKFLOW) fuzz
 	fuzz/run.sh build/fuzz/fuzz/analyze_fuzzer 60
-	fuzz/run.sh build/fuzz/fuzz/container_fuzzer 45 tests/containers 65536 64
+	fuzz/run.sh build/fuzz/fuzz/container_fuzzer 45 tests/containers 65536 1100
 	fuzz/run.sh build/fuzz/fuzz/sniff_fuzzer 30 fuzz/sniff_corpus

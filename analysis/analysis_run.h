@@ -14,6 +14,16 @@ namespace tarvolin {
 // arriving through a pipe, needs no more than this.
 inline constexpr std::size_t AnalysisReach = 0xFFFF + 100;
 
+// What a front-end reads of the run's file beyond the two verdicts (a
+// container's directory, say), through the same open file, once both
+// verdicts are given and before the file is closed. What it throws ends the
+// run as a failure of the file's own reads does.
+class FurtherReading {
+ public:
+  virtual ~FurtherReading() = default;
+  virtual void ReadOpenFile(FileAccess& files, const AnalysisState& state) = 0;
+};
+
 // Everything one analysis works on: the state, where results go, and how
 // files are reached.
 struct AnalysisRun {
@@ -40,5 +50,8 @@ enum class AnalysisEnd {
 // chain and the extension table, and closes the file on every way out. Every
 // failure ends here, in one message box; nothing is thrown.
 AnalysisEnd AnalyzeFile(AnalysisRun& run);
+// The same, and Further reads what it wants of the open file after the two
+// verdicts.
+AnalysisEnd AnalyzeFile(AnalysisRun& run, FurtherReading& further);
 
 }  // namespace tarvolin

@@ -70,9 +70,7 @@ void TakeSample(AnalysisState& state, WindowReader& reader, AnalysisView& view) 
   view.ShowDumpOf(state.Sample, state.HexText);
 }
 
-}  // namespace
-
-AnalysisEnd AnalyzeFile(AnalysisRun& run) {
+AnalysisEnd AnalyzeFileWith(AnalysisRun& run, FurtherReading* further) {
   BusyPointer busy(run.View);
   AnalysisState& state = run.State;
   try {
@@ -96,6 +94,7 @@ AnalysisEnd AnalyzeFile(AnalysisRun& run) {
     IdentifyHeader(header);
     const std::string_view extension = DescribeExtension(state.FilePath, state.FileName);
     if (!extension.empty()) run.View.SetExtensionText(extension);
+    if (further) further->ReadOpenFile(run.Files, state);
     return AnalysisEnd::Analyzed;
   } catch (const std::exception& failure) {
     // An AnalysisFailure of the file layer, or anything else (memory
@@ -104,6 +103,14 @@ AnalysisEnd AnalyzeFile(AnalysisRun& run) {
     run.View.ShowFailure(failure.what());
     return AnalysisEnd::Failed;
   }
+}
+
+}  // namespace
+
+AnalysisEnd AnalyzeFile(AnalysisRun& run) { return AnalyzeFileWith(run, nullptr); }
+
+AnalysisEnd AnalyzeFile(AnalysisRun& run, FurtherReading& further) {
+  return AnalyzeFileWith(run, &further);
 }
 
 }  // namespace tarvolin

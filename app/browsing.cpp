@@ -90,15 +90,48 @@ DirectoryEntries ReadDirectory(const std::string& directory) {
   return entries;
 }
 
+DirectoryReader::DirectoryReader() = default;
+
+DirectoryReader::~DirectoryReader() {
+  if (ahead_.valid()) ahead_.wait();
+}
+
+void DirectoryReader::ReadAhead(const std::string& directory) {
+  if (ahead_.valid()) ahead_.wait();
+  aheadDirectory_ = directory;
+  ahead_ = std::async(std::launch::async, [directory] {
+    Listing listing{ReadUnsorted(directory), {}};
+    listing.Sorted = listing.Unsorted;
+    SortNames(listing.Sorted.Subdirectories);
+    SortNames(listing.Sorted.Files);
+    return listing;
+  });
+}
+
 const DirectoryEntries& DirectoryReader::Read(const std::string& directory) {
+  if (ahead_.valid()) {
+    // Read ahead for this read alone: any later one reads afresh.
+    if (aheadDirectory_ == directory) {
+      Keep(directory, ahead_.get());  // rethrows its BrowseFailure
+      return sorted_;
+    }
+    ahead_.wait();
+    ahead_ = {};
+  }
   DirectoryEntries unsorted = ReadUnsorted(directory);
   if (directory == directory_ && SameEntries(unsorted, unsorted_)) return sorted_;
-  directory_ = directory;
-  unsorted_ = unsorted;
-  sorted_ = std::move(unsorted);
-  SortNames(sorted_.Subdirectories);
-  SortNames(sorted_.Files);
+  Listing listing{std::move(unsorted), {}};
+  listing.Sorted = listing.Unsorted;
+  SortNames(listing.Sorted.Subdirectories);
+  SortNames(listing.Sorted.Files);
+  Keep(directory, std::move(listing));
   return sorted_;
+}
+
+void DirectoryReader::Keep(const std::string& directory, Listing listing) {
+  directory_ = directory;
+  unsorted_ = std::move(listing.Unsorted);
+  sorted_ = std::move(listing.Sorted);
 }
 
 bool IsHidden(const std::string& name) { return !name.empty() && name.front() == '.'; }

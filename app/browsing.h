@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -32,13 +33,29 @@ DirectoryEntries ReadDirectory(const std::string& directory);
 // order as last time is not sorted again.
 class DirectoryReader {
  public:
+  DirectoryReader();
+  ~DirectoryReader();
+  DirectoryReader(const DirectoryReader&) = delete;
+  DirectoryReader& operator=(const DirectoryReader&) = delete;
+
+  // Starts reading Directory on a thread of its own, for the next Read of it
+  // to take (a window reads its first directory while it builds itself).
+  void ReadAhead(const std::string& directory);
   // Valid until the next Read. Throws BrowseFailure as ReadDirectory does.
   const DirectoryEntries& Read(const std::string& directory);
 
  private:
+  struct Listing {
+    DirectoryEntries Unsorted;
+    DirectoryEntries Sorted;
+  };
+  void Keep(const std::string& directory, Listing listing);
+
   std::string directory_;
   DirectoryEntries unsorted_;
   DirectoryEntries sorted_;
+  std::string aheadDirectory_;
+  std::future<Listing> ahead_;
 };
 
 // Names beginning with "." are hidden on Linux.

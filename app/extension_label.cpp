@@ -43,6 +43,9 @@ ExtensionLabel::ExtensionLabel(QWidget* parent) : QLabel(parent) {
   // A pixel clear of the border all round, so that glyphs reaching below
   // their font's descent (or a last line measured to the pixel) never touch it.
   setMargin(1);
+  setAccessibleDescription(
+      QStringLiteral("Extension: what the ending of the file's name usually stands for"));
+  setAccessibleName(QStringLiteral("Extension"));
 }
 
 QRect ExtensionLabel::TextRoom() const {
@@ -82,6 +85,8 @@ void ExtensionLabel::Fit() {
   setFont(font);
   shownWhole_ = Fits(whole_, font, room);
   setText(shownWhole_ ? whole_ : FirstLines(whole_, font, room));
+  // A screen reader reads the whole text, however much of it is shown.
+  setAccessibleName(whole_.isEmpty() ? QStringLiteral("Extension") : whole_);
   ShowToolTip();
 }
 

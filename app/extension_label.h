@@ -8,7 +8,8 @@ namespace tarvolin {
 // that the label cannot hold in the window's font is shown in the largest
 // smaller font that it fits, down to SmallestPoints; a text that fits none
 // shows the lines that fit, the last one ended with "…", and the whole text
-// comes first in the tooltip. The label's own text() is what it shows.
+// comes first in the tooltip. The label's own text() is what it shows; its
+// accessible name is the whole text.
 class ExtensionLabel final : public QLabel {
  public:
   static constexpr double SmallestPoints = 6.0;

@@ -27,7 +27,9 @@ int main(int argc, char** argv) {
   tarvolin::MainWindow window({.CommandLine = commandLine,
                                .CurrentDirectory = tarvolin::CurrentDirectory(),
                                .Drives = tarvolin::MountedRoots(),
-                               .ShowMessage = {}});
+                               .ShowMessage = {},
+                               .Patience = tarvolin::DefaultPatience,
+                               .OpenFiles = {}});
   window.show();
   return QApplication::exec();
 }

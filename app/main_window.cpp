@@ -101,6 +101,13 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   if (!setup_.ShowMessage) {
     setup_.ShowMessage = [this](const QString& text) { ShowMessageBox(this, text); };
   }
+  if (!setup_.OpenFiles) {
+    setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(magic::MagicHeadLength); };
+  }
+  analyses_ = new BackgroundWork(setup_.Patience, this);
+  // The browse layout's first directory is read while the window builds
+  // itself.
+  if (setup_.CommandLine.empty()) directories_.ReadAhead(setup_.CurrentDirectory);
   setObjectName(QStringLiteral("Form1"));
   // A fixed single border: minimise and close, no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -113,6 +120,7 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   CreateMenu();
   CreateControls();
   SetColoursAndFonts();
+  DescribeControls();
   MarkFocus();
   SetTabOrder();
   for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Browse);
@@ -223,6 +231,62 @@ void MainWindow::SetColoursAndFonts() {
   identificationTitle_->setFont(bold);
   ruler_->setFont(FixedFont());
   dump_->setFont(FixedFont());
+}
+
+void MainWindow::DescribeControls() {
+  // What a screen reader says of each control: its name (the caption the
+  // screen shows beside it, where it has one) and what it is for.
+  struct Description {
+    QWidget* Control;
+    QString Name;
+    QString Text;
+  };
+  const Description descriptions[] = {
+      {driveList_, QStringLiteral("Drives"),
+       QStringLiteral("The mounted file systems; choosing one shows its folders")},
+      {directoryList_, QStringLiteral("Folders"),
+       QStringLiteral("The path from the root down to the folder shown, then its subfolders; "
+                      "Return opens the folder selected, Backspace the one above")},
+      {fileList_, QStringLiteral("Files"),
+       QStringLiteral("The files of the folder that match the pattern; selecting one "
+                      "analyses it")},
+      {patternBox_, QStringLiteral("Display files of type"),
+       QStringLiteral("The file pattern: * for any characters, ? for one, several separated "
+                      "by semicolons; Enter applies it")},
+      {patternCaption_, patternCaption_->text(), QStringLiteral("The caption of the file pattern")},
+      {identificationFrame_, QStringLiteral("According to"),
+       QStringLiteral("The two verdicts on the file: by its header bytes and by its name's "
+                      "ending")},
+      {identificationTitle_, identificationTitle_->text().trimmed(),
+       QStringLiteral("The title of the verdicts")},
+      {headerCaption_, headerCaption_->text(), QStringLiteral("The caption of the header list")},
+      {headerList_, QStringLiteral("Header(s)"),
+       QStringLiteral("What the file is according to its first bytes, in one line or more")},
+      {extensionCaption_, extensionCaption_->text(),
+       QStringLiteral("The caption of the extension text")},
+      {openButton_, QStringLiteral("Open"),
+       QStringLiteral("Shows the drive, folder and file lists to choose another file")},
+      {dumpFrame_, QStringLiteral("First 128 bytes"),
+       QStringLiteral("The first 128 bytes of the file")},
+      {dumpTitle_, dumpTitle_->text().trimmed(), QStringLiteral("The title of the dump")},
+      {ruler_, QStringLiteral("Byte columns"),
+       QStringLiteral("The column of each byte in a dump row: 0 to F in hex, then the "
+                      "characters")},
+      {dump_, QStringLiteral("First 128 bytes"),
+       QStringLiteral("Eight rows of sixteen bytes: the offset, the bytes in hex, and the "
+                      "bytes as characters, a dot for each that cannot be shown")},
+  };
+  for (const Description& description : descriptions) {
+    description.Control->setAccessibleName(description.Name);
+    description.Control->setAccessibleDescription(description.Text);
+  }
+  setAccessibleDescription(QStringLiteral("Tarvolin, a file-type identifier"));
+  client_->setAccessibleName(QStringLiteral("Tarvolin"));
+  client_->setAccessibleDescription(QStringLiteral("A file-type identifier"));
+  menuBar()->setAccessibleName(QStringLiteral("Commands"));
+  menuBar()->setAccessibleDescription(QStringLiteral("Quit and About"));
+  // The pattern's caption names its box for a screen reader.
+  patternCaption_->setBuddy(patternBox_);
 }
 
 void MainWindow::MarkFocus() {
@@ -513,12 +577,47 @@ void MainWindow::ClearOutputs() {
   ShowSecondOpinion(QString());
 }
 
+// What a run in the background leaves for the window.
+struct MainWindow::AnalysisOutcome {
+  AnalysisState State;
+  RecordingView Results;
+  AnalysisEnd End = AnalysisEnd::Failed;
+  // The head the run read, for the second opinion.
+  std::string Head;
+};
+
 void MainWindow::RunAnalysis() {
-  AnalysisRun run{state_, *view_, files_};
-  const AnalysisEnd end = AnalyzeFile(run);
-  // The head the run read stays after it closed the file.
-  ShowSecondOpinion(end == AnalysisEnd::Analyzed ? secondOpinion_.Describe(files_.Head())
-                                                 : QString());
+  // While the run is under way the window shows what a run shows first: the
+  // extension text "Unknown" and empty lists.
+  view_->SetExtensionText("Unknown");
+  view_->ClearHeaderLines();
+  view_->ClearDumpRows();
+  ShowSecondOpinion(QString());
+  analyses_->Start(
+      [state = state_, openFiles = setup_.OpenFiles, this]() mutable -> BackgroundWork::Finish {
+        // On the worker's thread: only what the run owns.
+        auto outcome = std::make_shared<AnalysisOutcome>();
+        outcome->State = std::move(state);
+        const std::unique_ptr<FileAccess> files = openFiles();
+        AnalysisRun run{outcome->State, outcome->Results, *files};
+        outcome->End = AnalyzeFile(run);
+        // The head stays after the run closed the file.
+        outcome->Head.assign(files->Head());
+        return [this, outcome] { ShowAnalysis(*outcome); };
+      });
+}
+
+void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
+  state_ = outcome.State;
+  const RecordingView& results = outcome.Results;
+  view_->SetExtensionText(results.ExtensionText);
+  view_->ClearHeaderLines();
+  for (const std::string& line : results.HeaderLines) view_->AppendHeaderLine(line);
+  view_->ClearDumpRows();
+  for (const std::string& row : results.DumpRows) view_->AppendDumpRow(row);
+  for (const std::string& failure : results.Failures) view_->ShowFailure(failure);
+  ShowSecondOpinion(outcome.End == AnalysisEnd::Analyzed ? secondOpinion_.Describe(outcome.Head)
+                                                         : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "analysis/analysis_state.h"
 #include "analysis/file_access.h"
+#include "app/background_work.h"
 #include "app/browsing.h"
 #include "app/result_text.h"
 #include "app/second_opinion.h"
@@ -35,6 +37,10 @@ class RulerLabel;
 class Shape;
 class WindowView;
 
+// How long the window waits for an analysis before it goes on without it: a
+// few frames, far longer than a file on a working disk takes.
+inline constexpr std::chrono::milliseconds DefaultPatience{50};
+
 // What the window starts from.
 struct MainWindowSetup {
   // The command-line text (bytes as given); empty for the browse layout.
@@ -45,6 +51,12 @@ struct MainWindowSetup {
   std::vector<std::string> Drives;
   // Shows one message; by default a modal message box (see message_box.h).
   std::function<void(const QString&)> ShowMessage;
+  // How long the window waits for an analysis before it goes on without it,
+  // showing the busy pointer until the result comes (see background_work.h).
+  std::chrono::milliseconds Patience = DefaultPatience;
+  // Makes the file access of one analysis; by default files on disk, with a
+  // head as long as libmagic wants for the tooltips' second opinion.
+  std::function<std::unique_ptr<FileAccess>()> OpenFiles;
 };
 
 // The one window. Its controls carry their designed names as object names
@@ -75,6 +87,7 @@ class MainWindow final : public QMainWindow {
   void CreateControls();
   void CreateMenu();
   void SetColoursAndFonts();
+  void DescribeControls();
   void MarkFocus();
   void SetTabOrder();
   void ConnectEvents();
@@ -95,8 +108,11 @@ class MainWindow final : public QMainWindow {
   void ShowAbout();
 
   void ClearOutputs();
-  // Runs AnalyzeFile and shows the new result from its first line.
+  // Runs AnalyzeFile on a copy of the state, in the background, and shows
+  // the new result from its first line.
   void RunAnalysis();
+  struct AnalysisOutcome;
+  void ShowAnalysis(const AnalysisOutcome& outcome);
   // libmagic's description as the tooltip of the header list, its lines and
   // the extension text; an empty one takes it away.
   void ShowSecondOpinion(const QString& description);
@@ -136,8 +152,7 @@ class MainWindow final : public QMainWindow {
 
   MainWindowSetup setup_;
   AnalysisState state_;
-  // The head is as long as libmagic wants, for the tooltips' second opinion.
-  PosixFileAccess files_{magic::MagicHeadLength};
+  BackgroundWork* analyses_ = nullptr;
   SecondOpinion secondOpinion_;
   std::unique_ptr<WindowView> view_;
   TwipSize outer_ = BrowseOuterSize;

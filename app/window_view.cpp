@@ -4,6 +4,7 @@
 #include <QListWidget>
 
 #include "analysis/charset.h"
+#include "app/dump_display.h"
 #include "app/extension_label.h"
 
 namespace tarvolin {
@@ -43,6 +44,7 @@ void WindowView::AppendHeaderLine(std::string_view line) {
   result_.HeaderLines.emplace_back(line);
   auto* item = new QListWidgetItem(FromWindows1252(line), &headerList_);
   item->setToolTip(item->text());  // the whole line, however narrow the list
+  item->setData(Qt::AccessibleTextRole, DisplayCells(item->text(), headerList_.fontMetrics()));
 }
 
 void WindowView::SetExtensionText(std::string_view text) {
@@ -57,7 +59,10 @@ void WindowView::ClearDumpRows() {
 
 void WindowView::AppendDumpRow(std::string_view row) {
   result_.DumpRows.emplace_back(row);
-  dump_.addItem(FromWindows1252(row));
+  auto* item = new QListWidgetItem(FromWindows1252(row), &dump_);
+  // A screen reader reads the row as it is drawn: a dot for each character
+  // that is drawn as one.
+  item->setData(Qt::AccessibleTextRole, DisplayCells(item->text(), dump_.fontMetrics()));
 }
 
 void WindowView::ShowBusyPointer() {

@@ -115,7 +115,9 @@ int main(int argc, char** argv) {
   tarvolin::MainWindow window({.CommandLine = compact ? directory + "/" + names[0] : std::string(),
                                .CurrentDirectory = directory,
                                .Drives = {"/"},
-                               .ShowMessage = [](const QString&) {}});
+                               .ShowMessage = [](const QString&) {},
+                               .Patience = tarvolin::DefaultPatience,
+                               .OpenFiles = {}});
   auto* file1 = window.findChild<QAbstractItemView*>(QStringLiteral("File1"));
   auto* list2 = window.findChild<QListWidget*>(QStringLiteral("List2"));
   const PaintCounter fileListPaints(*file1->viewport());

@@ -1,14 +1,21 @@
 // tarvolin-cli: the analysis of the window, for scripts and batch scans.
 
+#include <malloc.h>
+#include <pthread.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <memory>
 #include <sstream>
+#include <string>
 #include <thread>
 
+#include "common/sanitizers.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
 #include "scan/output.h"
@@ -53,99 +60,171 @@ Exit status:
   2  usage error
   3  with --mismatch only: every file was analysed and at least one was a mismatch)";
 
-// Failures first, since they leave any other answer incomplete.
 // Threads that list directories ahead of a recursive scan: more bring no
 // more speed, as the walk's one thread takes what they list.
 constexpr unsigned MaxListingThreads = 4;
 
+// Failures first, since they leave any other answer incomplete.
 int ExitStatus(const tarvolin::scan::ScanTotals& totals, bool failed, bool mismatchOnly) {
   if (totals.Unanalyzed != 0 || failed) return 1;
   if (mismatchOnly && totals.Mismatches != 0) return 3;
   return 0;
 }
 
-int Run(int argc, char** argv) {
-  using namespace tarvolin::scan;
-  ReserveStandardDescriptors();
-  Output output(stdout);
+using namespace tarvolin::scan;
 
-  CLI::App app(Description, "tarvolin-cli");
+// CLI11 lists beside each option in --help the options it excludes; a usage
+// error names the two when it matters, so the help keeps to each option's
+// own words.
+class HelpFormatter : public CLI::Formatter {
+ public:
+  std::string make_option_opts(const CLI::Option* option) const override {
+    std::string text = CLI::Formatter::make_option_opts(option);
+    // The list of excluded options comes last.
+    const std::size_t excludes = text.find(" " + get_label("Excludes") + ":");
+    if (excludes != std::string::npos) text.erase(excludes);
+    return text;
+  }
+};
+
+// What the command line asks for, as parsed.
+struct Request {
+  PathSource::Settings Paths;
+  ScanSettings Scan;
+  bool Json = false;
+  bool Long = false;
+  bool Csv = false;
+  bool NoDump = false;
+  bool Nul = false;
+  bool Magic = false;
+  std::string FilesFrom;
+  unsigned Jobs = 0;
+  std::string Shard;
+  const CLI::Option* ShardOption = nullptr;
+};
+
+void DefineOptions(CLI::App& app, Request& request) {
+  app.formatter(std::make_shared<HelpFormatter>());
   app.set_version_flag("--version", "tarvolin-cli " TARVOLIN_VERSION);
   app.footer(Footer);
-  PathSource::Settings paths;
-  ScanSettings scan;
-  bool json = false;
-  bool longForm = false;
-  bool csv = false;
-  bool noDump = false;
-  bool nul = false;
-  std::string filesFrom;
-  unsigned jobs = 0;
-
+  ScanSettings& scan = request.Scan;
+  PathSource::Settings& paths = request.Paths;
   app.add_option("PATH", paths.Arguments, "Files to analyse, in order (- for standard input)")
       ->allow_extra_args();
-  app.add_flag("--json", json, "One JSON object per file (JSON Lines)");
-  app.add_flag("-l,--long", longForm, "Both verdicts as blocks, and the dump under its ruler");
-  app.add_flag("--csv", csv, "One CSV row per file, after a header row (RFC 4180, UTF-8)");
-  app.add_flag("-b,--brief", scan.Style.Brief, "Lines without the path in front");
-  app.add_flag("--mime-type", scan.Style.MimeType, "Print the MIME type instead of the verdicts");
-  app.add_flag("--no-dump", noDump, "Leave the dump out (JSON: \"dump\": null)");
-  app.add_flag("--summary", scan.Summary,
-               "After the records, how many files got each verdict; alone, instead of them");
+  CLI::Option* json = app.add_flag("--json", request.Json, "One JSON object per file (JSON Lines)");
+  CLI::Option* longForm = app.add_flag("-l,--long", request.Long,
+                                       "Both verdicts as blocks, and the dump under its ruler");
+  CLI::Option* csv = app.add_flag("--csv", request.Csv,
+                                  "One CSV row per file, after a header row (RFC 4180, UTF-8)");
+  CLI::Option* brief =
+      app.add_flag("-b,--brief", scan.Style.Brief, "Lines without the path in front");
+  CLI::Option* mimeType = app.add_flag("--mime-type", scan.Style.MimeType,
+                                       "Print the MIME type instead of the verdicts");
+  app.add_flag("--no-dump", request.NoDump, "Leave the dump out (JSON: \"dump\": null)");
+  CLI::Option* summary =
+      app.add_flag("--summary", scan.Summary,
+                   "After the records, how many files got each verdict; alone, instead of them");
   app.add_flag("-r,--recursive", paths.Recursive,
                "Scan every regular file beneath a directory, depth first, by name");
   app.add_flag("-x,--one-file-system", paths.OneFileSystem,
                "Scan only the file system of each directory given to -r");
   app.add_flag("-L,--dereference", paths.FollowLinks,
                "With -r, follow symbolic links, entering no directory twice");
-  app.add_option("-f,--files-from", filesFrom,
+  app.add_option("-f,--files-from", request.FilesFrom,
                  "Read the paths from FILE, one a line (- for standard input)")
       ->type_name("FILE");
-  app.add_flag("-0,--null", nul, "Paths in the list are NUL-separated, and so are output records");
-  app.add_option("-j,--jobs", jobs, "Analyses run in N workers (default: one per core)")
+  app.add_flag("-0,--null", request.Nul,
+               "Paths in the list are NUL-separated, and so are output records");
+  app.add_option("-j,--jobs", request.Jobs, "Analyses run in N workers (default: one per core)")
       ->type_name("N")
       ->transform(Decimal)
       ->check(CLI::Range(1U, 1024U));
   app.add_flag("--mismatch", scan.MismatchOnly,
                "Print only files whose header says they are something their ending does not fit "
                "(exit 3 when there are any)");
-  std::string shard;
-  const CLI::Option* shardOption =
-      app.add_option("--shard", shard,
+  request.ShardOption =
+      app.add_option("--shard", request.Shard,
                      "Analyse only the paths of shard I of N (by a hash of each path), so that N "
                      "runs split a scan between them")
           ->type_name("I/N");
-  bool magic = false;
-  app.add_flag("--magic", magic,
+  app.add_flag("-z,--uncompress", scan.Containers.Uncompress,
+               "Look inside gzip, bzip2, xz, zstd, lzip and lz4 files: the type says what the "
+               "start of the content is (JSON: \"inner\")");
+  app.add_flag("--members", scan.Containers.Members,
+               "After each ZIP, tar (plain or compressed), 7z or cab, a record for each of its "
+               "members, as ARCHIVE#member, nested archives three deep");
+  app.add_flag("--magic", request.Magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");
+
+  // One form of records at a time; the line form's styles are its own, and
+  // a summary has no row of its own in a CSV table.
+  longForm->excludes(json);
+  csv->excludes(json)->excludes(longForm);
+  for (CLI::Option* style : {brief, mimeType})
+    style->excludes(json)->excludes(longForm)->excludes(csv);
+  summary->excludes(csv);
+}
+
+// The checks of what the options say together beyond their exclusions.
+void CheckRequest(Request& request, bool readsData) {
+  PathSource::Settings& paths = request.Paths;
+  if (paths.Arguments.empty() && request.FilesFrom.empty()) {
+    throw CLI::ValidationError("nothing to analyse: name a PATH or give --files-from");
+  }
+  if (request.ShardOption->count() != 0) {
+    paths.OnlyShard = ParseShard(request.Shard);
+    if (!paths.OnlyShard) {
+      throw CLI::ValidationError("--shard: not I/N with 1 <= I <= N: \"" + request.Shard + "\"");
+    }
+    if (readsData) {
+      throw CLI::ValidationError("--shard splits paths; standard input's data (-) is no path");
+    }
+  }
+  if (readsData && request.FilesFrom == "-") {
+    throw CLI::ValidationError(
+        "standard input cannot be both the list of paths (-f -) and data (-)");
+  }
+}
+
+// The scan's settings from the options: the form, the record ends, the
+// workers and the progress line.
+void SettleScan(Request& request) {
+  ScanSettings& scan = request.Scan;
+  if (!request.FilesFrom.empty()) request.Paths.FilesFrom = request.FilesFrom;
+  if (request.Nul) {
+    request.Paths.ListDelimiter = '\0';
+    scan.RecordEnd = '\0';
+  }
+  const bool lineForm = !request.Json && !request.Long && !request.Csv;
+  const bool summaryAlone = scan.Summary && lineForm && !scan.Style.Brief && !scan.Style.MimeType;
+  scan.Form = request.Json   ? OutputForm::Json
+              : request.Long ? OutputForm::Long
+              : request.Csv  ? OutputForm::Csv
+              : summaryAlone ? OutputForm::Nothing
+                             : OutputForm::Line;
+  scan.Style.Dump = !request.NoDump;
+  scan.Jobs = request.Jobs != 0 ? request.Jobs : std::max(1U, std::thread::hardware_concurrency());
+  // A recursive scan on several workers lists its directories ahead on
+  // threads of their own, so that the walk keeps up with the workers.
+  if (scan.Jobs > 1) request.Paths.ListingThreads = std::min(scan.Jobs, MaxListingThreads);
+  scan.Progress = !request.Json && !request.Csv && ::isatty(STDERR_FILENO) == 1;
+  scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1;
+}
+
+int Run(int argc, char** argv) {
+  ReserveStandardDescriptors();
+  Output output(stdout);
+  output.EndAtRecordBoundaryOnSignals();
+
+  CLI::App app(Description, "tarvolin-cli");
+  Request request;
+  DefineOptions(app, request);
   bool readsData = false;
   try {
     app.parse(argc, argv);
-    readsData = std::ranges::find(paths.Arguments, StandardInputPath) != paths.Arguments.end();
-    if (json && longForm) throw CLI::ValidationError("--json and --long cannot be combined");
-    if (csv && (json || longForm)) {
-      throw CLI::ValidationError("--csv cannot be combined with --json or --long");
-    }
-    if ((scan.Style.Brief || scan.Style.MimeType) && (json || longForm || csv)) {
-      throw CLI::ValidationError("--brief and --mime-type are for the line form");
-    }
-    if (scan.Summary && csv) throw CLI::ValidationError("--summary cannot be combined with --csv");
-    if (paths.Arguments.empty() && filesFrom.empty()) {
-      throw CLI::ValidationError("nothing to analyse: name a PATH or give --files-from");
-    }
-    if (shardOption->count() != 0) {
-      paths.OnlyShard = ParseShard(shard);
-      if (!paths.OnlyShard) {
-        throw CLI::ValidationError("--shard: not I/N with 1 <= I <= N: \"" + shard + "\"");
-      }
-      if (readsData) {
-        throw CLI::ValidationError("--shard splits paths; standard input's data (-) is no path");
-      }
-    }
-    if (readsData && filesFrom == "-") {
-      throw CLI::ValidationError(
-          "standard input cannot be both the list of paths (-f -) and data (-)");
-    }
+    readsData = std::ranges::find(request.Paths.Arguments, StandardInputPath) !=
+                request.Paths.Arguments.end();
+    CheckRequest(request, readsData);
   } catch (const CLI::ParseError& error) {
     // --help and --version print through Output, so that a failed write of
     // them fails the run too.
@@ -154,26 +233,8 @@ int Run(int argc, char** argv) {
     if (status != 0) return 2;
     return output.Write(printed.str()) && output.Flush() ? 0 : 1;
   }
-
-  if (!filesFrom.empty()) paths.FilesFrom = filesFrom;
-  if (nul) {
-    paths.ListDelimiter = '\0';
-    scan.RecordEnd = '\0';
-  }
-  const bool lineForm = !json && !longForm && !csv;
-  const bool summaryAlone = scan.Summary && lineForm && !scan.Style.Brief && !scan.Style.MimeType;
-  scan.Form = json           ? OutputForm::Json
-              : longForm     ? OutputForm::Long
-              : csv          ? OutputForm::Csv
-              : summaryAlone ? OutputForm::Nothing
-                             : OutputForm::Line;
-  scan.Style.Dump = !noDump;
-  scan.Jobs = jobs != 0 ? jobs : std::max(1U, std::thread::hardware_concurrency());
-  // A recursive scan on several workers lists its directories ahead on
-  // threads of their own, so that the walk keeps up with the workers.
-  if (scan.Jobs > 1) paths.ListingThreads = std::min(scan.Jobs, MaxListingThreads);
-  scan.Progress = !json && !csv && ::isatty(STDERR_FILENO) == 1;
-  scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1;
+  SettleScan(request);
+  ScanSettings& scan = request.Scan;
 
   // Read before the scan starts, once, however often "-" is named.
   StandardInput data;
@@ -184,7 +245,7 @@ int Run(int argc, char** argv) {
 
   Diagnostics diagnostics;
   tarvolin::magic::MimeDatabase names;
-  if (magic) {
+  if (request.Magic) {
     try {
       // Each worker loads its own handle; this first one tells at once, and
       // once, when the library or its database is missing.
@@ -196,14 +257,46 @@ int Run(int argc, char** argv) {
     names = tarvolin::magic::MimeDatabase::Load(tarvolin::magic::MimeDatabase::DataDirectories());
     scan.Magic = &names;
   }
-  PathSource source(std::move(paths), diagnostics);
+  PathSource source(std::move(request.Paths), diagnostics);
   const ScanTotals totals = Scan(source, scan, diagnostics, output);
   return ExitStatus(totals, diagnostics.AnyError || output.Failed(), scan.MismatchOnly);
+}
+
+// Keeps the virtual size near what the program uses, so that a limit on the
+// address space (ulimit -v) leaves room for the scan. By default glibc gives
+// every thread that allocates an arena of its own, reserving 64 MiB of
+// address space each, and every thread an 8 MiB stack: 15 workers reserve
+// over a gigabyte for the few megabytes they use. Workers allocate next to
+// nothing once their buffers have grown, so the one arena of the main thread
+// serves them as fast (measured with 15 workers, with and without --magic;
+// MALLOC_ARENA_MAX, when set, still decides), and the analysis needs a few
+// kilobytes of stack (more under the address sanitizer, whose frames are
+// larger).
+void KeepVirtualSizeNearUse() {
+  constexpr std::size_t StackBytes = (tarvolin::UnderAddressSanitizer ? 4 : 1) << 20;
+  if (std::getenv("MALLOC_ARENA_MAX") == nullptr) ::mallopt(M_ARENA_MAX, 1);
+  pthread_attr_t attributes;
+  if (::pthread_attr_init(&attributes) != 0) return;
+  if (::pthread_attr_setstacksize(&attributes, StackBytes) == 0)
+    (void)::pthread_setattr_default_np(&attributes);
+  ::pthread_attr_destroy(&attributes);
+}
+
+// A walk holds each directory open while files of it are in flight, which
+// can be thousands at once: the soft limit on descriptors is raised to the
+// hard one, as any program may.
+void AllowDescriptorsUpToTheHardLimit() {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+  limit.rlim_cur = limit.rlim_max;
+  (void)::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  KeepVirtualSizeNearUse();
+  AllowDescriptorsUpToTheHardLimit();
   // Whatever a run cannot get (memory, a thread, a database the library
   // refuses) is said once and fails the run, never ends it in an abort.
   try {

@@ -30,7 +30,8 @@ _comp_tarvolin_cli()
     if [[ $cur == -* ]]; then
         local options="-h --help --version --json -l --long --csv -b --brief
             --mime-type --no-dump --summary -r --recursive -x --one-file-system
-            -L --dereference -f --files-from -0 --null -j --jobs --shard --mismatch --magic"
+            -L --dereference -f --files-from -0 --null -j --jobs --shard --mismatch
+            -z --uncompress --members --magic"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

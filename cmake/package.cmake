@@ -76,25 +76,34 @@ endif()
 # Each package's documentation folder: the copyright (machine-readable) and
 # the changelog, made from CHANGELOG.md; and lintian's overrides for the tags
 # left on purpose, each with its reason.
-find_package(Python3 COMPONENTS Interpreter REQUIRED)
+#
+# The changelog is made by a Python script: a build without python3 (a
+# minimal system's `make run`) installs none, and the packages' build, which
+# installs python3 first, never goes without it.
+find_package(Python3 COMPONENTS Interpreter)
+if(NOT Python3_Interpreter_FOUND)
+  message(STATUS "Packages: no python3, so no changelog is made from CHANGELOG.md")
+endif()
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   string(TOUPPER ${component} upper)
   set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
-  set(changelog ${PROJECT_BINARY_DIR}/debian/${package}/changelog.gz)
-  add_custom_command(OUTPUT ${changelog}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/debian/${package}
-    COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/debian/changelog.py
-            ${PROJECT_SOURCE_DIR}/CHANGELOG.md tarvolin ${PROJECT_VERSION} ${CPACK_PACKAGE_CONTACT}
-            ${changelog}
-    DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/debian/changelog.py
-    VERBATIM)
-  add_custom_target(${package}_changelog ALL DEPENDS ${changelog})
   set(doc ${CMAKE_INSTALL_DATADIR}/doc/${package})
-  install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright ${changelog} DESTINATION ${doc}
-          COMPONENT ${component})
+  install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/copyright DESTINATION ${doc} COMPONENT ${component})
   install(FILES ${CMAKE_CURRENT_LIST_DIR}/debian/${package}.lintian-overrides
           DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME ${package}
           COMPONENT ${component})
+  if(Python3_Interpreter_FOUND)
+    set(changelog ${PROJECT_BINARY_DIR}/debian/${package}/changelog.gz)
+    add_custom_command(OUTPUT ${changelog}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/debian/${package}
+      COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/debian/changelog.py
+              ${PROJECT_SOURCE_DIR}/CHANGELOG.md tarvolin ${PROJECT_VERSION} ${CPACK_PACKAGE_CONTACT}
+              ${changelog}
+      DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/debian/changelog.py
+      VERBATIM)
+    add_custom_target(${package}_changelog ALL DEPENDS ${changelog})
+    install(FILES ${changelog} DESTINATION ${doc} COMPONENT ${component})
+  endif()
 endforeach()
 
 include(CPack)

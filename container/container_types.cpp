@@ -89,7 +89,29 @@ constexpr std::array Types{
     ContainerType{"application/x-lz4-compressed-tar", "Tar archive (LZ4-compressed)"},
 };
 
+// Each compression's own type, and that of a tar compressed by it.
+struct Compression {
+  std::string_view Name;
+  std::string_view Alone;
+  std::string_view WithTar;
+};
+
+constexpr std::array Compressions{
+    Compression{"gzip", "application/gzip", "application/x-compressed-tar"},
+    Compression{"bzip2", "application/x-bzip", "application/x-bzip-compressed-tar"},
+    Compression{"xz", "application/x-xz", "application/x-xz-compressed-tar"},
+    Compression{"zstd", "application/zstd", "application/x-zstd-compressed-tar"},
+    Compression{"lzip", "application/x-lzip", "application/x-lzip-compressed-tar"},
+    Compression{"lz4", "application/x-lz4", "application/x-lz4-compressed-tar"},
+};
+
 }  // namespace
+
+std::string_view CompressedType(std::string_view compression, bool holdsTar) {
+  for (const Compression& entry : Compressions)
+    if (entry.Name == compression) return holdsTar ? entry.WithTar : entry.Alone;
+  return {};
+}
 
 const ContainerType* FindContainerType(std::string_view mime) {
   for (const ContainerType& type : Types)

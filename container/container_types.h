@@ -18,4 +18,9 @@ struct ContainerType {
 // The entry of Mime, or nullptr when the table has none.
 const ContainerType* FindContainerType(std::string_view mime);
 
+// The type of a file compressed by Compression (libarchive's name: "gzip",
+// "bzip2", "xz", "zstd", "lzip", "lz4"), or of a tar so compressed when
+// HoldsTar; empty for another compression.
+std::string_view CompressedType(std::string_view compression, bool holdsTar);
+
 }  // namespace tarvolin::container

@@ -25,7 +25,9 @@ import argparse
 import importlib
 import os
 import resource
+import socket
 import sys
+import threading
 import time
 from collections.abc import Iterator
 from typing import Any
@@ -68,15 +70,18 @@ def scan_part(part: Part, output: str, index: int, jobs: int) -> Finished:
     files = unanalysed = 0
     problems: list[str] = []
     # Written aside and renamed, so that a task the scheduler runs again
-    # (after losing a worker) never leaves half a part behind.
-    with open(name + ".partial", "wb") as written:
+    # (after losing a worker) never leaves half a part behind; aside under a
+    # name of this attempt's own, so that two attempts at once (a worker
+    # taken for lost that still runs) never write into one file.
+    partial = f"{name}.{socket.gethostname()}-{os.getpid()}-{threading.get_ident()}.partial"
+    with open(partial, "wb") as written:
         for report in tarvolin.scan(part_files(part, problems), jobs=jobs):
             written.write(report.to_json_bytes())
             written.write(b"\n")
             files += 1
             if report.ending != "analyzed":
                 unanalysed += 1
-    os.replace(name + ".partial", name)
+    os.replace(partial, name)
     return files, unanalysed, problems
 
 
@@ -123,7 +128,7 @@ def empty_output(output: str, overwrite: bool) -> None:
     parts of a former run first."""
     os.makedirs(output, exist_ok=True)
     for entry in sorted(os.listdir(output)):
-        ours = entry.startswith("part-") and entry.endswith((".jsonl", ".jsonl.partial"))
+        ours = entry.startswith("part-") and entry.endswith((".jsonl", ".partial"))
         if overwrite and ours:
             os.remove(os.path.join(output, entry))
         else:
@@ -184,6 +189,10 @@ def main(argv: list[str] | None = None) -> int:
         if cluster is not None:
             cluster.close()
 
+    # What attempts on lost workers left half written; every part is whole now.
+    for entry in os.listdir(output):
+        if entry.startswith("part-") and entry.endswith(".partial"):
+            os.remove(os.path.join(output, entry))
     for problem in problems:
         print(f"dask_scan.py: {problem}", file=sys.stderr)
     peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss / 1024

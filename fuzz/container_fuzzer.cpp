@@ -4,7 +4,9 @@
 // type or nothing, a type with a well-formed MIME name; a reader that has
 // just read another file gives the same verdict again, so that nothing of
 // one file leaks into the next; the head may be shorter than the file
-// (every read then reaches the file itself).
+// (every read then reaches the file itself). The start is decompressed no
+// further than asked, and the members listed no deeper and no more than the
+// limits allow, each holding no more than its share.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,6 +16,8 @@
 #include <string_view>
 
 #include "container/identify_container.h"
+#include "container/members.h"
+#include "container/uncompress.h"
 #include "fuzz_check.h"
 
 namespace {
@@ -47,6 +51,23 @@ Seen Identify(ContainerReader& reader, ByteSource& source) {
   return {verdict.Mime, verdict.Problem};
 }
 
+// Checks each member against the limits as it streams past.
+class CheckedMembers final : public MemberSink {
+ public:
+  explicit CheckedMembers(const MemberLimits& limits) : limits_(limits) {}
+  void TakeMember(const Member& member) override {
+    ++count_;
+    FUZZ_CHECK(count_ <= limits_.MaxMembers);
+    FUZZ_CHECK(member.Depth >= 1 && member.Depth <= limits_.MaxDepth);
+    FUZZ_CHECK(member.Bytes.size() <= limits_.WholeBytes);
+    if (member.Whole) FUZZ_CHECK(member.Length == member.Bytes.size());
+  }
+
+ private:
+  const MemberLimits& limits_;
+  std::size_t count_ = 0;
+};
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -61,5 +82,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ShortHeadSource shortHead(bytes, 512);
   const Seen again = Identify(reader, shortHead);
   FUZZ_CHECK(first.Mime == again.Mime && first.Problem == again.Problem);
+
+  Uncompressed start;
+  if (Uncompress(whole, start, 4096)) {
+    FUZZ_CHECK(!start.Compression.empty());
+    FUZZ_CHECK(start.Bytes.size() <= 4096);
+  } else {
+    FUZZ_CHECK(start.Bytes.empty());
+  }
+
+  // Limits small enough that a run stays quick.
+  const MemberLimits limits{.MaxDepth = 3,
+                            .MaxMembers = 64,
+                            .WholeBytes = 16 * 1024,
+                            .ExpansionBytes = 1 << 20,
+                            .ExpansionRatio = 4};
+  CheckedMembers members(limits);
+  std::string problem;
+  if (!ListMembers(whole, members, problem, limits)) FUZZ_CHECK(problem.empty());
   return 0;
 }

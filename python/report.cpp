@@ -61,7 +61,7 @@ const char* Ending(const AnalyzedFile& analysis) {
 // A report pickles as its record: the path as given, and what the analysis
 // wrote, in the analysis's own bytes, so that the copy is the same report
 // and gives the same JSON. The first item is the layout's version.
-constexpr int RecordLayout = 1;
+constexpr int RecordLayout = 2;
 
 py::bytes Bytes(std::string_view text) { return py::bytes(text.data(), text.size()); }
 
@@ -83,6 +83,12 @@ const Format* FormatById(std::string_view id) {
   return found->second;
 }
 
+// A container's type as (MIME type, description, problem), or None.
+py::object ContainerRecord(const scan::ContainerType& type) {
+  if (!type.Found()) return py::none();
+  return py::make_tuple(Bytes(type.Mime), Bytes(type.Description), Bytes(type.Problem));
+}
+
 py::tuple Record(const Report& report) {
   const AnalyzedFile& a = report.Analysis;
   const Format* format = a.HeaderFormat();
@@ -92,11 +98,11 @@ py::tuple Record(const Report& report) {
       BytesLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); }),
       a.Error() ? py::object(Bytes(*a.Error())) : py::object(py::none()),
       format ? py::object(py::str(std::string(format->Id))) : py::object(py::none()), a.Missing(),
-      a.Mismatch());
+      a.Mismatch(), ContainerRecord(a.Container()), a.MismatchByContainer());
 }
 
 Report FromRecord(const py::tuple& record) {
-  if (record.size() != 9 || record[0].cast<int>() != RecordLayout) {
+  if (record.size() != 11 || record[0].cast<int>() != RecordLayout) {
     throw py::value_error("not the record of a tarvolin.Report of this version");
   }
   const PathArgument path = ToPathArgument(record[1]);
@@ -113,6 +119,16 @@ Report FromRecord(const py::tuple& record) {
   if (!record[6].is_none()) report.HeaderFormat = FormatById(record[6].cast<std::string>());
   report.Missing = record[7].cast<bool>();
   report.Mismatch = record[8].cast<bool>();
+  if (!record[9].is_none()) {
+    const auto type = record[9].cast<py::tuple>();
+    report.Container.Mime = type[0].cast<std::string>();
+    report.Container.Description = type[1].cast<std::string>();
+    report.Container.Problem = type[2].cast<std::string>();
+  }
+  if (report.Mismatch) {
+    report.MismatchBasis = record[10].cast<bool>() ? scan::FileReport::Basis::Container
+                                                   : scan::FileReport::Basis::Header;
+  }
   return Report{path.Path, AnalyzedFile(report)};
 }
 
@@ -128,7 +144,9 @@ AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
       error_(report.Error),
       headerFormat_(report.HeaderFormat),
       missing_(report.Missing),
-      mismatch_(report.Mismatch) {
+      mismatch_(report.Mismatch),
+      container_(report.Container),
+      mismatchByContainer_(report.MismatchBasis == scan::FileReport::Basis::Container) {
   // A record with its dump is about a kilobyte: one allocation, not a dozen.
   json_.reserve(1536);
   scan::AppendJson(json_, report);

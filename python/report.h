@@ -36,6 +36,9 @@ class AnalyzedFile {
   // The path named no file ("File doesn't exist"), as opposed to a failure.
   bool Missing() const { return missing_; }
   bool Mismatch() const { return mismatch_; }
+  // The type a container's directory gives, and whether it made the mismatch.
+  const scan::ContainerType& Container() const { return container_; }
+  bool MismatchByContainer() const { return mismatchByContainer_; }
 
  private:
   std::string_view Text(std::size_t k) const;
@@ -49,6 +52,8 @@ class AnalyzedFile {
   const Format* headerFormat_ = nullptr;
   bool missing_ = false;
   bool mismatch_ = false;
+  scan::ContainerType container_;
+  bool mismatchByContainer_ = false;
 };
 
 // Analyses a real file; runs without the interpreter's lock.

@@ -36,9 +36,10 @@ class ReportView final : public AnalysisView {
   FileReport& report_;
 };
 
-// One run over Files into Report, which keeps its storage from run to run.
-void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
-                 FileReport& report) {
+}  // namespace
+
+void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path, FileReport& report,
+                 FurtherReading* further) {
   state.FilePath.assign(path);
   // As if the file had been chosen in a file list: the name after the last "/".
   state.FileName.assign(LastPathComponent(path));
@@ -46,19 +47,19 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
   report.Error.reset();
   ReportView view(report);
   AnalysisRun run{state, view, files};
-  const AnalysisEnd end = AnalyzeFile(run);
+  const AnalysisEnd end = further ? AnalyzeFile(run, *further) : AnalyzeFile(run);
   report.HeaderFormat = state.HeaderFormat;
   report.Missing = end == AnalysisEnd::Missing || end == AnalysisEnd::Directory;
   report.Directory = end == AnalysisEnd::Directory;
   JudgeNameByHeader(report);
 }
 
-}  // namespace
-
-Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names)
+Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names,
+                   const ContainerSettings& containers)
     : files_(names != nullptr ? magic::MagicHeadLength : HeadLength),
       standardInput_(standardInput),
-      names_(names) {
+      names_(names),
+      containers_(containers) {
   if (names_ == nullptr) return;
   try {
     magic_ = std::make_unique<magic::MagicLibrary>();
@@ -71,7 +72,6 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
 void Analyzer::AskMagic(FileReport& report, std::string_view head) {
   report.MagicAsked = true;
   report.Magic.reset();
-  report.MismatchBasis = FileReport::Basis::None;
   if (report.Missing || report.Error) return;
   if (!magic_) {
     report.Error = magicFailure_;
@@ -84,6 +84,14 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head) {
     report.Magic->Mime = "inode/x-empty";
   }
   JudgeNameByMagic(report, *names_, state_.FileName);
+}
+
+void Analyzer::JudgeByContainer() {
+  // The database is loaded on the first container only, where --magic has
+  // not loaded it already.
+  if (!report_.Container.Found()) return;
+  JudgeNameByContainer(report_, names_ != nullptr ? *names_ : SystemMimeDatabase(),
+                       state_.FileName);
 }
 
 Analyzer::~Analyzer() {
@@ -102,6 +110,7 @@ void Analyzer::HoldDirectory(std::string_view prefix) {
 
 const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listing) {
   const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
+  containers_.Prepare(report_, memberRecords_);
   if (listing.Directory) {
     const int directory = HasOwnDescriptorTable() ? walked_.DescriptorOf(listing.Directory)
                                                   : listing.Directory->Descriptor();
@@ -109,7 +118,8 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
                          listing.FollowedLink, listing.ListedRegular});
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
-    AnalyzeInto(state_, files_, path, report_);
+    AnalyzeInto(state_, files_, path, report_, &containers_);
+    JudgeByContainer();
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) AskMagic(report_, files_.Head());
     return report_;
@@ -119,14 +129,18 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   MemoryFileAccess data(headLength);
   data.Add(std::string(path), standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
-  AnalyzeInto(state_, data, path, report_);
+  AnalyzeInto(state_, data, path, report_, &containers_);
+  JudgeByContainer();
   if (names_ != nullptr) AskMagic(report_, data.Head());
   return report_;
 }
 
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path) {
   FileReport report;
-  AnalyzeInto(state, files, path, report);
+  ContainerReading containers(ContainerSettings{});
+  containers.Prepare(report, nullptr);
+  AnalyzeInto(state, files, path, report, &containers);
+  if (report.Container.Found()) JudgeNameByContainer(report, SystemMimeDatabase(), state.FileName);
   return report;
 }
 

@@ -7,6 +7,7 @@
 #include "analysis/analysis_run.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "scan/container_reading.h"
 #include "scan/file_report.h"
 #include "scan/walked_directory.h"
 #include "scan/worker_thread.h"
@@ -16,6 +17,10 @@ namespace tarvolin::scan {
 // One analysis of Path through Files, as the window would run it had the file
 // been chosen in a file list. State is reused from run to run.
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path);
+// The same into Report, which keeps its storage from run to run; Further, if
+// given, reads more of the open file after the verdicts.
+void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path, FileReport& report,
+                 FurtherReading* further = nullptr);
 
 struct StandardInput;
 
@@ -24,11 +29,13 @@ struct StandardInput;
 // report and every buffer are kept from file to file, so that an analysis
 // allocates nothing once they have grown. Given a MIME database (--magic), it
 // also asks libmagic about each file's start, read in the run's one read, and
-// judges the name by the database too.
+// judges the name by the database too. Every file's container, if it is
+// one, is read as Containers says.
 class Analyzer {
  public:
   explicit Analyzer(const StandardInput* standardInput = nullptr,
-                    const magic::MimeDatabase* names = nullptr);
+                    const magic::MimeDatabase* names = nullptr,
+                    const ContainerSettings& containers = {});
   Analyzer(const Analyzer&) = delete;
   Analyzer& operator=(const Analyzer&) = delete;
   ~Analyzer();
@@ -44,8 +51,13 @@ class Analyzer {
   void HoldDirectory(std::string_view prefix);
   std::string_view HeldDirectory() const { return held_; }
 
+  // With --members: where the members' records go, each made while its
+  // archive is read, before the archive's own record is returned.
+  void SetMemberRecords(MemberRecords* records) { memberRecords_ = records; }
+
  private:
   void AskMagic(FileReport& report, std::string_view head);
+  void JudgeByContainer();
 
   AnalysisState state_;
   PosixFileAccess files_;
@@ -59,6 +71,8 @@ class Analyzer {
   std::string magicFailure_;
   int directory_ = -1;
   std::string held_;
+  ContainerReading containers_;
+  MemberRecords* memberRecords_ = nullptr;
 };
 
 }  // namespace tarvolin::scan

@@ -62,6 +62,7 @@ void AppendCsv(std::string& out, const FileReport& report) {
   if (report.MagicAsked) {
     out += ',';
     if (report.MismatchBasis == FileReport::Basis::Header) out += "header";
+    if (report.MismatchBasis == FileReport::Basis::Container) out += "container";
     if (report.MismatchBasis == FileReport::Basis::Magic) out += "magic";
     out += ',';
     if (report.Magic) AppendCsvField(out, report.Magic->Description);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -9,6 +10,32 @@
 #include "scan/lines.h"
 
 namespace tarvolin::scan {
+
+// A type as a container's own directory gives it.
+struct ContainerType {
+  std::string Mime;  // empty: none
+  std::string Description;
+  // Empty, or why the directory could not be read in full.
+  std::string Problem;
+
+  bool Found() const { return !Mime.empty(); }
+  void Clear() {
+    Mime.clear();
+    Description.clear();
+    Problem.clear();
+  }
+};
+
+// With --uncompress, what the decompressed start of a compressed file is.
+struct CompressedContent {
+  std::string Compression;  // "gzip", "bzip2", "xz", "zstd", "lzip", "lz4"
+  Lines Header;             // the header lines over the decompressed bytes
+  const Format* HeaderFormat = nullptr;
+  // What a container's directory says the content is, when it is one.
+  ContainerType Type;
+  // Empty, or why the stream ended early: cut short or damaged.
+  std::string Problem;
+};
 
 // Everything one analysis showed, as the window would show it.
 struct FileReport {
@@ -26,10 +53,23 @@ struct FileReport {
   // or (with --magic) libmagic's type is unrelated to what the name claims.
   bool Mismatch = false;
 
+  // The type a container's own directory gives (a ZIP's, an OLE2 compound
+  // file's, a tar's), or with --uncompress a compressed file's type by what
+  // it holds; none for other files.
+  ContainerType Container;
+  // With --uncompress, for a compressed file: what its start holds.
+  bool Uncompressed = false;
+  CompressedContent Inner;
+  // With --members, for an archive: how many members were told after the
+  // record, and why their listing stopped early, if it did.
+  bool MembersListed = false;
+  std::size_t Members = 0;
+  std::string MembersProblem;
+
   // With --magic only: libmagic was asked, what it said (nothing when the
-  // library gave no answer or the file was not analysed), and which verdict
-  // made the mismatch, the header's first.
-  enum class Basis { None, Header, Magic };
+  // library gave no answer or the file was not analysed). Which verdict made
+  // the mismatch, the header's first, then the container's, then libmagic's.
+  enum class Basis { None, Header, Container, Magic };
   bool MagicAsked = false;
   std::optional<magic::MagicVerdict> Magic;
   Basis MismatchBasis = Basis::None;

@@ -1,5 +1,7 @@
 #include "scan/json_record.h"
 
+#include <string>
+
 #include "scan/escape.h"
 
 namespace tarvolin::scan {
@@ -22,6 +24,42 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
   } else {
     AppendJsonString(out, text);
   }
+}
+
+// {"mime": ..., "description": ..., "basis": "container"}, with the
+// problem of a damaged directory when there is one.
+void AppendJsonType(std::string& out, const ContainerType& type) {
+  out += "{\"mime\": ";
+  AppendJsonString(out, type.Mime);
+  out += ", \"description\": ";
+  AppendJsonOrNull(out, type.Description);
+  out += ", \"basis\": \"container\"";
+  if (!type.Problem.empty()) {
+    out += ", \"problem\": ";
+    AppendJsonString(out, type.Problem);
+  }
+}
+
+// What a compressed file's start holds, with -z.
+void AppendJsonInner(std::string& out, const CompressedContent& inner) {
+  out += "{\"compression\": ";
+  AppendJsonString(out, inner.Compression);
+  out += ", \"header\": ";
+  AppendJsonArray(out, inner.Header);
+  out += ", \"id\": ";
+  AppendJsonOrNull(out, inner.HeaderFormat ? inner.HeaderFormat->Id : "");
+  out += ", \"mime\": ";
+  AppendJsonOrNull(out, inner.HeaderFormat ? inner.HeaderFormat->Mime : "");
+  out += ", \"type\": ";
+  if (inner.Type.Found()) {
+    AppendJsonType(out, inner.Type);
+    out += '}';
+  } else {
+    out += "null";
+  }
+  out += ", \"problem\": ";
+  AppendJsonOrNull(out, inner.Problem);
+  out += '}';
 }
 
 }  // namespace
@@ -62,7 +100,23 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
   out += ", \"mismatch\": ";
   out += report.Mismatch ? "true" : "false";
-  if (report.MagicAsked) {
+  if (report.Container.Found()) {
+    out += ", \"type\": ";
+    AppendJsonType(out, report.Container);
+    if (report.Uncompressed) {
+      out += ", \"inner\": ";
+      AppendJsonInner(out, report.Inner);
+    }
+    out += '}';
+  }
+  if (report.MembersListed) {
+    out += ", \"members\": {\"count\": ";
+    out += std::to_string(report.Members);
+    out += ", \"problem\": ";
+    AppendJsonOrNull(out, report.MembersProblem);
+    out += '}';
+  }
+  if (report.MagicAsked || report.Container.Found()) {
     out += ", \"basis\": ";
     switch (report.MismatchBasis) {
       case FileReport::Basis::None:
@@ -71,10 +125,15 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
       case FileReport::Basis::Header:
         out += "\"header\"";
         break;
+      case FileReport::Basis::Container:
+        out += "\"container\"";
+        break;
       case FileReport::Basis::Magic:
         out += "\"magic\"";
         break;
     }
+  }
+  if (report.MagicAsked) {
     out += ", \"magic\": ";
     if (report.Magic) {
       out += "{\"description\": ";

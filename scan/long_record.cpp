@@ -16,6 +16,40 @@ void AppendLong(std::string& out, const FileReport& report, const RecordStyle& s
   out += "  Extension:\n    ";
   AppendTerminalWindows1252(out, report.Extension);
   out += '\n';
+  if (report.Container.Found()) {
+    out += "  Type:\n    ";
+    if (!report.Container.Description.empty()) {
+      AppendTerminalSafe(out, report.Container.Description);
+      out += "\n    ";
+    }
+    AppendTerminalSafe(out, report.Container.Mime);
+    out += '\n';
+    if (!report.Container.Problem.empty()) {
+      out += "    damaged: ";
+      AppendTerminalSafe(out, report.Container.Problem);
+      out += '\n';
+    }
+  }
+  if (report.Uncompressed) {
+    out += "  Content (";
+    AppendTerminalSafe(out, report.Inner.Compression);
+    out += "):\n";
+    for (const std::string& line : report.Inner.Header) {
+      out += "    ";
+      AppendTerminalWindows1252(out, line);
+      out += '\n';
+    }
+    if (!report.Inner.Problem.empty()) {
+      out += "    cut short or damaged: ";
+      AppendTerminalSafe(out, report.Inner.Problem);
+      out += '\n';
+    }
+  }
+  if (!report.MembersProblem.empty()) {
+    out += "  Members:\n    not all listed: ";
+    AppendTerminalSafe(out, report.MembersProblem);
+    out += '\n';
+  }
   if (report.MagicAsked) {
     out += "  Magic:\n    ";
     if (report.Magic) {

@@ -5,6 +5,9 @@
 namespace tarvolin::scan {
 
 std::string_view MimeTypeOf(const FileReport& report) {
+  // What a container's directory says is narrower than its header: a ZIP
+  // that is a Word document.
+  if (report.Container.Found()) return report.Container.Mime;
   if (report.HeaderFormat != nullptr && !report.HeaderFormat->Mime.empty())
     return report.HeaderFormat->Mime;
   // With --magic, libmagic's type stands in for the verdicts that have none.

@@ -20,9 +20,61 @@ namespace tarvolin::scan {
 
 namespace {
 
+// Writes Report's record in the scan's form, counting it, unless --mismatch
+// leaves it out.
+void AppendRecord(const ScanSettings& settings, const FileReport& report, std::string& out,
+                  std::size_t& mismatches, Tally& counts) {
+  if (report.Mismatch) ++mismatches;
+  if (settings.Summary) counts.Count(report);
+  if (settings.MismatchOnly && !report.Mismatch) return;
+  switch (settings.Form) {
+    case OutputForm::Json:
+      AppendJson(out, report, settings.Style);
+      out += '\n';
+      break;
+    case OutputForm::Line:
+      AppendLine(out, report, settings.Style);
+      out += settings.RecordEnd;
+      break;
+    case OutputForm::Long:
+      AppendLong(out, report, settings.Style);
+      break;
+    case OutputForm::Csv:
+      AppendCsv(out, report);
+      break;
+    case OutputForm::Nothing:
+      break;
+  }
+}
+
+// With --members: the records of an archive's members, made while the
+// archive is read and told after its own record.
+class PendingMembers final : public MemberRecords {
+ public:
+  PendingMembers(const ScanSettings& settings, Batch& batch, Tally& counts)
+      : settings_(settings), batch_(batch), counts_(counts) {}
+
+  void TakeMemberRecord(const FileReport& report) override {
+    AppendRecord(settings_, report, records_, batch_.Mismatches, counts_);
+  }
+  // Adds the records held to the batch's output, after the archive's.
+  void Release() {
+    batch_.Output += records_;
+    records_.clear();
+  }
+
+ private:
+  const ScanSettings& settings_;
+  Batch& batch_;
+  Tally& counts_;
+  std::string records_;
+};
+
 // Analyses every path of Batch and writes the reports it prints, counting
 // them in Counts for a summary; Counts is the worker's own.
 void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts) {
+  PendingMembers members(settings, batch, counts);
+  analyzer.SetMemberRecords(settings.Containers.Members ? &members : nullptr);
   for (std::size_t k = 0; k < batch.Size(); ++k) {
     const Listing& listing = batch.Listing(k);
     // A file a walk found is opened from its directory, held by the walk.
@@ -43,28 +95,10 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
       }
       batch.Notices.push_back({batch.Output.size(), std::move(message)});
     }
-    if (report.Mismatch) ++batch.Mismatches;
-    if (settings.Summary) counts.Count(report);
-    if (settings.MismatchOnly && !report.Mismatch) continue;
-    switch (settings.Form) {
-      case OutputForm::Json:
-        AppendJson(batch.Output, report, settings.Style);
-        batch.Output += '\n';
-        break;
-      case OutputForm::Line:
-        AppendLine(batch.Output, report, settings.Style);
-        batch.Output += settings.RecordEnd;
-        break;
-      case OutputForm::Long:
-        AppendLong(batch.Output, report, settings.Style);
-        break;
-      case OutputForm::Csv:
-        AppendCsv(batch.Output, report);
-        break;
-      case OutputForm::Nothing:
-        break;
-    }
+    AppendRecord(settings, report, batch.Output, batch.Mismatches, counts);
+    members.Release();
   }
+  analyzer.SetMemberRecords(nullptr);
 }
 
 class Printer {
@@ -123,7 +157,8 @@ bool Fill(PathSource& source, Batch& batch, std::string& path) {
 // What one worker keeps from batch to batch: its analyzer, and what it
 // counted for a summary.
 struct Renderer {
-  explicit Renderer(const ScanSettings& settings) : Analyzer(settings.Data, settings.Magic) {}
+  explicit Renderer(const ScanSettings& settings)
+      : Analyzer(settings.Data, settings.Magic, settings.Containers) {}
 
   scan::Analyzer Analyzer;
   Tally Counts;

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "magic/mime_database.h"
+#include "scan/container_reading.h"
 #include "scan/output.h"
 #include "scan/path_source.h"
 #include "scan/record_style.h"
@@ -30,6 +31,8 @@ struct ScanSettings {
   // With --magic: libmagic's verdict too, and the names judged by this
   // database. Null: libmagic is neither loaded nor called.
   const magic::MimeDatabase* Magic = nullptr;
+  // -z and --members.
+  ContainerSettings Containers;
 };
 
 struct ScanTotals {

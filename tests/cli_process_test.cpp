@@ -12,9 +12,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -263,18 +265,102 @@ TEST_F(CliProcess, AJobCountIsADecimalNumber) {
 // promises memory only with cover for it, as Linux does by default). The
 // scan then runs on the main thread; it once ended in an abort.
 TEST_F(CliProcess, AScanGoesOnWhenTheSystemRefusesItsWorkers) {
-  if (tarvolin::UnderThreadSanitizer)
-    GTEST_SKIP() << "ThreadSanitizer cannot lay out its memory under such a stack limit";
+  if (tarvolin::UnderThreadSanitizer) GTEST_SKIP() << "ThreadSanitizer needs threads of its own";
   Files(300);
   const Finished alone = RunCli({"-j1", "-r", root_});
   ASSERT_EQ(alone.Status, 0);
   const Finished refused = RunCli({"-j8", "-r", root_}, [] {
-    const rlimit huge{rlim_t{1} << 42, RLIM_INFINITY};
-    ::setrlimit(RLIMIT_STACK, &huge);
+    ::setenv("LD_PRELOAD", REFUSE_THREADS, 1);
+    // The preloaded library comes before the address sanitizer's runtime.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    ::setenv("ASAN_OPTIONS",
+             (std::string("verify_asan_link_order=0:") + (options ? options : "")).c_str(), 1);
   });
   EXPECT_EQ(refused.Status, 0) << refused.Err;
   EXPECT_EQ(refused.Out, alone.Out);
   EXPECT_EQ(refused.Err, "");
+}
+
+// A fatal signal in the middle of a scan ends its output at a record
+// boundary: a JSON Lines reader then never meets half a record. The signal
+// comes once the first records have arrived, while the program is writing.
+TEST_F(CliProcess, AFatalSignalEndsTheOutputAtARecordBoundary) {
+  Files(3000);
+  for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGTERM, SIGINT, SIGHUP}) {
+    SCOPED_TRACE(signal);
+    int out[2];
+    ASSERT_EQ(::pipe2(out, O_CLOEXEC), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::dup2(::open("/dev/null", O_RDONLY), 0);
+      ::dup2(out[1], 1);
+      Exec({"-j4", "-r", "--json", root_});
+    }
+    ::close(out[1]);
+    std::string shown;
+    char buffer[4096];
+    bool sent = false;
+    for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) {
+      shown.append(buffer, static_cast<std::size_t>(got));
+      if (!sent && shown.size() > 20000) {
+        ::kill(child, signal);
+        sent = true;
+      }
+    }
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal) << status;
+    ASSERT_FALSE(shown.empty());
+    EXPECT_EQ(shown.back(), '\n');
+    for (std::size_t start = 0; start < shown.size();) {
+      const std::size_t end = shown.find('\n', start);
+      ASSERT_NE(end, std::string::npos);
+      const std::string_view record = std::string_view(shown).substr(start, end - start);
+      EXPECT_TRUE(record.starts_with("{\"path\": ") && record.ends_with('}')) << record;
+      start = end + 1;
+    }
+  }
+}
+
+// Runs the program under a limit of Mebibytes on its address space.
+Finished RunLimited(const std::vector<std::string>& arguments, rlim_t mebibytes) {
+  return RunCli(arguments, [mebibytes] {
+    const rlimit limit{mebibytes << 20, mebibytes << 20};
+    ::setrlimit(RLIMIT_AS, &limit);
+  });
+}
+
+// A limit on the address space is no reason to abort: with room for what
+// the scan uses it scans everything, and with less it tells what failed,
+// its output ending with a whole record. The limits are counted from the
+// least the program starts in, which its libraries set.
+TEST_F(CliProcess, AnAddressSpaceLimitNeverAbortsTheScan) {
+  if (tarvolin::UnderAddressSanitizer || tarvolin::UnderThreadSanitizer)
+    GTEST_SKIP() << "the sanitizers reserve terabytes of address space";
+  rlim_t start = 8;
+  while (start < 1024 && RunLimited({"--version"}, start).Status != 0) start += 8;
+  Files(1500);
+  const Finished unlimited = RunCli({"-j15", "-r", "--json", root_});
+  ASSERT_EQ(unlimited.Status, 0);
+  struct Case {
+    rlim_t MebibytesMore;
+    bool Whole;  // room enough for every record
+  };
+  for (const Case c : {Case{64, true}, Case{4, false}, Case{8, false}, Case{16, false}}) {
+    SCOPED_TRACE(c.MebibytesMore);
+    const Finished limited = RunLimited({"-j15", "-r", "--json", root_}, start + c.MebibytesMore);
+    if (c.Whole) {
+      EXPECT_EQ(limited.Status, 0) << limited.Err;
+      EXPECT_EQ(limited.Out, unlimited.Out);
+    } else {
+      EXPECT_TRUE(limited.Status == 0 || (limited.Status == 1 && !limited.Err.empty()))
+          << limited.Status << limited.Err;
+      EXPECT_TRUE(limited.Out.empty() || limited.Out.back() == '\n');
+      EXPECT_EQ(unlimited.Out.compare(0, limited.Out.size(), limited.Out), 0);
+    }
+  }
 }
 
 // Runs the program with standard output and error on one terminal, as in an

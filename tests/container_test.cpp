@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,7 +11,9 @@
 #include <vector>
 
 #include "container/identify_container.h"
+#include "container/members.h"
 #include "container/tar_header.h"
+#include "container/uncompress.h"
 #include "container/zip_directory.h"
 #include "support/fixtures.h"
 
@@ -68,6 +71,8 @@ const FixtureCase FixtureCases[] = {
     {"files.tar.gz", ""},
     {"files.7z", ""},
     {"files.cab", ""},
+    {"zeros.zip", "application/zip"},
+    {"nested-bomb.zip", "application/zip"},
 };
 
 TEST(ContainerTest, FilesMadeByRealToolsGetTheirOwnType) {
@@ -372,6 +377,165 @@ TEST(ContainerTest, TarHeadersByMagicOrChecksum) {
       {"a header cut short is no tar", v7.substr(0, 511), false},
   };
   for (const auto& c : cases) EXPECT_EQ(IsTarHeader(c.Head), c.Tar) << c.Name;
+}
+
+TEST(ContainerTest, CompressedStartsAreDecompressedInMemoryAndNoFurther) {
+  const std::string gzip = Fixture("files.tar.gz");
+  const struct {
+    std::string Name;
+    std::string Bytes;
+    std::string Compression;
+    bool Tar;
+    std::size_t Length;
+    bool Problem;
+  } cases[] = {
+      {"a tar in gzip", gzip, "gzip", true, 2048, false},
+      {"a tar in bzip2", Fixture("files.tar.bz2"), "bzip2", true, 2048, false},
+      {"a tar in xz", Fixture("files.tar.xz"), "xz", true, 2048, false},
+      {"a tar in zstd", Fixture("files.tar.zst"), "zstd", true, 2048, false},
+      {"a tar in lzip", Fixture("files.tar.lz"), "lzip", true, 2048, false},
+      {"a tar in lz4", Fixture("files.tar.lz4"), "lz4", true, 2048, false},
+      {"text in gzip", Fixture("note.txt.gz"), "gzip", false, 28, false},
+      {"ten MiB of zeros give 64 KiB", Fixture("zeros.gz"), "gzip", false, 65536, false},
+      {"a gzip cut short", gzip.substr(0, gzip.size() / 2), "gzip", false, 0, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(TestName(c.Name));
+    MemorySource source(c.Bytes);
+    Uncompressed out;
+    ASSERT_TRUE(Uncompress(source, out));
+    EXPECT_EQ(out.Compression, c.Compression);
+    if (c.Length != 0) {
+      EXPECT_EQ(out.Bytes.size(), c.Length);
+    }
+    EXPECT_EQ(IsTarHeader(out.Bytes), c.Tar);
+    EXPECT_EQ(!out.Problem.empty(), c.Problem) << out.Problem;
+  }
+  for (const std::string_view other : {"plain.zip", "note.doc", "ustar.tar"}) {
+    const std::string bytes = Fixture(other);
+    MemorySource source(bytes);
+    Uncompressed out;
+    EXPECT_FALSE(Uncompress(source, out)) << other;
+  }
+}
+
+// Keeps what ListMembers tells.
+class MemberList final : public MemberSink {
+ public:
+  struct Told {
+    std::string Path;
+    std::string Start;
+    std::uint64_t Length;
+    bool Whole;
+    int Depth;
+  };
+  std::vector<Told> Members;
+  void TakeMember(const Member& member) override {
+    Members.push_back({std::string(member.Path), std::string(member.Bytes.substr(0, 16)),
+                       member.Length, member.Whole, member.Depth});
+  }
+};
+
+// A tar header for one file of Size (an octal field's 12 bytes as given),
+// with its checksum made right, then a block of data and the end.
+std::string TarWithSize(std::string_view sizeField) {
+  std::string tar = Fixture("ustar.tar");
+  std::string field(sizeField);
+  field.resize(12, '\0');
+  tar.replace(124, 12, field);
+  tar.replace(148, 8, "        ");
+  unsigned sum = 0;
+  for (std::size_t i = 0; i < 512; ++i) sum += static_cast<unsigned char>(tar[i]);
+  char checksum[8];
+  std::snprintf(checksum, sizeof checksum, "%06o", sum);
+  tar.replace(148, 7, std::string(checksum, 6) + '\0');
+  return tar;
+}
+
+TEST(ContainerTest, MembersStreamPastWithTheirFirstBytes) {
+  const struct {
+    std::string File;
+    std::vector<std::string> Paths;
+  } cases[] = {
+      {"plain.zip", {"note.txt"}},
+      {"ustar.tar", {"note.txt"}},
+      {"files.tar.gz", {"note.txt"}},
+      {"files.tar.xz", {"note.txt"}},
+      {"files.7z", {"note.txt"}},
+      {"files.cab", {"note.txt"}},
+      {"nested.zip",
+       {"files.tar.gz", "files.tar.gz#note.txt", "note.docx", "note.docx#_rels/.rels",
+        "note.docx#docProps/core.xml", "note.docx#docProps/app.xml",
+        "note.docx#word/_rels/document.xml.rels", "note.docx#word/document.xml",
+        "note.docx#word/styles.xml", "note.docx#word/fontTable.xml", "note.docx#word/settings.xml",
+        "note.docx#[Content_Types].xml"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.File);
+    const std::string bytes = Fixture(c.File);
+    MemorySource source(bytes);
+    MemberList list;
+    std::string problem;
+    ASSERT_TRUE(ListMembers(source, list, problem));
+    EXPECT_EQ(problem, "");
+    std::vector<std::string> paths;
+    for (const auto& member : list.Members) paths.push_back(member.Path);
+    EXPECT_EQ(paths, c.Paths);
+    for (const auto& member : list.Members) {
+      if (member.Path.ends_with("note.txt")) {
+        EXPECT_EQ(member.Start, "Tarvolin contain");
+        EXPECT_TRUE(member.Whole);
+        EXPECT_EQ(member.Length, 28U);
+      }
+    }
+  }
+  for (const std::string_view other : {"note.txt.gz", "note.doc", "make_fixtures.sh"}) {
+    const std::string bytes = Fixture(other);
+    MemorySource source(bytes);
+    MemberList list;
+    std::string problem;
+    EXPECT_FALSE(ListMembers(source, list, problem)) << other;
+  }
+}
+
+TEST(ContainerTest, HostileArchivesEndTheirListingInBounds) {
+  const std::string gzip = Fixture("files.tar.gz");
+  const struct {
+    std::string Name;
+    std::string Bytes;
+    MemberLimits Limits;
+    std::size_t Members;
+    std::string Problem;
+  } cases[] = {
+      // Three levels are opened: 16 + 256 + 4,096 members, none of depth 4.
+      {"ZIPs nested four deep are followed three deep", Fixture("nested-bomb.zip"), {}, 4368, ""},
+      {"a member expanding past the limit", Fixture("zeros.zip"),
+       MemberLimits{.ExpansionBytes = 1 << 20, .ExpansionRatio = 1}, 1,
+       "the members expand past the limit: the rest are not listed"},
+      {"more members than the limit", Fixture("nested-bomb.zip"), MemberLimits{.MaxMembers = 20},
+       20, "more than 20 members: the rest are not listed"},
+      {"a gzipped tar cut short", gzip.substr(0, gzip.size() - 40), {}, 0, "?"},
+      {"a tar whose member is longer than the file", TarWithSize("77777777777"), {}, 1, "?"},
+      {"a tar whose member's length is negative",
+       TarWithSize(std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", 12)),
+       {},
+       0,
+       "?"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(TestName(c.Name));
+    MemorySource source(c.Bytes);
+    MemberList list;
+    std::string problem;
+    ASSERT_TRUE(ListMembers(source, list, problem, c.Limits));
+    EXPECT_EQ(list.Members.size(), c.Members);
+    if (c.Problem == "?") {
+      EXPECT_NE(problem, "");
+    } else {
+      EXPECT_EQ(problem, c.Problem);
+    }
+    for (const auto& member : list.Members) EXPECT_LE(member.Depth, 3);
+  }
 }
 
 }  // namespace

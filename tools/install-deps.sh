@@ -22,6 +22,9 @@ if [ "${1:-run}" = test ]; then
   # GIO is the oracle of the shared MIME database's compiled matcher; the
   # matcher's benchmark weighs it and Vectorscan against our own search.
   packages+=(libglib2.0-dev libvectorscan-dev)
+  # The window in a real X session: a window manager, a screen reader's
+  # accessibility bus and the X tools that drive it.
+  packages+=(openbox dbus-daemon at-spi2-core python3-pyatspi xdotool xclip x11-utils)
   # FUSE servers that misbehave, for the tests of failing listings and reads.
   packages+=(fuse3 python3-fusepy)
   # The container benchmark measures the own OLE2 reader against libgsf's.

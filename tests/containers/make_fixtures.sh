@@ -101,3 +101,18 @@ gzip -9 -n -c note.txt > "$out/note.txt.gz"
 # Archives in an archive: a ZIP holding the tar.gz and the docx.
 cp "$out/files.tar.gz" "$out/note.docx" .
 zip -q -X "$out/nested.zip" files.tar.gz note.docx
+
+# Hostile ones, still small: 10 MiB of zeros gzipped and zipped (a ratio of
+# about 1000), and ZIPs of ZIPs four deep, 16 of each in each (a ZIP of 1 MiB
+# of zeros at the bottom, 4,096 of them at depth 4).
+head -c 10M /dev/zero > zeros
+gzip -9 -n -c zeros > "$out/zeros.gz"
+zip -q -X -9 "$out/zeros.zip" zeros
+head -c 1M /dev/zero > zeros
+zip -q -X -9 level0.zip zeros
+for level in 1 2 3; do
+  mkdir -p "nest$level"
+  for i in $(seq -w 0 15); do cp "level$((level - 1)).zip" "nest$level/$i.zip"; done
+  (cd "nest$level" && zip -q -X -9 "../level$level.zip" ./*.zip)
+done
+cp level3.zip "$out/nested-bomb.zip"

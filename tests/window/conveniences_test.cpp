@@ -22,10 +22,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <span>
 
+#include "analysis/file_access.h"
 #include "app/browse_lists.h"
 #include "app/crisp_frames.h"
 #include "app/dropped_paths.h"
@@ -422,13 +426,79 @@ TEST(Conveniences, AMessageBeforeTheWindowIsCentredOnTheScreen) {
   MainWindow mainWindow({.CommandLine = pipe,
                          .CurrentDirectory = scratch.Path(),
                          .Drives = {"/"},
-                         .ShowMessage = {}});
+                         .ShowMessage = {},
+                         .Patience = DefaultPatience,
+                         .OpenFiles = {}});
   EXPECT_EQ(text, "Not a regular file (named pipe)");
   const QPoint screen = QApplication::primaryScreen()->availableGeometry().center();
   EXPECT_LE((centre - screen).manhattanLength(), 4);
   // Wide enough for its caption beside a title bar's buttons, however short
   // its text.
   EXPECT_GE(width, leastWidth);
+}
+
+// -- A file system that holds its reads -------------------------------------------
+
+// Files on disk, whose opening waits until the test lets it go on.
+class HeldFiles final : public FileAccess {
+ public:
+  struct Gate {
+    std::mutex Guard;
+    std::condition_variable Opened;
+    bool Open = false;
+  };
+  explicit HeldFiles(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+
+  Opened Open(const std::string& path) override {
+    std::unique_lock lock(gate_->Guard);
+    // Bounded, so that a failing test cannot leave a thread behind for ever.
+    gate_->Opened.wait_for(lock, std::chrono::seconds(30), [&] { return gate_->Open; });
+    return files_.Open(path);
+  }
+  std::string_view Head() const override { return files_.Head(); }
+  void ReadAt(std::uint64_t offset, std::span<char> into) override { files_.ReadAt(offset, into); }
+  std::uint64_t FileLength() override { return files_.FileLength(); }
+  void Close() noexcept override { files_.Close(); }
+
+ private:
+  std::shared_ptr<Gate> gate_;
+  PosixFileAccess files_;
+};
+
+// A read that takes its time (a slow server, a hung mount) does not hold the
+// window: it is made and shown at once, paints and takes commands, with the
+// busy pointer over it, and shows the result when the read is done.
+TEST(Conveniences, AHeldReadDoesNotHoldTheWindow) {
+  testing::ScratchDirectory scratch;
+  const std::string gif = scratch.Write("a.gif", GifBytes);
+  auto gate = std::make_shared<HeldFiles::Gate>();
+  std::vector<QString> messages;
+  MainWindow mainWindow({.CommandLine = gif,
+                         .CurrentDirectory = scratch.Path(),
+                         .Drives = {"/"},
+                         .ShowMessage = [&](const QString& text) { messages.push_back(text); },
+                         .Patience = std::chrono::milliseconds(20),
+                         .OpenFiles = [gate] { return std::make_unique<HeldFiles>(gate); }});
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+  mainWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
+  auto* dump = mainWindow.findChild<QListWidget*>(QStringLiteral("List2"));
+  EXPECT_EQ(dump->count(), 0);
+  EXPECT_EQ(mainWindow.findChild<QLabel*>(QStringLiteral("Label7"))->text(), "Unknown");
+  mainWindow.findChild<QAction*>(QStringLiteral("about"))->trigger();
+  EXPECT_EQ(messages.size(), 1u) << "the window answers commands meanwhile";
+
+  {
+    const std::lock_guard lock(gate->Guard);
+    gate->Open = true;
+  }
+  gate->Opened.notify_all();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return dump->count() == 8; }, 20000));
+  EXPECT_EQ(mainWindow.findChild<QListWidget*>(QStringLiteral("List1"))->item(0)->text(),
+            "Graphics Interchange Format (gif)");
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_EQ(mainWindow.State().FilePath, gif);
 }
 
 // -- Drag and drop --------------------------------------------------------------------

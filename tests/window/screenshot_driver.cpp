@@ -31,7 +31,9 @@ int main(int argc, char** argv) {
   tarvolin::MainWindow window({.CommandLine = compact ? file : std::string(),
                                .CurrentDirectory = directory,
                                .Drives = tarvolin::MountedRoots(),
-                               .ShowMessage = {}});
+                               .ShowMessage = {},
+                               .Patience = tarvolin::DefaultPatience,
+                               .OpenFiles = {}});
   window.show();
   if (!compact) {
     auto* file1 = window.findChild<QAbstractItemView*>(QStringLiteral("File1"));

@@ -29,7 +29,12 @@ struct WindowUnderTest {
         MainWindowSetup{.CommandLine = commandLine,
                         .CurrentDirectory = directory,
                         .Drives = std::move(drives),
-                        .ShowMessage = [this](const QString& text) { Messages.push_back(text); }});
+                        .ShowMessage = [this](const QString& text) { Messages.push_back(text); },
+                        // Long enough for any analysis of a test's small files,
+                        // however loaded the machine, so each one is finished
+                        // before the call that started it returns.
+                        .Patience = std::chrono::seconds(20),
+                        .OpenFiles = {}});
   }
 
   template <typename Widget = QWidget>

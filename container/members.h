@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "container/byte_source.h"
+
+namespace tarvolin::container {
+
+// One member of an archive as it streams past: never written anywhere, only
+// its first bytes held.
+struct Member {
+  // Its path inside the outermost archive: "dir/file.txt", or through the
+  // archives it is nested in, "inner.zip#dir/file.txt".
+  std::string_view Path;
+  // Its first bytes: all of it when Whole.
+  std::string_view Bytes;
+  // Its length as the archive gives it (the bytes held, when Whole).
+  std::uint64_t Length = 0;
+  bool Whole = false;
+  // 1 for the archive's own members, 2 for theirs, and so on.
+  int Depth = 1;
+};
+
+class MemberSink {
+ public:
+  virtual ~MemberSink() = default;
+  virtual void TakeMember(const Member& member) = 0;
+};
+
+struct MemberLimits {
+  // Archives in archives are opened to this depth.
+  int MaxDepth = 3;
+  // Members told at most, at every depth together.
+  std::size_t MaxMembers = 10000;
+  // A member this long or shorter is held whole, so that an archive or a
+  // document in it can be read as a file of its own.
+  std::size_t WholeBytes = 1 << 20;
+  // How many bytes all members may decompress to, counted over every depth,
+  // before the listing stops: this many, and 100 for each byte of the file.
+  std::uint64_t ExpansionBytes = std::uint64_t{64} << 20;
+  std::uint64_t ExpansionRatio = 100;
+};
+
+// Each regular member of the ZIP, tar (plain or compressed), 7z or cab file
+// in Source, in the archive's order, each member followed by the members of
+// the archive it is, to MaxDepth. False when Source is none of these;
+// otherwise Problem is empty or says why the listing stopped early.
+bool ListMembers(ByteSource& source, MemberSink& sink, std::string& problem,
+                 const MemberLimits& limits = {});
+
+// Head starts the way a ZIP, tar, 7z, cab or a compressed file does.
+bool LooksLikeArchive(std::string_view head);
+
+}  // namespace tarvolin::container

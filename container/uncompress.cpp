@@ -1,0 +1,55 @@
+#include "container/uncompress.h"
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <memory>
+
+#include "container/archive_input.h"
+
+namespace tarvolin::container {
+
+bool Uncompress(ByteSource& source, Uncompressed& into, std::size_t maxBytes) {
+  into.Compression.clear();
+  into.Bytes.clear();
+  into.Problem.clear();
+  const std::string_view signature = CompressionOf(source.Head());
+  if (signature.empty()) return false;
+
+  const std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(),
+                                                                      archive_read_free);
+  if (!reader) return false;
+  SupportCompressions(reader.get());
+  // The decompressed stream itself, whatever it holds.
+  archive_read_support_format_raw(reader.get());
+  SourceInput input(source);
+  archive_entry* entry = nullptr;
+  if (input.Open(reader.get()) != ARCHIVE_OK ||
+      archive_read_next_header(reader.get(), &entry) != ARCHIVE_OK) {
+    // A stream cut short or damaged in its first block fails at the open.
+    into.Compression = signature;
+    const char* error = archive_error_string(reader.get());
+    into.Problem = error ? error : "the stream cannot be read";
+    return true;
+  }
+  if (archive_filter_code(reader.get(), 0) == ARCHIVE_FILTER_NONE) return false;
+  into.Compression = archive_filter_name(reader.get(), 0);
+
+  into.Bytes.resize(maxBytes);
+  std::size_t produced = 0;
+  while (produced < maxBytes) {
+    const la_ssize_t got =
+        archive_read_data(reader.get(), into.Bytes.data() + produced, maxBytes - produced);
+    if (got == 0) break;
+    if (got < 0) {
+      const char* error = archive_error_string(reader.get());
+      into.Problem = error ? error : "the stream is damaged";
+      break;
+    }
+    produced += static_cast<std::size_t>(got);
+  }
+  into.Bytes.resize(produced);
+  return true;
+}
+
+}  // namespace tarvolin::container

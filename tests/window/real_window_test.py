@@ -1,0 +1,246 @@
+"""The window in a real X session: a virtual X server (Xvfb), the openbox
+window manager and an accessibility bus, with the window driven as a user
+and read as a screen reader would.
+
+    python3 real_window_test.py TARVOLIN
+
+It runs itself again under a D-Bus session of its own (dbus-run-session),
+with a runtime directory of its own, so that the accessibility bus, whose
+socket lies there, is this run's alone. Needs Xvfb, openbox, xdotool,
+xclip, xprop, xwininfo, dbus-run-session and Debian's python3-pyatspi."""
+
+import atexit
+import os
+import select
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+TARVOLIN = None
+DISPLAY = None
+SCREEN = (1280, 1024)
+SERVERS = []
+SCRATCH = None
+# How long anything may take to appear: generous, as CI machines are shared.
+PATIENCE_SECONDS = 20
+
+
+def wait_for(condition, what):
+    """Polls Condition until it gives something true, for PATIENCE_SECONDS."""
+    deadline = time.monotonic() + PATIENCE_SECONDS
+    while time.monotonic() < deadline:
+        value = condition()
+        if value:
+            return value
+        time.sleep(0.05)
+    raise AssertionError("timed out waiting for " + what)
+
+
+def x_environment():
+    env = dict(os.environ, DISPLAY=DISPLAY, QT_QPA_PLATFORM="xcb",
+               QT_LINUX_ACCESSIBILITY_ALWAYS_ON="1", QT_ACCESSIBILITY="1")
+    env.pop("QT_SCALE_FACTOR", None)
+    return env
+
+
+def x_tool(*arguments):
+    return subprocess.run(list(arguments), env=x_environment(), capture_output=True,
+                          text=True, timeout=PATIENCE_SECONDS).stdout
+
+
+def setUpModule():
+    # The servers go with the run, however it ends: unittest skips
+    # tearDownModule when this fails.
+    atexit.register(end_servers)
+    start_servers()
+
+
+def start_servers():
+    global DISPLAY, SCRATCH
+    SCRATCH = tempfile.mkdtemp(prefix="tarvolin-real-window-")
+    home = os.path.join(SCRATCH, "home")
+    os.mkdir(home)
+    log = open(os.path.join(SCRATCH, "openbox.log"), "w+")
+    # An X server started beside others may name its display and then end,
+    # having lost the display to one of them; both are then started again.
+    for _ in range(5):
+        # Xvfb writes its display number to the descriptor once it takes
+        # clients.
+        read_end, write_end = os.pipe()
+        server = subprocess.Popen(
+            ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "%dx%dx24" % SCREEN,
+             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
+        SERVERS.append(server)
+        os.close(write_end)
+        ready, _, _ = select.select([read_end], [], [], PATIENCE_SECONDS)
+        DISPLAY = ":" + os.read(read_end, 32).decode().strip() if ready else None
+        os.close(read_end)
+        if DISPLAY is None or DISPLAY == ":":
+            raise AssertionError("Xvfb did not start")
+        # openbox names itself on the root window once it manages the screen;
+        # it keeps its cache and settings in folders of this run's own.
+        env = dict(x_environment(), XDG_CACHE_HOME=os.path.join(home, "cache"),
+                   XDG_CONFIG_HOME=os.path.join(home, "config"))
+        manager = subprocess.Popen(["openbox", "--sm-disable"], env=env, stdout=log,
+                                   stderr=subprocess.STDOUT)
+        SERVERS.append(manager)
+        wait_for(lambda: manager.poll() is not None
+                 or "window id" in x_tool("xprop", "-root", "_NET_SUPPORTING_WM_CHECK"),
+                 "openbox to manage the screen")
+        if manager.poll() is None:
+            log.close()
+            return
+        end_servers(keep_scratch=True)
+    log.seek(0)
+    raise AssertionError("no X session could be started: " + log.read())
+
+
+def end_servers(keep_scratch=False):
+    while SERVERS:
+        server = SERVERS.pop()
+        server.terminate()
+        server.wait(timeout=PATIENCE_SECONDS)
+    if SCRATCH and not keep_scratch:
+        shutil.rmtree(SCRATCH, ignore_errors=True)
+
+
+class Program:
+    """The window program on one command line, ended when the test ends."""
+
+    def __init__(self, test, path):
+        self.process = subprocess.Popen([TARVOLIN, path], env=x_environment(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        test.addCleanup(self.end)
+
+    def end(self):
+        if self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=PATIENCE_SECONDS)
+
+    def window(self, name_pattern):
+        """The id of the program's visible window whose name matches."""
+        out = wait_for(lambda: x_tool("xdotool", "search", "--onlyvisible", "--pid",
+                                      str(self.process.pid), "--name", name_pattern).split(),
+                       "a window named " + name_pattern)
+        return int(out[0])
+
+
+def frame_geometry(window):
+    """Left, top, width and height of Window with the frame the window
+    manager put around it."""
+    info = x_tool("xwininfo", "-id", str(window))
+    field = {}
+    for line in info.splitlines():
+        if ":" in line:
+            key, _, value = line.strip().partition(":")
+            field[key] = value.strip()
+    extents = wait_for(lambda: "=" in x_tool("xprop", "-id", str(window), "_NET_FRAME_EXTENTS")
+                       and x_tool("xprop", "-id", str(window), "_NET_FRAME_EXTENTS"),
+                       "the frame's extents")
+    left, right, top, bottom = (int(v) for v in extents.split("=")[1].split(","))
+    return (int(field["Absolute upper-left X"]) - left, int(field["Absolute upper-left Y"]) - top,
+            int(field["Width"]) + left + right, int(field["Height"]) + top + bottom)
+
+
+def sample(name, data):
+    path = os.path.join(SCRATCH, name)
+    with open(path, "wb") as f:
+        f.write(data)
+    return path
+
+
+# A 1 x 1 PNG's first bytes: the signature's control bytes are drawn as dots.
+PNG = b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
+
+
+class ScreenReader(unittest.TestCase):
+    def application(self, program):
+        import pyatspi  # Debian's python3-pyatspi
+
+        def found():
+            for application in pyatspi.Registry.getDesktop(0):
+                if application is not None and application.get_process_id() == program.process.pid:
+                    frames = [application.getChildAtIndex(i)
+                              for i in range(application.childCount)]
+                    if any(f is not None and f.getRoleName() == "frame" for f in frames):
+                        return application
+            return None
+        return wait_for(found, "the window on the accessibility bus")
+
+    def controls(self, accessible, found):
+        """Every accessible below Accessible but the rows of lists and the
+        entries of drop-down lists."""
+        for i in range(accessible.childCount):
+            child = accessible.getChildAtIndex(i)
+            if child is None or child.getRoleName() in ("list item", "table cell"):
+                continue
+            found.append(child)
+            if child.getRoleName() != "combo box":
+                self.controls(child, found)
+        return found
+
+    def test_every_control_is_named_and_described_and_the_lists_read_as_shown(self):
+        program = Program(self, sample("red.png", PNG))
+        window = program.window("^Tarvolin .*red.png$")
+        application = self.application(program)
+
+        # Qt gives a menu command its text alone, no description.
+        unnamed = []
+        for control in self.controls(application, []):
+            described = control.description or control.getRoleName() == "menu item"
+            if not control.name or not described:
+                unnamed.append((control.getRoleName(), control.name, control.description))
+        self.assertEqual(unnamed, [])
+
+        # Ctrl+C right after start copies the result, as shown.
+        def copy():
+            x_tool("xdotool", "windowactivate", "--sync", str(window))
+            x_tool("xdotool", "key", "ctrl+c")
+            return x_tool("xclip", "-o", "-selection", "clipboard")
+        copied = wait_for(copy, "the copied result")
+        lines = copied.split("\n")
+        header_lines = lines[1:lines.index("Extension:")]
+        dump_rows = lines[lines.index("First 128 bytes:") + 2:][:8]
+        self.assertTrue(dump_rows[0].startswith("00: 89 50 4E 47 0D 0A 1A 0A|"), dump_rows[0])
+        self.assertIn("\u2030PNG\u00b7\u00b7\u00b7\u00b7", dump_rows[0])
+
+        lists = {c.name: c for c in self.controls(application, []) if c.getRoleName() == "list"}
+        for name, shown in (("First 128 bytes", dump_rows), ("Header(s)", header_lines)):
+            rows = [lists[name].getChildAtIndex(i).name for i in range(lists[name].childCount)]
+            self.assertEqual(rows, shown, name)
+
+
+class WindowManager(unittest.TestCase):
+    def test_the_early_message_box_is_centred_frame_and_all(self):
+        pipe = os.path.join(SCRATCH, "pipe")
+        if not os.path.exists(pipe):
+            os.mkfifo(pipe)
+        program = Program(self, pipe)
+        box = program.window("^Tarvolin$")
+        left, top, width, height = frame_geometry(box)
+        centre = (left + width / 2, top + height / 2)
+        self.assertLessEqual(abs(centre[0] - SCREEN[0] / 2), 4, (left, top, width, height))
+        self.assertLessEqual(abs(centre[1] - SCREEN[1] / 2), 4, (left, top, width, height))
+        # Closed, it lets the window appear.
+        x_tool("xdotool", "windowactivate", "--sync", str(box))
+        x_tool("xdotool", "key", "Return")
+        program.window("^Tarvolin .*pipe$")
+
+
+if __name__ == "__main__":
+    if "TARVOLIN_OWN_SESSION" not in os.environ:
+        runtime = tempfile.mkdtemp(prefix="tarvolin-session-")
+        os.chmod(runtime, 0o700)
+        env = dict(os.environ, TARVOLIN_OWN_SESSION="1", XDG_RUNTIME_DIR=runtime)
+        try:
+            code = subprocess.run(["dbus-run-session", "--", sys.executable] + sys.argv,
+                                  env=env).returncode
+        finally:
+            shutil.rmtree(runtime, ignore_errors=True)
+        sys.exit(code)
+    TARVOLIN = sys.argv.pop(1)
+    unittest.main()
