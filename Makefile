@@ -15,7 +15,7 @@ export FILE
 # How many compilers and tests the workflows run at once.
 WORKFLOW = CMAKE_BUILD_PARALLEL_LEVEL=$(JOBS) CTEST_PARALLEL_LEVEL=$(JOBS) cmake --workflow --preset
 
-.PHONY: run test package deps test-deps package-deps check-format fuzz-smoke
+.PHONY: run test package deps test-deps package-deps check-format tidy fuzz-smoke
 
 run: deps
 	$(WORKFLOW) run
@@ -30,13 +30,15 @@ run: deps
 	fi
 
 # The formatting first, so a slip fails in seconds rather than after the builds.
-# Last, everything is compiled again by clang, which refuses code that g++
+# Then everything is compiled again by clang, which refuses code that g++
 # accepts (and warns otherwise); its build alone, as the tests are the same.
+# Last, clang-tidy reads what that build compiled.
 test: test-deps check-format
 	$(WORKFLOW) ci
 	$(WORKFLOW) sanitize
 	$(WORKFLOW) tsan
 	$(WORKFLOW) clang
+	$(MAKE) --no-print-directory tidy
 
 package: package-deps
 	$(WORKFLOW) deb
@@ -54,6 +56,15 @@ package-deps:
 check-format: test-deps
 	@files=$$(git ls-files '*.cpp' '*.h'); \
 	clang-format --dry-run --Werror $$files && echo "clang-format: clean"
+
+# clang-tidy over the clang build's compile database (make test builds it),
+# with the checks of .clang-tidy: every file of ours but the probes of the
+# include fences, which are meant not to compile. Only the findings are shown.
+TIDY_FILES = ^(?!.*/tests/fence/)$(CURDIR)/(analysis|app|bench|cli|common|container|fuzz|identify|magic|python|scan|tests)/
+tidy: test-deps
+	@run-clang-tidy -p build/clang -j $(JOBS) -quiet '$(TIDY_FILES)' > build/clang-tidy.log 2>&1 \
+	  && echo "clang-tidy: clean" \
+	  || { sed 's/\x1b\[[0-9;]*m//g' build/clang-tidy.log | grep -A4 -E '(warning|error):'; exit 1; }
 
 # Bounded libFuzzer runs over the whole analysis, over the container readers
 # and over the shared MIME database's compiled matcher (clang, ASan + UBSan).

@@ -32,7 +32,7 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
-const std::array<char32_t, 256> Windows1252 = MakeWindows1252();
+constexpr std::array<char32_t, 256> Windows1252 = MakeWindows1252();
 
 std::string DecodeWindows1252(std::string_view bytes) {
   // Each byte's UTF-8 form, one to three bytes, made once.

@@ -26,7 +26,7 @@ std::string HexTextOf(std::string_view bytes);
 // The sample as the dump's character column shows it, written over
 // PrintableText: each byte below 20 becomes the character 9D, every other byte
 // stands as itself.
-inline constexpr std::size_t DumpedBytes = 16 * DumpRows;
+inline constexpr std::size_t DumpedBytes = std::size_t{16} * DumpRows;
 using PrintableChars = std::array<char, DumpedBytes>;
 void WritePrintableText(std::string_view sampleText, PrintableChars& printableText);
 

@@ -83,7 +83,10 @@ class PosixFileAccess final : public FileAccess {
   explicit PosixFileAccess(std::size_t headLength = HeadLength) : head_(headLength) {}
   PosixFileAccess(const PosixFileAccess&) = delete;
   PosixFileAccess& operator=(const PosixFileAccess&) = delete;
-  ~PosixFileAccess() override { Close(); }
+  ~PosixFileAccess() override {
+    Close();
+    Release();
+  }
 
   Opened Open(const std::string& path) override;
   std::string_view Head() const override { return {head_.data(), headSize_}; }
@@ -121,9 +124,19 @@ class PosixFileAccess final : public FileAccess {
   std::uint64_t FileLength() override;
   void Close() noexcept override;
 
+  // Keeps the run's file open after the run has closed it, until the next
+  // open or Release, so that a second reader (libmagic) reads it through the
+  // same descriptor and the file is opened once.
+  void KeepOpenAfterRun(bool keep) { keepOpen_ = keep; }
+  // The descriptor kept open after the run, or -1.
+  int KeptOpen() const { return kept_; }
+  void Release() noexcept;
+
  private:
   // The handle under which the run's file is open; -1 between runs.
   int fileNumber_ = -1;
+  bool keepOpen_ = false;
+  int kept_ = -1;
   int directory_ = -1;
   std::string prefix_;
   std::optional<ListedEntry> listed_;

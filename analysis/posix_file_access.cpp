@@ -143,6 +143,7 @@ void PosixFileAccess::LookUpIn(int directory, std::string_view prefix) {
 
 Opened PosixFileAccess::Open(const std::string& path) {
   Close();
+  Release();
   headSize_ = 0;
   int from = AT_FDCWD;
   const char* name = path.c_str();
@@ -193,7 +194,8 @@ Opened PosixFileAccess::Open(const std::string& path) {
     throw AnalysisFailure(ReplacedSinceListed);
   }
   if (S_ISDIR(info.st_mode)) {
-    Close();
+    ::close(fileNumber_);
+    fileNumber_ = -1;
     return Opened::Directory;
   }
   if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) FailNotRegular(info.st_mode);
@@ -239,8 +241,20 @@ std::uint64_t PosixFileAccess::FileLength() {
 }
 
 void PosixFileAccess::Close() noexcept {
-  if (fileNumber_ >= 0) ::close(fileNumber_);
+  if (fileNumber_ >= 0) {
+    if (keepOpen_) {
+      Release();
+      kept_ = fileNumber_;
+    } else {
+      ::close(fileNumber_);
+    }
+  }
   fileNumber_ = -1;
+}
+
+void PosixFileAccess::Release() noexcept {
+  if (kept_ >= 0) ::close(kept_);
+  kept_ = -1;
 }
 
 }  // namespace tarvolin

@@ -14,7 +14,7 @@ void Copy(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 
 }  // namespace
 
-QAction* AddCopyCommand(QWidget& window, std::function<QString()> whole) {
+QAction* AddCopyCommand(QWidget& window, const std::function<QString()>& whole) {
   auto* copy = new QAction(QStringLiteral("Copy"), &window);
   copy->setObjectName(QStringLiteral("CopyResult"));
   copy->setShortcut(QKeySequence::Copy);
@@ -24,7 +24,8 @@ QAction* AddCopyCommand(QWidget& window, std::function<QString()> whole) {
   return copy;
 }
 
-void AddCopyMenu(QWidget& control, QAction& copy, std::function<QString(const QPoint&)> lineAt) {
+void AddCopyMenu(QWidget& control, QAction& copy,
+                 const std::function<QString(const QPoint&)>& lineAt) {
   control.setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(&control, &QWidget::customContextMenuRequested, &control,
                    [&control, &copy, lineAt](const QPoint& point) {

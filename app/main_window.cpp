@@ -29,6 +29,7 @@
 #include "app/extension_label.h"
 #include "app/file_list_model.h"
 #include "app/file_pattern.h"
+#include "app/file_type.h"
 #include "app/list_focus.h"
 #include "app/message_box.h"
 #include "app/mounts.h"
@@ -574,7 +575,7 @@ void MainWindow::ShowAbout() { setup_.ShowMessage(AboutText()); }
 
 void MainWindow::ClearOutputs() {
   view_->ClearOutputs();
-  ShowSecondOpinion(QString());
+  ShowSecondOpinion(QString(), QString());
 }
 
 // What a run in the background leaves for the window.
@@ -584,6 +585,8 @@ struct MainWindow::AnalysisOutcome {
   AnalysisEnd End = AnalysisEnd::Failed;
   // The head the run read, for the second opinion.
   std::string Head;
+  // The records' type of an analysed file.
+  QString Type;
 };
 
 void MainWindow::RunAnalysis() {
@@ -592,7 +595,7 @@ void MainWindow::RunAnalysis() {
   view_->SetExtensionText("Unknown");
   view_->ClearHeaderLines();
   view_->ClearDumpRows();
-  ShowSecondOpinion(QString());
+  ShowSecondOpinion(QString(), QString());
   analyses_->Start(
       [state = state_, openFiles = setup_.OpenFiles, this]() mutable -> BackgroundWork::Finish {
         // On the worker's thread: only what the run owns.
@@ -603,6 +606,9 @@ void MainWindow::RunAnalysis() {
         outcome->End = AnalyzeFile(run);
         // The head stays after the run closed the file.
         outcome->Head.assign(files->Head());
+        if (outcome->End == AnalysisEnd::Analyzed) {
+          outcome->Type = FileTypeText(outcome->State, outcome->Head);
+        }
         return [this, outcome] { ShowAnalysis(*outcome); };
       });
 }
@@ -616,8 +622,8 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   view_->ClearDumpRows();
   for (const std::string& row : results.DumpRows) view_->AppendDumpRow(row);
   for (const std::string& failure : results.Failures) view_->ShowFailure(failure);
-  ShowSecondOpinion(outcome.End == AnalysisEnd::Analyzed ? secondOpinion_.Describe(outcome.Head)
-                                                         : QString());
+  const bool analysed = outcome.End == AnalysisEnd::Analyzed;
+  ShowSecondOpinion(outcome.Type, analysed ? secondOpinion_.Describe(outcome.Head) : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {
@@ -626,15 +632,20 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   }
 }
 
-void MainWindow::ShowSecondOpinion(const QString& description) {
-  headerList_->setToolTip(description);
+void MainWindow::ShowSecondOpinion(const QString& type, const QString& description) {
+  // The header list says what the file is by the records' type first, and
+  // libmagic's description on a line of its own after it.
+  QStringList verdicts;
+  if (!type.isEmpty()) verdicts << type;
+  if (!description.isEmpty()) verdicts << description;
+  const QString header = verdicts.join(QLatin1Char('\n'));
+  headerList_->setToolTip(header);
   extensionText_->SetSecondOpinion(description);
   // A line's own tooltip shows it whole, however narrow the list; the
-  // description follows it there, as the line hides the list's tooltip.
+  // verdicts follow it there, as the line hides the list's tooltip.
   for (int row = 0; row < headerList_->count(); ++row) {
     QListWidgetItem* item = headerList_->item(row);
-    item->setToolTip(description.isEmpty() ? item->text()
-                                           : item->text() + QLatin1Char('\n') + description);
+    item->setToolTip(header.isEmpty() ? item->text() : item->text() + QLatin1Char('\n') + header);
   }
 }
 
@@ -754,7 +765,8 @@ QRect MainWindow::ToPixels(const TwipRect& rect) const {
 }
 
 void MainWindow::Place(std::string_view control, const TwipRect& rect) {
-  auto* widget = client_->findChild<QWidget*>(QString::fromLatin1(control.data(), control.size()));
+  auto* widget = client_->findChild<QWidget*>(
+      QString::fromLatin1(control.data(), static_cast<qsizetype>(control.size())));
   widget->setGeometry(ToPixels(rect));
   // The system's sans-serif font is wider than the one the captions were
   // measured in: a caption that would be cut off widens its label instead,

@@ -113,9 +113,10 @@ class MainWindow final : public QMainWindow {
   void RunAnalysis();
   struct AnalysisOutcome;
   void ShowAnalysis(const AnalysisOutcome& outcome);
-  // libmagic's description as the tooltip of the header list, its lines and
-  // the extension text; an empty one takes it away.
-  void ShowSecondOpinion(const QString& description);
+  // The tooltips of the header list and its lines (the records' type, then
+  // libmagic's description) and of the extension text (the description);
+  // empty texts take them away.
+  void ShowSecondOpinion(const QString& type, const QString& description);
   // The conveniences around the designed window: a dropped file or
   // directory, F5 and Backspace.
   void OpenDropped(const std::string& path);

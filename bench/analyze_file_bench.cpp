@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <exception>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -100,14 +101,22 @@ class DiskFiles {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  const DiskFiles disk;
-  for (const SampleFile& file : tarvolin::bench::SampleFiles()) {
-    const std::string kind(file.Kind);
-    benchmark::RegisterBenchmark(("Memory/" + kind).c_str(), AnalyzeInMemory, file);
-    benchmark::RegisterBenchmark(("Disk/" + kind).c_str(), AnalyzeOnDisk, disk.PathOf(file), file);
-    benchmark::RegisterBenchmark(("Json/" + kind).c_str(), ReportAsJson, disk.PathOf(file));
+  // The sample files are written to a scratch directory first, which can
+  // fail (a full disk): said once, rather than ending in an abort.
+  try {
+    const DiskFiles disk;
+    for (const SampleFile& file : tarvolin::bench::SampleFiles()) {
+      const std::string kind(file.Kind);
+      benchmark::RegisterBenchmark(("Memory/" + kind).c_str(), AnalyzeInMemory, file);
+      benchmark::RegisterBenchmark(("Disk/" + kind).c_str(), AnalyzeOnDisk, disk.PathOf(file),
+                                   file);
+      benchmark::RegisterBenchmark(("Json/" + kind).c_str(), ReportAsJson, disk.PathOf(file));
+    }
+    benchmark::RunSpecifiedBenchmarks();
+  } catch (const std::exception& failure) {
+    std::fprintf(stderr, "analyze_file_bench: %s\n", failure.what());
+    return 1;
   }
-  benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;
 }

@@ -10,7 +10,8 @@
  * workers have: the floor of a scan on that many cores. Prints how many files
  * were read and how many could not be. */
 
-#define _GNU_SOURCE
+#define _GNU_SOURCE /* NOLINT(bugprone-reserved-identifier): the C library asks for it by this \
+                       name */
 
 #include <fcntl.h>
 #include <pthread.h>

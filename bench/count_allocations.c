@@ -6,6 +6,8 @@
  * are passed on to the C library's own allocator under its exported names,
  * which keeps this free of dlsym and its own allocations. */
 
+/* The C library's own names, which the shim has to use. */
+/* NOLINTBEGIN(bugprone-reserved-identifier) */
 #define _GNU_SOURCE
 
 #include <stddef.h>
@@ -17,6 +19,7 @@ extern void* __libc_calloc(size_t count, size_t size);
 extern void* __libc_realloc(void* block, size_t size);
 extern void* __libc_memalign(size_t alignment, size_t size);
 extern void __libc_free(void* block);
+/* NOLINTEND(bugprone-reserved-identifier) */
 
 static unsigned long allocations;
 

@@ -241,8 +241,10 @@ int main(int argc, char** argv) {
   hs_free_database(database);
   std::printf("  the one pass over the first %zu bytes, %zu keys, per head:\n", end, keys.size());
   std::printf("    own automaton    %7.3f µs   built in %8.3f ms   %zu hits a round\n",
-              automatonScan / heads.size() * 1e6, automatonBuild * 1e3, hits / rounds);
+              automatonScan / static_cast<double>(heads.size()) * 1e6, automatonBuild * 1e3,
+              hits / rounds);
   std::printf("    Vectorscan       %7.3f µs   built in %8.3f ms   %zu hits a round\n",
-              vectorscanScan / heads.size() * 1e6, vectorscanBuild * 1e3, vectorscanHits / rounds);
+              vectorscanScan / static_cast<double>(heads.size()) * 1e6, vectorscanBuild * 1e3,
+              vectorscanHits / rounds);
   return 0;
 }

@@ -4,6 +4,7 @@
 # 20000: a program, a text file and empty files), and in the browse layout
 # the medians of Enter in the pattern box and of a click to the dump drawn;
 # beside them the start of an empty Qt window, the floor of the two starts.
+# REPEATS (default 100) Enters and clicks are taken in each browse run.
 #   bench/window_latency.sh [-b BUILD]        (default build: build/ci)
 # With WM=1 the runs are taken under openbox, as on a desktop.
 set -eu
@@ -14,6 +15,7 @@ bench=$build/bench/window_latency
 [ -x "$bench" ] || { echo "no $bench: build the ci preset first" >&2; exit 1; }
 files=${FILES:-20000}
 runs=${RUNS:-15}
+repeats=${REPEATS:-100}
 
 samples=$(mktemp -d)
 server=
@@ -45,7 +47,7 @@ i=0
 while [ "$i" -lt "$runs" ]; do
   QT_QPA_PLATFORM=xcb "$bench" bare 2>/dev/null
   for layout in compact browse; do
-    QT_QPA_PLATFORM=xcb "$bench" "$layout" "$samples" program notes.txt 2>/dev/null
+    QT_QPA_PLATFORM=xcb "$bench" "$layout" "$samples" program notes.txt "$repeats" 2>/dev/null
   done
   i=$((i + 1))
 done | awk '

@@ -35,14 +35,15 @@ constexpr const char* Description =
 // A job count as written by a person: decimal digits only, so that "0x10" or
 // " 8" is refused rather than read as a number, and leading zeros dropped, so
 // that "010" is ten and not read as octal.
-const CLI::Validator Decimal(
-    [](std::string& text) {
-      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
-        return "not a decimal number: \"" + text + "\"";
-      text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
-      return std::string();
-    },
-    "", "decimal");
+CLI::Validator Decimal() {
+  return {[](std::string& text) {
+            if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos)
+              return "not a decimal number: \"" + text + "\"";
+            text.erase(0, std::min(text.find_first_not_of('0'), text.size() - 1));
+            return std::string();
+          },
+          "", "decimal"};
+}
 
 constexpr const char* Footer = R"(Examples:
   tarvolin-cli photo.jpg notes.txt        one line per file: header lines | extension text
@@ -137,7 +138,7 @@ void DefineOptions(CLI::App& app, Request& request) {
                "Paths in the list are NUL-separated, and so are output records");
   app.add_option("-j,--jobs", request.Jobs, "Analyses run in N workers (default: one per core)")
       ->type_name("N")
-      ->transform(Decimal)
+      ->transform(Decimal())
       ->check(CLI::Range(1U, 1024U));
   app.add_flag("--mismatch", scan.MismatchOnly,
                "Print only files whose header says they are something their ending does not fit "
@@ -244,7 +245,6 @@ int Run(int argc, char** argv) {
   }
 
   Diagnostics diagnostics;
-  tarvolin::magic::MimeDatabase names;
   if (request.Magic) {
     try {
       // Each worker loads its own handle; this first one tells at once, and
@@ -254,8 +254,7 @@ int Run(int argc, char** argv) {
       diagnostics.Error(failure.what());
       return 1;
     }
-    names = tarvolin::magic::MimeDatabase::Load(tarvolin::magic::MimeDatabase::DataDirectories());
-    scan.Magic = &names;
+    scan.Magic = &tarvolin::magic::MimeDatabase::System();
   }
   PathSource source(std::move(request.Paths), diagnostics);
   const ScanTotals totals = Scan(source, scan, diagnostics, output);

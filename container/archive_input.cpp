@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <exception>
 
+#include "container/libarchive_calls.h"
+
 namespace tarvolin::container {
 
 namespace {
@@ -31,12 +33,12 @@ constexpr std::array CompressionSignatures{
 }  // namespace
 
 void SupportCompressions(archive* reader) {
-  archive_read_support_filter_gzip(reader);
-  archive_read_support_filter_bzip2(reader);
-  archive_read_support_filter_xz(reader);
-  archive_read_support_filter_zstd(reader);
-  archive_read_support_filter_lzip(reader);
-  archive_read_support_filter_lz4(reader);
+  Libarchive().ReadSupportFilterGzip(reader);
+  Libarchive().ReadSupportFilterBzip2(reader);
+  Libarchive().ReadSupportFilterXz(reader);
+  Libarchive().ReadSupportFilterZstd(reader);
+  Libarchive().ReadSupportFilterLzip(reader);
+  Libarchive().ReadSupportFilterLz4(reader);
 }
 
 std::string_view CompressionOf(std::string_view head) {
@@ -51,11 +53,11 @@ std::string_view CompressionOf(std::string_view head) {
 
 int SourceInput::Open(archive* reader) {
   position_ = 0;
-  archive_read_set_callback_data(reader, this);
-  archive_read_set_read_callback(reader, Read);
-  archive_read_set_seek_callback(reader, Seek);
-  archive_read_set_skip_callback(reader, Skip);
-  return archive_read_open1(reader);
+  Libarchive().ReadSetCallbackData(reader, this);
+  Libarchive().ReadSetReadCallback(reader, Read);
+  Libarchive().ReadSetSeekCallback(reader, Seek);
+  Libarchive().ReadSetSkipCallback(reader, Skip);
+  return Libarchive().ReadOpen1(reader);
 }
 
 la_ssize_t SourceInput::Read(archive* reader, void* self, const void** buffer) {
@@ -71,7 +73,7 @@ la_ssize_t SourceInput::Read(archive* reader, void* self, const void** buffer) {
     return static_cast<la_ssize_t>(count);
   } catch (const std::exception& failure) {
     // The file's own read failed: libarchive says so in its error.
-    archive_set_error(reader, EIO, "%s", failure.what());
+    Libarchive().SetError(reader, EIO, "%s", failure.what());
     return -1;
   }
 }
@@ -82,7 +84,7 @@ la_int64_t SourceInput::Seek(archive* reader, void* self, la_int64_t offset, int
   try {
     length = input.source_.Length();
   } catch (const std::exception& failure) {
-    archive_set_error(reader, EIO, "%s", failure.what());
+    Libarchive().SetError(reader, EIO, "%s", failure.what());
     return ARCHIVE_FATAL;
   }
   const la_int64_t base = whence == SEEK_SET   ? 0

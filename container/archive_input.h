@@ -31,7 +31,7 @@ class SourceInput {
   int Open(archive* reader);
 
  private:
-  static constexpr std::size_t ChunkLength = 64 * 1024;
+  static constexpr std::size_t ChunkLength = std::size_t{64} * 1024;
   static la_ssize_t Read(archive* reader, void* self, const void** buffer);
   static la_int64_t Seek(archive* reader, void* self, la_int64_t offset, int whence);
   static la_int64_t Skip(archive* reader, void* self, la_int64_t request);

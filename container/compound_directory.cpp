@@ -43,7 +43,13 @@ bool CompoundDirectory::ReadSector(ByteSource& source, std::uint32_t sector, std
     return false;
   }
   into.resize(sectorSize_);
-  source.ReadAt(offset, {into.data(), into.size()});
+  // A small file's first sectors are in the head already.
+  const std::string_view head = source.Head();
+  if (offset + sectorSize_ <= head.size()) {
+    head.copy(into.data(), sectorSize_, offset);
+  } else {
+    source.ReadAt(offset, {into.data(), into.size()});
+  }
   return true;
 }
 
@@ -52,7 +58,7 @@ bool CompoundDirectory::NextSector(ByteSource& source, std::uint32_t sector, std
   const std::uint32_t tableIndex = sector / perSector;
   std::uint32_t tableSector = 0;
   if (tableIndex < HeaderIndexCount) {
-    tableSector = Little32(header_, HeaderIndexAt + 4 * tableIndex);
+    tableSector = Little32(header_, HeaderIndexAt + std::size_t{4} * tableIndex);
   } else {
     // Each index sector lists PerSector - 1 table sectors, then the next
     // index sector.
@@ -67,18 +73,18 @@ bool CompoundDirectory::NextSector(ByteSource& source, std::uint32_t sector, std
       }
       if (!ReadSector(source, indexSector, indexSector_)) return false;
       if (skip < perSector - 1) {
-        tableSector = Little32(indexSector_, 4 * skip);
+        tableSector = Little32(indexSector_, std::size_t{4} * skip);
         break;
       }
       skip -= perSector - 1;
-      indexSector = Little32(indexSector_, 4 * (perSector - 1));
+      indexSector = Little32(indexSector_, std::size_t{4} * (perSector - 1));
     }
   }
   if (tableSector != tableSectorNumber_) {
     if (!ReadSector(source, tableSector, tableSector_)) return false;
     tableSectorNumber_ = tableSector;
   }
-  next = Little32(tableSector_, 4 * (sector % perSector));
+  next = Little32(tableSector_, std::size_t{4} * (sector % perSector));
   return true;
 }
 

@@ -10,6 +10,10 @@ namespace tarvolin::container {
 // description of ours, and the type it is a kind of.
 struct ContainerType {
   std::string_view Mime;
+  // The endings the type's files are named with, lower case, space-separated,
+  // without dots ("xls xlt"): a name with one of them fits without asking the
+  // database.
+  std::string_view Endings;
   std::string_view Description;
   // Empty for the types the database lists: it knows their parents.
   std::string_view Parent = {};
@@ -17,6 +21,9 @@ struct ContainerType {
 
 // The entry of Mime, or nullptr when the table has none.
 const ContainerType* FindContainerType(std::string_view mime);
+
+// File name Name ends in one of Type's endings, in any case ("Q3.XLSX").
+bool NamedByOwnEnding(const ContainerType& type, std::string_view name);
 
 // The type of a file compressed by Compression (libarchive's name: "gzip",
 // "bzip2", "xz", "zstd", "lzip", "lz4"), or of a tar so compressed when

@@ -10,32 +10,33 @@
 #include <vector>
 
 #include "container/archive_input.h"
+#include "container/libarchive_calls.h"
 #include "container/tar_header.h"
 
 namespace tarvolin::container {
 
 namespace {
 
-using ArchiveReader = std::unique_ptr<archive, decltype(&archive_read_free)>;
+using ArchiveReader = std::unique_ptr<archive, decltype(&::archive_read_free)>;
 
 constexpr const char* ExpansionProblem =
     "the members expand past the limit: the rest are not listed";
 
 ArchiveReader NewReader(bool seekable) {
-  ArchiveReader reader(archive_read_new(), archive_read_free);
+  ArchiveReader reader(Libarchive().ReadNew(), Libarchive().ReadFree);
   if (!reader) return reader;
   SupportCompressions(reader.get());
   // Where the directory can be reached, a ZIP is read by it; in a stream, by
   // its local headers.
   if (seekable) {
-    archive_read_support_format_zip_seekable(reader.get());
+    Libarchive().ReadSupportFormatZipSeekable(reader.get());
   } else {
-    archive_read_support_format_zip_streamable(reader.get());
+    Libarchive().ReadSupportFormatZipStreamable(reader.get());
   }
-  archive_read_support_format_tar(reader.get());
-  archive_read_support_format_gnutar(reader.get());
-  archive_read_support_format_7zip(reader.get());
-  archive_read_support_format_cab(reader.get());
+  Libarchive().ReadSupportFormatTar(reader.get());
+  Libarchive().ReadSupportFormatGnutar(reader.get());
+  Libarchive().ReadSupportFormat7zip(reader.get());
+  Libarchive().ReadSupportFormatCab(reader.get());
   return reader;
 }
 
@@ -52,7 +53,7 @@ struct Listing {
   // One buffer per depth for the member being read there, made at the
   // start so that none moves while a deeper level reads.
   std::vector<std::string> Held;
-  std::vector<char> Drain = std::vector<char>(64 * 1024);
+  std::vector<char> Drain = std::vector<char>(std::size_t{64} * 1024);
 };
 
 // The bytes of a member too long to hold, as a nested archive reads them:
@@ -60,12 +61,12 @@ struct Listing {
 class MemberInput {
  public:
   MemberInput(std::string_view held, archive* parent, Listing& listing)
-      : held_(held), parent_(parent), listing_(listing), buffer_(64 * 1024) {}
+      : held_(held), parent_(parent), listing_(listing), buffer_(std::size_t{64} * 1024) {}
 
   int Open(archive* reader) {
-    archive_read_set_callback_data(reader, this);
-    archive_read_set_read_callback(reader, Read);
-    return archive_read_open1(reader);
+    Libarchive().ReadSetCallbackData(reader, this);
+    Libarchive().ReadSetReadCallback(reader, Read);
+    return Libarchive().ReadOpen1(reader);
   }
 
  private:
@@ -78,14 +79,14 @@ class MemberInput {
     }
     if (input.listing_.ExpansionLeft == 0) {
       if (input.listing_.Problem.empty()) input.listing_.Problem = ExpansionProblem;
-      archive_set_error(reader, EINVAL, "%s", ExpansionProblem);
+      Libarchive().SetError(reader, EINVAL, "%s", ExpansionProblem);
       return -1;
     }
-    const la_ssize_t got = archive_read_data(
+    const la_ssize_t got = Libarchive().ReadData(
         input.parent_, input.buffer_.data(),
         std::min<std::uint64_t>(input.buffer_.size(), input.listing_.ExpansionLeft));
     if (got < 0) {
-      archive_set_error(reader, EINVAL, "%s", archive_error_string(input.parent_));
+      Libarchive().SetError(reader, EINVAL, "%s", Libarchive().ErrorString(input.parent_));
       return -1;
     }
     input.listing_.ExpansionLeft -= static_cast<std::uint64_t>(got);
@@ -107,7 +108,7 @@ bool ListOpen(archive* reader, std::string_view prefix, int depth, Listing& list
 // again), while a member it cannot read (encrypted, say) is only passed by.
 void TakeError(archive* reader, la_ssize_t status, Listing& listing) {
   if (status != ARCHIVE_FATAL || !listing.Problem.empty()) return;
-  const char* error = archive_error_string(reader);
+  const char* error = Libarchive().ErrorString(reader);
   listing.Problem = error ? error : "the archive is damaged";
 }
 
@@ -121,7 +122,7 @@ bool ReadHead(archive* reader, Listing& listing, std::string& into, bool& whole)
   while (held < into.size()) {
     const std::uint64_t room = std::min<std::uint64_t>(into.size() - held, listing.ExpansionLeft);
     if (room == 0) break;
-    const la_ssize_t got = archive_read_data(reader, into.data() + held, room);
+    const la_ssize_t got = Libarchive().ReadData(reader, into.data() + held, room);
     if (got <= 0) {
       readable = got == 0;
       TakeError(reader, got, listing);
@@ -140,8 +141,8 @@ bool ReadHead(archive* reader, Listing& listing, std::string& into, bool& whole)
 void DrainMember(archive* reader, Listing& listing) {
   while (listing.ExpansionLeft > 0) {
     const la_ssize_t got =
-        archive_read_data(reader, listing.Drain.data(),
-                          std::min<std::uint64_t>(listing.Drain.size(), listing.ExpansionLeft));
+        Libarchive().ReadData(reader, listing.Drain.data(),
+                              std::min<std::uint64_t>(listing.Drain.size(), listing.ExpansionLeft));
     if (got <= 0) {
       TakeError(reader, got, listing);
       return;
@@ -160,7 +161,7 @@ void ListNested(archive* parent, std::string_view held, bool whole, std::string_
   std::unique_ptr<MemberInput> input;
   int status = ARCHIVE_OK;
   if (whole) {
-    status = archive_read_open_memory(reader.get(), held.data(), held.size());
+    status = Libarchive().ReadOpenMemory(reader.get(), held.data(), held.size());
   } else {
     input = std::make_unique<MemberInput>(held, parent, listing);
     status = input->Open(reader.get());
@@ -179,18 +180,19 @@ bool ListOpen(archive* reader, std::string_view prefix, int depth, Listing& list
   archive_entry* entry = nullptr;
   bool first = true;
   for (;;) {
-    const int status = archive_read_next_header(reader, &entry);
+    const int status = Libarchive().ReadNextHeader(reader, &entry);
     if (status == ARCHIVE_EOF) return true;
     if (status < ARCHIVE_WARN) {
       if (first && depth > 1) return false;
       if (listing.Problem.empty()) {
-        const char* error = archive_error_string(reader);
+        const char* error = Libarchive().ErrorString(reader);
         listing.Problem = error ? error : "the archive is damaged";
       }
       return !first;
     }
     first = false;
-    if (archive_entry_filetype(entry) != AE_IFREG || archive_entry_hardlink(entry) != nullptr)
+    if (Libarchive().EntryFiletype(entry) != AE_IFREG ||
+        Libarchive().EntryHardlink(entry) != nullptr)
       continue;
     if (listing.Members == listing.Limits.MaxMembers) {
       listing.Problem = "more than " + std::to_string(listing.Limits.MaxMembers) +
@@ -198,7 +200,7 @@ bool ListOpen(archive* reader, std::string_view prefix, int depth, Listing& list
       return true;
     }
     ++listing.Members;
-    const char* name = archive_entry_pathname(entry);
+    const char* name = Libarchive().EntryPathname(entry);
     path.assign(prefix);
     path += name ? name : "?";
 
@@ -209,9 +211,9 @@ bool ListOpen(archive* reader, std::string_view prefix, int depth, Listing& list
     member.Bytes = held;
     member.Whole = whole;
     member.Length =
-        whole || !archive_entry_size_is_set(entry)
+        whole || !Libarchive().EntrySizeIsSet(entry)
             ? held.size()
-            : static_cast<std::uint64_t>(std::max<la_int64_t>(0, archive_entry_size(entry)));
+            : static_cast<std::uint64_t>(std::max<la_int64_t>(0, Libarchive().EntrySize(entry)));
     member.Depth = depth;
     listing.Sink.TakeMember(member);
 
@@ -244,8 +246,8 @@ bool ListMembers(ByteSource& source, MemberSink& sink, std::string& problem,
     // no archive is no archive. A stream cut short or damaged at its start
     // fails here too, and is told.
     // (libarchive's "file format" error number is EILSEQ on Linux.)
-    if (archive_errno(reader.get()) == EILSEQ) return false;
-    const char* error = archive_error_string(reader.get());
+    if (Libarchive().Errno(reader.get()) == EILSEQ) return false;
+    const char* error = Libarchive().ErrorString(reader.get());
     problem = error ? error : "the archive cannot be read";
     return true;
   }

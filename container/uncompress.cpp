@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "container/archive_input.h"
+#include "container/libarchive_calls.h"
 
 namespace tarvolin::container {
 
@@ -16,33 +17,33 @@ bool Uncompress(ByteSource& source, Uncompressed& into, std::size_t maxBytes) {
   const std::string_view signature = CompressionOf(source.Head());
   if (signature.empty()) return false;
 
-  const std::unique_ptr<archive, decltype(&archive_read_free)> reader(archive_read_new(),
-                                                                      archive_read_free);
+  const std::unique_ptr<archive, decltype(&::archive_read_free)> reader(Libarchive().ReadNew(),
+                                                                        Libarchive().ReadFree);
   if (!reader) return false;
   SupportCompressions(reader.get());
   // The decompressed stream itself, whatever it holds.
-  archive_read_support_format_raw(reader.get());
+  Libarchive().ReadSupportFormatRaw(reader.get());
   SourceInput input(source);
   archive_entry* entry = nullptr;
   if (input.Open(reader.get()) != ARCHIVE_OK ||
-      archive_read_next_header(reader.get(), &entry) != ARCHIVE_OK) {
+      Libarchive().ReadNextHeader(reader.get(), &entry) != ARCHIVE_OK) {
     // A stream cut short or damaged in its first block fails at the open.
     into.Compression = signature;
-    const char* error = archive_error_string(reader.get());
+    const char* error = Libarchive().ErrorString(reader.get());
     into.Problem = error ? error : "the stream cannot be read";
     return true;
   }
-  if (archive_filter_code(reader.get(), 0) == ARCHIVE_FILTER_NONE) return false;
-  into.Compression = archive_filter_name(reader.get(), 0);
+  if (Libarchive().FilterCode(reader.get(), 0) == ARCHIVE_FILTER_NONE) return false;
+  into.Compression = Libarchive().FilterName(reader.get(), 0);
 
   into.Bytes.resize(maxBytes);
   std::size_t produced = 0;
   while (produced < maxBytes) {
     const la_ssize_t got =
-        archive_read_data(reader.get(), into.Bytes.data() + produced, maxBytes - produced);
+        Libarchive().ReadData(reader.get(), into.Bytes.data() + produced, maxBytes - produced);
     if (got == 0) break;
     if (got < 0) {
-      const char* error = archive_error_string(reader.get());
+      const char* error = Libarchive().ErrorString(reader.get());
       into.Problem = error ? error : "the stream is damaged";
       break;
     }

@@ -19,7 +19,7 @@ struct Uncompressed {
 };
 
 // The most a compressed file's start is decompressed to.
-inline constexpr std::size_t MaxUncompressedBytes = 64 * 1024;
+inline constexpr std::size_t MaxUncompressedBytes = std::size_t{64} * 1024;
 
 // Decompresses the start of Source, at most MaxBytes of it, into Into; false
 // when Source is none of the six compressions (Into is then left empty).

@@ -36,13 +36,14 @@ void ReadRange(ByteSource& source, std::string_view held, std::uint64_t heldOffs
     into.assign(held.substr(offset - heldOffset, count));
     return;
   }
+  // What the head holds is taken from it, and only the rest read.
   const std::string_view head = source.Head();
-  if (offset + count <= head.size()) {
-    into.assign(head.substr(offset, count));
-    return;
-  }
+  const std::size_t fromHead =
+      offset < head.size() ? std::min<std::size_t>(count, head.size() - offset) : 0;
   into.resize(count);
-  source.ReadAt(offset, {into.data(), count});
+  if (fromHead > 0) head.copy(into.data(), fromHead, offset);
+  if (fromHead < count)
+    source.ReadAt(offset + fromHead, {into.data() + fromHead, count - fromHead});
 }
 
 // The position of the end record in Tail, which ends the file; npos if none.
@@ -208,7 +209,7 @@ void ZipDirectory::CheckExtents() {
 }
 
 bool ZipDirectory::ReadEntry(ByteSource& source, const Entry& entry, std::string& into,
-                             std::size_t maxBytes) const {
+                             std::size_t maxBytes, bool (*enough)(std::string_view)) const {
   into.clear();
   if (entry.LocalHeaderOffset + LocalLength > length_) return false;
   std::string local;
@@ -246,15 +247,23 @@ bool ZipDirectory::ReadEntry(ByteSource& source, const Entry& entry, std::string
       std::min<std::uint64_t>(maxBytes, std::max<std::uint64_t>(entry.UncompressedSize, 1)));
   stream.next_in = reinterpret_cast<Bytef*>(compressed_.data());
   stream.avail_in = static_cast<uInt>(compressed_.size());
+  // With Enough, a kilobyte at a time, until it is satisfied.
+  constexpr std::size_t Step = 1024;
   int status = Z_OK;
   std::size_t produced = 0;
   while (status == Z_OK && produced < maxBytes) {
     if (produced == into.size()) into.resize(std::min(maxBytes, into.size() * 2));
+    const std::size_t room = into.size() - produced;
     stream.next_out = reinterpret_cast<Bytef*>(into.data() + produced);
-    stream.avail_out = static_cast<uInt>(into.size() - produced);
+    stream.avail_out = static_cast<uInt>(enough ? std::min(room, Step) : room);
+    const uInt offered = stream.avail_out;
     status = inflate(&stream, Z_NO_FLUSH);
-    produced = into.size() - stream.avail_out;
+    produced += offered - stream.avail_out;
     if (status == Z_BUF_ERROR && stream.avail_in == 0) break;
+    if (enough && enough(std::string_view(into).substr(0, produced))) {
+      into.resize(produced);
+      return true;
+    }
   }
   into.resize(produced);
   return status == Z_STREAM_END || produced == maxBytes;

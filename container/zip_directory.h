@@ -49,10 +49,13 @@ class ZipDirectory {
   std::string_view Problem() const { return problem_; }
 
   // The content of Entry, stored or deflated, into Into: at most MaxBytes of
-  // it. False when it cannot be read (another method, data outside the file,
-  // a broken stream); what was inflated before the fault stays in Into.
+  // it, and a deflated one no further than Enough, if given, finds what it
+  // looks for in what has been inflated. False when it cannot be read
+  // (another method, data outside the file, a broken stream); what was
+  // inflated before the fault stays in Into.
   bool ReadEntry(ByteSource& source, const Entry& entry, std::string& into,
-                 std::size_t maxBytes = MaxEntryBytes) const;
+                 std::size_t maxBytes = MaxEntryBytes,
+                 bool (*enough)(std::string_view) = nullptr) const;
 
  private:
   bool FindEnd(ByteSource& source);

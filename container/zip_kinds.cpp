@@ -29,6 +29,7 @@ enum Marker : std::uint32_t {
   WheelMetadata = 1 << 17,
   EggMetadata = 1 << 18,
   RootKml = 1 << 19,
+  JavaClass = 1 << 20,
 };
 
 enum class Match {
@@ -36,6 +37,7 @@ enum class Match {
   Folder,      // a name that begins so
   RootEnding,  // a name in the top folder that ends so
   InDistInfo,  // "NAME-VERSION.dist-info/" and this, in the top folder
+  Ending,      // a name in any folder that ends so
 };
 
 struct MarkerName {
@@ -69,10 +71,12 @@ constexpr std::array MarkerNames{
     MarkerName{Match::Whole, "META-INF/MANIFEST.MF", JavaManifest},
     MarkerName{Match::Whole, "WEB-INF/web.xml", WebApplication},
     MarkerName{Match::Whole, "META-INF/application.xml", EnterpriseApplication},
+    // The manifest is optional: compiled classes make a JAR too.
+    MarkerName{Match::Ending, ".class", JavaClass},
     // Python: a wheel and an egg.
     MarkerName{Match::InDistInfo, "WHEEL", WheelMetadata},
-    MarkerName{Match::Whole, "EGG-INFO/PKG-INFO", EggMetadata},
     // 20
+    MarkerName{Match::Whole, "EGG-INFO/PKG-INFO", EggMetadata},
     MarkerName{Match::RootEnding, ".kml", RootKml},
 };
 
@@ -84,6 +88,8 @@ bool Matches(const MarkerName& marker, std::string_view name) {
       return name.starts_with(marker.Text);
     case Match::RootEnding:
       return name.ends_with(marker.Text) && name.find('/') == std::string_view::npos;
+    case Match::Ending:
+      return name.ends_with(marker.Text);
     case Match::InDistInfo: {
       constexpr std::string_view Folder = ".dist-info/";
       const std::size_t slash = name.find('/');
@@ -114,6 +120,7 @@ constexpr std::array ZipKinds{
     // 10
     ZipKind{WebApplication, "application/x-java-web-archive"},
     ZipKind{JavaManifest, "application/x-java-archive"},
+    ZipKind{JavaClass, "application/x-java-archive"},
     ZipKind{WheelMetadata, "application/x-wheel+zip"},
     ZipKind{EggMetadata, "application/x-python-egg"},
     ZipKind{RootKml, "application/vnd.google-earth.kmz"},
@@ -241,7 +248,9 @@ std::string_view NameZip(ByteSource& source, const ZipDirectory& directory, std:
   }
 
   if ((markers & ContentTypes) && (markers & OfficeParts)) {
-    directory.ReadEntry(source, *contentTypes, content);
+    // Inflated only until the main part's type has come.
+    directory.ReadEntry(source, *contentTypes, content, ZipDirectory::MaxEntryBytes,
+                        [](std::string_view types) { return !PackageOfMainPart(types).empty(); });
     if (const std::string_view mime = PackageOfMainPart(content); !mime.empty()) return mime;
     for (const OfficeFolder& folder : OfficeFolders)
       if (markers & folder.Part) return folder.Mime;

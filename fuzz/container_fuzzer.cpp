@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // Limits small enough that a run stays quick.
   const MemberLimits limits{.MaxDepth = 3,
                             .MaxMembers = 64,
-                            .WholeBytes = 16 * 1024,
+                            .WholeBytes = std::size_t{16} * 1024,
                             .ExpansionBytes = 1 << 20,
                             .ExpansionRatio = 4};
   CheckedMembers members(limits);

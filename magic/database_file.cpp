@@ -9,7 +9,7 @@ namespace tarvolin::magic {
 namespace {
 
 // The database's files are a few hundred KiB; anything far larger is not one.
-constexpr off_t LargestDatabaseFile = 16 * 1024 * 1024;
+constexpr off_t LargestDatabaseFile = off_t{16} * 1024 * 1024;
 
 }  // namespace
 

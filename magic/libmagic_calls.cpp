@@ -38,6 +38,7 @@ Loaded Load() {
                         : !Find(library, "magic_setflags", calls.SetFlags)     ? "magic_setflags"
                         : !Find(library, "magic_buffer", calls.Buffer)         ? "magic_buffer"
                         : !Find(library, "magic_descriptor", calls.Descriptor) ? "magic_descriptor"
+                        : !Find(library, "magic_setparam", calls.SetParam)     ? "magic_setparam"
                                                                                : nullptr;
   if (missing != nullptr) {
     loaded.Failure = std::string("libmagic could not be opened: it has no ") + missing;

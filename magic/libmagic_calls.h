@@ -16,6 +16,7 @@ struct LibmagicCalls {
   decltype(&::magic_setflags) SetFlags;
   decltype(&::magic_buffer) Buffer;
   decltype(&::magic_descriptor) Descriptor;
+  decltype(&::magic_setparam) SetParam;
 };
 
 // Opens the library once for the whole process (any thread may ask first) and

@@ -13,6 +13,8 @@ MagicLibrary::MagicLibrary() : calls_(Libmagic()), cookie_(calls_.Open(MAGIC_NON
     calls_.Close(cookie_);
     throw MagicFailure(message);
   }
+  const std::size_t most = MagicHeadLength;
+  calls_.SetParam(cookie_, MAGIC_PARAM_BYTES_MAX, &most);
 }
 
 MagicLibrary::~MagicLibrary() { calls_.Close(cookie_); }
@@ -31,6 +33,39 @@ std::optional<std::string> MagicLibrary::Description(std::string_view bytes) {
   const char* description = calls_.Buffer(cookie_, DataOf(bytes), bytes.size());
   if (description == nullptr || *description == '\0') return std::nullopt;
   return std::string(description);
+}
+
+namespace {
+
+// Descriptions whose MIME type is known without asking: libmagic found no
+// format and says what the bytes are.
+std::string_view TypeOfDescription(std::string_view description) {
+  static constexpr std::string_view PlainText[] = {"ASCII text", "UTF-8 Unicode text",
+                                                   "Unicode text, UTF-8 text", "ISO-8859 text"};
+  for (const std::string_view text : PlainText) {
+    // "ASCII text, with CRLF line terminators", but not "ASCII text executable".
+    if (description == text || description.starts_with(std::string(text) + ", "))
+      return "text/plain";
+  }
+  if (description == UnknownDescription) return "application/octet-stream";
+  if (description == "empty") return "inode/x-empty";
+  return {};
+}
+
+}  // namespace
+
+std::optional<MagicVerdict> MagicLibrary::DescribeOpenFile(int descriptor) {
+  calls_.SetFlags(cookie_, MAGIC_NONE);
+  const char* description = calls_.Descriptor(cookie_, descriptor);
+  if (description == nullptr || *description == '\0') return std::nullopt;
+  MagicVerdict verdict{description, {}};
+  verdict.Mime = TypeOfDescription(verdict.Description);
+  if (verdict.Mime.empty()) {
+    calls_.SetFlags(cookie_, MAGIC_MIME_TYPE);
+    const char* mime = calls_.Descriptor(cookie_, descriptor);
+    if (mime != nullptr) verdict.Mime = mime;
+  }
+  return verdict;
 }
 
 std::optional<MagicVerdict> MagicLibrary::Describe(std::string_view bytes) {

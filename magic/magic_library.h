@@ -46,16 +46,23 @@ class MagicLibrary {
   std::optional<MagicVerdict> Describe(std::string_view bytes);
   // The description alone, at half the cost.
   std::optional<std::string> Description(std::string_view bytes);
+  // The verdict on the file open under Descriptor, at its start, which the
+  // library reads itself, as far as it needs and at most MagicHeadLength
+  // bytes: it sees what a copy of the head would hide (a gzip member's size
+  // in its last bytes, an ELF program's dynamic section). Where the
+  // description says what the type is (unknown data, text of no known kind,
+  // no bytes), the second call for the type is spared.
+  std::optional<MagicVerdict> DescribeOpenFile(int descriptor);
 
  private:
   const LibmagicCalls& calls_;
   magic_set* cookie_;
 };
 
-// How much of a file's start libmagic is given. Its verdicts on the first
-// 64 KiB agree with what it says of the whole file on nearly every file; the
-// rest of the file only adds details (a gzip member's size from its last bytes).
-inline constexpr std::size_t MagicHeadLength = 64 * 1024;
+// How much of a file's start libmagic reads (of standard input's data, is
+// given). Its verdicts on the first 64 KiB agree with what it says of the
+// whole file on nearly every file.
+inline constexpr std::size_t MagicHeadLength = std::size_t{64} * 1024;
 
 // libmagic's answer for bytes it does not recognise.
 inline constexpr std::string_view UnknownDescription = "data";

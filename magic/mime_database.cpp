@@ -1,8 +1,11 @@
 #include "magic/mime_database.h"
 
+#include <fnmatch.h>
+
 #include <algorithm>
+#include <array>
 #include <cstdlib>
-#include <deque>
+#include <utility>
 
 #include "common/ascii_case.h"
 #include "magic/database_file.h"
@@ -62,6 +65,7 @@ std::vector<std::string> MimeDatabase::DataDirectories() {
 
 MimeDatabase MimeDatabase::Load(const std::vector<std::string>& dataDirectories) {
   MimeDatabase database;
+  database.directories_ = dataDirectories;
   for (auto directory = dataDirectories.rbegin(); directory != dataDirectories.rend();
        ++directory) {
     const std::string mime = *directory + "/mime/";
@@ -73,10 +77,24 @@ MimeDatabase MimeDatabase::Load(const std::vector<std::string>& dataDirectories)
   return database;
 }
 
+const MimeDatabase& MimeDatabase::System() {
+  static const MimeDatabase database = Load(DataDirectories());
+  return database;
+}
+
+void MimeDatabase::DropGlobsOf(std::string_view type) {
+  std::erase_if(globs_, [&](const EndingGlob& glob) { return glob.Type == type; });
+  for (GlobTable* table : {&names_, &caseSensitiveNames_, &endings_, &caseSensitiveEndings_}) {
+    for (auto& [text, types] : *table)
+      std::erase_if(types, [&](const WeightedType& is) { return is.Type == type; });
+  }
+  std::erase_if(patterns_, [&](const PatternGlob& glob) { return glob.Is.Type == type; });
+}
+
 void MimeDatabase::AddGlobs(std::string_view globs2) {
   // weight:type:pattern[:flags], flags separated by commas ("cs": the
-  // pattern's case matters). The weight ranks globs against each other; here
-  // every ending glob a name matches counts, so it is checked but not kept.
+  // pattern's case matters). The weight ranks globs against each other when
+  // a name is typed; for the claims of an ending every glob counts.
   ForEachLine(globs2, [&](std::string_view line) {
     const std::size_t first = line.find(':');
     if (first == std::string_view::npos) return;
@@ -96,12 +114,9 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
     if (type.empty() || pattern.empty()) return;
     types_.emplace(type);
     if (pattern == "__NOGLOBS__") {
-      std::erase_if(globs_, [&](const EndingGlob& glob) { return glob.Type == type; });
+      DropGlobsOf(type);
       return;
     }
-    const bool ending = pattern.size() > 2 && pattern.starts_with("*.") &&
-                        pattern.find_first_of("*?[", 1) == std::string_view::npos;
-    if (!ending) return;
     bool caseSensitive = false;
     while (!flags.empty()) {
       const std::size_t comma = flags.find(',');
@@ -109,6 +124,21 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
       if (comma == std::string_view::npos) break;
       flags.remove_prefix(comma + 1);
     }
+    const WeightedType is{std::string(type), static_cast<int>(weight)};
+    const std::string key = caseSensitive ? std::string(pattern) : LowerAscii(pattern);
+    const bool wild = pattern.find_first_of("*?[") != std::string_view::npos;
+    const bool anyEnding = pattern.size() > 1 && pattern.front() == '*' &&
+                           pattern.find_first_of("*?[", 1) == std::string_view::npos;
+    if (!wild) {
+      (caseSensitive ? caseSensitiveNames_ : names_)[key].push_back(is);
+    } else if (anyEnding) {
+      (caseSensitive ? caseSensitiveEndings_ : endings_)[key.substr(1)].push_back(is);
+      endingStarts_[static_cast<unsigned char>(key[1])] = true;
+    } else {
+      patterns_.push_back({is, key, caseSensitive});
+    }
+    const bool ending = pattern.size() > 2 && pattern.starts_with("*.") && anyEnding;
+    if (!ending) return;
     const std::string_view text = pattern.substr(1);
     globs_.push_back(
         {std::string(type), caseSensitive ? std::string(text) : LowerAscii(text), caseSensitive});
@@ -157,27 +187,125 @@ std::vector<std::string> MimeDatabase::TypesOfEnding(std::string_view name) cons
   return types;
 }
 
+std::size_t MimeDatabase::TypesOfName(std::string_view name, NameTypes& types) const {
+  // Kept on the stack: a scan types every file's name.
+  std::array<const WeightedType*, 16> found;
+  std::size_t count = 0;
+  auto take = [&](const GlobTable& table, std::string_view key) {
+    const auto entry = table.find(key);
+    if (entry == table.end()) return;
+    for (const WeightedType& is : entry->second) {
+      if (count < found.size()) found[count++] = &is;
+    }
+  };
+  const std::string lower = LowerAscii(name);
+  take(names_, lower);
+  take(caseSensitiveNames_, name);
+  // The longest ending that has globs; a name that is nothing but the
+  // ending (".gz") has none.
+  for (std::size_t at = 1; count == 0 && at < name.size(); ++at) {
+    if (!endingStarts_[static_cast<unsigned char>(lower[at])] &&
+        !endingStarts_[static_cast<unsigned char>(name[at])])
+      continue;
+    take(endings_, std::string_view(lower).substr(at));
+    take(caseSensitiveEndings_, name.substr(at));
+  }
+  if (count == 0) {
+    const std::string exact(name);
+    for (const PatternGlob& glob : patterns_) {
+      const std::string& text = glob.CaseSensitive ? exact : lower;
+      if (::fnmatch(glob.Pattern.c_str(), text.c_str(), 0) == 0 && count < found.size())
+        found[count++] = &glob.Is;
+    }
+  }
+  std::stable_sort(
+      found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
+      [](const WeightedType* a, const WeightedType* b) { return a->Weight > b->Weight; });
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < count && kept < types.size(); ++i) {
+    const std::string_view type = found[i]->Type;
+    const auto end = types.begin() + static_cast<std::ptrdiff_t>(kept);
+    if (std::find(types.begin(), end, type) == end) types[kept++] = type;
+  }
+  return kept;
+}
+
+std::string MimeDatabase::Comment(std::string_view type) const {
+  const std::string canonical = Canonical(type);
+  // A type names a file under the database's directory: "media/subtype" of
+  // the characters types are made of, and nothing that climbs out.
+  const std::size_t slash = canonical.find('/');
+  if (slash == std::string::npos || slash == 0 || slash + 1 == canonical.size() ||
+      canonical.find('/', slash + 1) != std::string::npos || canonical.front() == '.' ||
+      canonical[slash + 1] == '.' ||
+      canonical.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+-._/") != std::string::npos)
+    return {};
+  for (const std::string& directory : directories_) {
+    const auto text = ReadDatabaseFile(directory + "/mime/" + canonical + ".xml");
+    if (!text) continue;
+    // The comment in no particular language is the one without attributes.
+    const std::size_t open = text->find("<comment>");
+    if (open == std::string::npos) continue;
+    const std::size_t start = open + std::string_view("<comment>").size();
+    const std::size_t close = text->find("</comment>", start);
+    if (close == std::string::npos) continue;
+    std::string comment;
+    const std::string_view raw = std::string_view(*text).substr(start, close - start);
+    static constexpr std::pair<std::string_view, char> Entities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    for (std::size_t i = 0; i < raw.size();) {
+      bool replaced = false;
+      for (const auto& [entity, character] : Entities) {
+        if (raw.substr(i).starts_with(entity)) {
+          comment += character;
+          i += entity.size();
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced) comment += raw[i++];
+    }
+    return comment;
+  }
+  return {};
+}
+
+std::string_view MimeDatabase::CanonicalOfLower(std::string_view type) const {
+  const auto alias = aliases_.find(type);
+  return alias != aliases_.end() ? std::string_view(alias->second) : type;
+}
+
 std::string MimeDatabase::Canonical(std::string_view type) const {
-  const std::string lower = LowerAscii(type);
-  const auto alias = aliases_.find(lower);
-  return alias != aliases_.end() ? alias->second : lower;
+  return std::string(CanonicalOfLower(LowerAscii(type)));
 }
 
 bool MimeDatabase::Knows(std::string_view type) const { return types_.contains(Canonical(type)); }
 
 bool MimeDatabase::IsKindOf(std::string_view type, std::string_view ancestor) const {
-  const std::string goal = Canonical(ancestor);
+  // Types are written in small letters; only others pay for a copy.
+  const auto lowered = [](std::string_view text, std::string& copy) {
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+      return text;
+    copy = LowerAscii(text);
+    return std::string_view(copy);
+  };
+  std::string typeCopy;
+  std::string ancestorCopy;
+  const std::string_view goal = CanonicalOfLower(lowered(ancestor, ancestorCopy));
   if (goal == "application/octet-stream") return true;
-  std::set<std::string, std::less<>> seen;
-  std::deque<std::string> next{Canonical(type)};
-  while (!next.empty()) {
-    const std::string current = std::move(next.front());
-    next.pop_front();
-    if (!seen.insert(current).second) continue;
+  // Depth first over the parents. The steps are bounded, so that a cycle
+  // in a broken database ends.
+  std::array<std::string_view, 32> pending;
+  std::size_t waiting = 0;
+  pending[waiting++] = CanonicalOfLower(lowered(type, typeCopy));
+  for (int steps = 0; waiting > 0 && steps < 256; ++steps) {
+    const std::string_view current = pending[--waiting];
     if (current == goal) return true;
     if (goal == "text/plain" && current.starts_with("text/")) return true;
-    if (const auto parents = parents_.find(current); parents != parents_.end()) {
-      for (const std::string& parent : parents->second) next.push_back(Canonical(parent));
+    const auto parents = parents_.find(current);
+    if (parents == parents_.end()) continue;
+    for (const std::string& parent : parents->second) {
+      if (waiting < pending.size()) pending[waiting++] = CanonicalOfLower(parent);
     }
   }
   return false;

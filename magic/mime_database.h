@@ -1,9 +1,13 @@
 #pragma once
 
+#include <array>
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvolin::magic {
@@ -24,6 +28,9 @@ class MimeDatabase {
   // a system without the database gives one that claims nothing.
   static MimeDatabase Load(const std::vector<std::string>& dataDirectories);
 
+  // The system's database, read on first use.
+  static const MimeDatabase& System();
+
   // Adds the content of one directory's files. Directories are added least
   // important first, as a more important one may drop the globs of a type
   // ("__NOGLOBS__") and its aliases win.
@@ -40,8 +47,21 @@ class MimeDatabase {
   // stand for. Empty when no ending glob matches.
   std::vector<std::string> TypesOfEnding(std::string_view name) const;
 
+  // The types a file's name gives it, as the desktop's readers type names,
+  // most likely first: a whole name ("Makefile", "README"), else the longest
+  // ending with globs ("*.tar.gz" before "*.gz"), else another pattern
+  // ("*.so.[0-9]*", "README*"). Fills Types and returns how many it holds.
+  using NameTypes = std::array<std::string_view, 8>;
+  std::size_t TypesOfName(std::string_view name, NameTypes& types) const;
+
+  // The type's comment in the database ("PNG image"), read from its
+  // definition file; empty when it has none.
+  std::string Comment(std::string_view type) const;
+
   // The database's own name for Type when Type is one of its aliases.
   std::string Canonical(std::string_view type) const;
+  // The same for a type written in small letters, as types are, without a copy.
+  std::string_view CanonicalOfLower(std::string_view type) const;
   // True when the database lists Type (under its own name or an alias).
   bool Knows(std::string_view type) const;
   // Type is Ancestor, an alias of it, or a kind of it through the subclass
@@ -59,7 +79,37 @@ class MimeDatabase {
     bool CaseSensitive;
   };
 
+  // A glob of any kind, for typing a name: the type and its weight.
+  struct WeightedType {
+    std::string Type;
+    int Weight;
+  };
+  struct PatternGlob {
+    WeightedType Is;
+    std::string Pattern;
+    bool CaseSensitive;
+  };
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  using GlobTable =
+      std::unordered_map<std::string, std::vector<WeightedType>, TextHash, std::equal_to<>>;
+
+  void DropGlobsOf(std::string_view type);
+
+  std::vector<std::string> directories_;  // most important first
   std::vector<EndingGlob> globs_;
+  // Whole names and the text of "*X" endings, in small letters unless the
+  // glob's case matters.
+  GlobTable names_;
+  GlobTable caseSensitiveNames_;
+  GlobTable endings_;
+  GlobTable caseSensitiveEndings_;
+  std::array<bool, 256> endingStarts_{};  // the first bytes of those endings
+  std::vector<PatternGlob> patterns_;
   std::map<std::string, std::string, std::less<>> aliases_;
   std::map<std::string, std::vector<std::string>, std::less<>> parents_;
   std::set<std::string, std::less<>> types_;

@@ -10,14 +10,26 @@ namespace tarvolin::magic {
 namespace {
 
 // Types libmagic names otherwise than the shared MIME database does.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 4> DatabaseNames{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 10> DatabaseNames{{
     {"text/x-script.python", "text/x-python"},
     {"application/x-bytecode.python", "application/x-python-bytecode"},
     {"text/x-c++", "text/x-c++src"},
     // The container of TrueType and OpenType fonts, which the database calls
     // by the first of them.
     {"font/sfnt", "font/ttf"},
+    // Scripts: libmagic files them under text, the database under programs.
+    {"text/x-shellscript", "application/x-shellscript"},
+    {"text/x-php", "application/x-php"},
+    {"text/x-ruby", "application/x-ruby"},
+    {"text/x-perl", "application/x-perl"},
+    // A program built to load anywhere is still a program.
+    {"application/x-pie-executable", "application/x-executable"},
+    // Not its "application/x-dosexec", which it also gives text that begins
+    // like a COM program's jump.
+    {"application/vnd.microsoft.portable-executable", "application/x-ms-dos-executable"},
 }};
+
+}  // namespace
 
 std::string_view DatabaseName(std::string_view libmagicType) {
   for (const auto& [theirs, ours] : DatabaseNames) {
@@ -25,6 +37,8 @@ std::string_view DatabaseName(std::string_view libmagicType) {
   }
   return libmagicType;
 }
+
+namespace {
 
 // libmagic's answers that say nothing of what the content is: unknown data,
 // no bytes at all, and text of no kind it knows, which is its guess from the

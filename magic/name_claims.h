@@ -6,6 +6,11 @@
 
 namespace tarvolin::magic {
 
+// The shared MIME database's name for a type libmagic spells otherwise
+// (its "text/x-shellscript" is the database's "application/x-shellscript");
+// any other type as it is.
+std::string_view DatabaseName(std::string_view libmagicType);
+
 // True when a file's content, as libmagic types it (ContentType), is
 // unrelated to every MIME type its name's ending claims in the shared MIME
 // database: none is the other, an alias of it or a kind of it. A name that

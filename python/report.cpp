@@ -61,7 +61,7 @@ const char* Ending(const AnalyzedFile& analysis) {
 // A report pickles as its record: the path as given, and what the analysis
 // wrote, in the analysis's own bytes, so that the copy is the same report
 // and gives the same JSON. The first item is the layout's version.
-constexpr int RecordLayout = 2;
+constexpr int RecordLayout = 3;
 
 py::bytes Bytes(std::string_view text) { return py::bytes(text.data(), text.size()); }
 
@@ -98,11 +98,23 @@ py::tuple Record(const Report& report) {
       BytesLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); }),
       a.Error() ? py::object(Bytes(*a.Error())) : py::object(py::none()),
       format ? py::object(py::str(std::string(format->Id))) : py::object(py::none()), a.Missing(),
-      a.Mismatch(), ContainerRecord(a.Container()), a.MismatchByContainer());
+      a.Mismatch(), ContainerRecord(a.Container()), a.MismatchByContainer(),
+      a.Typed() ? py::object(py::str(a.TypeMime())) : py::object(py::none()),
+      py::str(a.TypeDescription()), py::str(std::string(a.TypeBasis())),
+      static_cast<int>(a.MismatchBasis()));
+}
+
+magic::TypeBasis BasisNamed(std::string_view name) {
+  for (const magic::TypeBasis basis :
+       {magic::TypeBasis::Header, magic::TypeBasis::Content, magic::TypeBasis::Name,
+        magic::TypeBasis::Magic, magic::TypeBasis::Text, magic::TypeBasis::Container}) {
+    if (magic::BasisName(basis) == name) return basis;
+  }
+  throw py::value_error("a Report's record names an unknown basis of its type");
 }
 
 Report FromRecord(const py::tuple& record) {
-  if (record.size() != 11 || record[0].cast<int>() != RecordLayout) {
+  if (record.size() != 15 || record[0].cast<int>() != RecordLayout) {
     throw py::value_error("not the record of a tarvolin.Report of this version");
   }
   const PathArgument path = ToPathArgument(record[1]);
@@ -125,10 +137,16 @@ Report FromRecord(const py::tuple& record) {
     report.Container.Description = type[1].cast<std::string>();
     report.Container.Problem = type[2].cast<std::string>();
   }
-  if (report.Mismatch) {
-    report.MismatchBasis = record[10].cast<bool>() ? scan::FileReport::Basis::Container
-                                                   : scan::FileReport::Basis::Header;
+  if (!record[11].is_none()) {
+    report.Typed = true;
+    report.TypeMime = record[11].cast<std::string>();
+    report.TypeDescription = record[12].cast<std::string>();
+    report.TypeBasis = BasisNamed(record[13].cast<std::string>());
   }
+  const int mismatchBasis = record[14].cast<int>();
+  if (mismatchBasis < 0 || mismatchBasis > static_cast<int>(scan::FileReport::Basis::Magic))
+    throw py::value_error("a Report's record names an unknown basis of its mismatch");
+  report.MismatchBasis = static_cast<scan::FileReport::Basis>(mismatchBasis);
   return Report{path.Path, AnalyzedFile(report)};
 }
 
@@ -146,7 +164,12 @@ AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
       missing_(report.Missing),
       mismatch_(report.Mismatch),
       container_(report.Container),
-      mismatchByContainer_(report.MismatchBasis == scan::FileReport::Basis::Container) {
+      mismatchByContainer_(report.MismatchBasis == scan::FileReport::Basis::Container),
+      typed_(report.Typed),
+      typeMime_(report.TypeMime),
+      typeDescription_(report.TypeDescription),
+      typeBasis_(magic::BasisName(report.TypeBasis)),
+      mismatchBasis_(report.MismatchBasis) {
   // A record with its dump is about a kilobyte: one allocation, not a dozen.
   json_.reserve(1536);
   scan::AppendJson(json_, report);
@@ -240,6 +263,21 @@ A path that names no file (or names a directory) gives the one header line
             return TextOrNone(format ? format->Mime : "");
           },
           "The MIME type of the header verdict, or None.")
+      .def_property_readonly(
+          "type",
+          [](const Report& r) -> py::object {
+            const AnalyzedFile& a = r.Analysis;
+            if (!a.Typed()) return py::none();
+            py::dict type;
+            type["mime"] = py::str(a.TypeMime());
+            type["description"] = TextOrNone(a.TypeDescription());
+            type["basis"] = py::str(std::string(a.TypeBasis()));
+            return py::object(std::move(type));
+          },
+          "What the file is, content first, then the name: a dict of \"mime\", "
+          "\"description\" (the shared MIME database's comment, or None) and \"basis\" "
+          "(\"header\", \"content\", \"name\", \"magic\", \"text\" or \"container\"), as "
+          "tarvolin-cli's \"type\"; None for a file that was not analysed.")
       .def_property_readonly(
           "mismatch", [](const Report& r) { return r.Analysis.Mismatch(); },
           "True when the header says the file is something its name's ending does not fit.")

@@ -39,6 +39,13 @@ class AnalyzedFile {
   // The type a container's directory gives, and whether it made the mismatch.
   const scan::ContainerType& Container() const { return container_; }
   bool MismatchByContainer() const { return mismatchByContainer_; }
+  // The file's type (tarvolin-cli's "type"); Typed is false when the file was
+  // not analysed.
+  bool Typed() const { return typed_; }
+  const std::string& TypeMime() const { return typeMime_; }
+  const std::string& TypeDescription() const { return typeDescription_; }
+  std::string_view TypeBasis() const { return typeBasis_; }
+  scan::FileReport::Basis MismatchBasis() const { return mismatchBasis_; }
 
  private:
   std::string_view Text(std::size_t k) const;
@@ -54,6 +61,11 @@ class AnalyzedFile {
   bool mismatch_ = false;
   scan::ContainerType container_;
   bool mismatchByContainer_ = false;
+  bool typed_ = false;
+  std::string typeMime_;
+  std::string typeDescription_;
+  std::string_view typeBasis_;
+  scan::FileReport::Basis mismatchBasis_ = scan::FileReport::Basis::None;
 };
 
 // Analyses a real file; runs without the interpreter's lock.

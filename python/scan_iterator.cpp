@@ -23,7 +23,9 @@ ScanIterator::ScanIterator(py::iterator paths, unsigned jobs) : paths_(std::move
   workers_->Analyzers.resize(pool_->Renderers());
 }
 
-ScanIterator::~ScanIterator() {
+// Nothing here throws: the objects released cannot, and the pool lets its
+// workers go (or joins the idle ones), which fails only on misuse.
+ScanIterator::~ScanIterator() {  // NOLINT(bugprone-exception-escape)
   // The path objects go with the interpreter's lock.
   given_.clear();
   current_.clear();

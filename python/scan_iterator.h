@@ -25,7 +25,7 @@ namespace tarvolin::python {
 class ScanIterator {
  public:
   ScanIterator(pybind11::iterator paths, unsigned jobs);
-  ~ScanIterator();
+  ~ScanIterator();  // NOLINT(bugprone-exception-escape): see its definition
   ScanIterator(const ScanIterator&) = delete;
   ScanIterator& operator=(const ScanIterator&) = delete;
 

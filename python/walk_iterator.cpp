@@ -24,7 +24,7 @@ scan::PathSource::Settings WalkSettings(const PathArgument& root, bool oneFileSy
 }  // namespace
 
 WalkIterator::WalkIterator(py::object root, bool oneFileSystem, bool followLinks)
-    : WalkIterator(ToPathArgument(root), oneFileSystem, followLinks) {}
+    : WalkIterator(ToPathArgument(std::move(root)), oneFileSystem, followLinks) {}
 
 WalkIterator::WalkIterator(const PathArgument& root, bool oneFileSystem, bool followLinks)
     : asText_(PyUnicode_Check(root.Path.ptr()) != 0),

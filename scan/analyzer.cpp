@@ -3,7 +3,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 #include "common/path_name.h"
+#include "magic/name_claims.h"
 #include "scan/record_verdict.h"
 #include "scan/standard_input.h"
 
@@ -36,6 +39,52 @@ class ReportView final : public AnalysisView {
   FileReport& report_;
 };
 
+// The file's type, and the name judged by it; the description is left to
+// the caller, which may keep the comments it has read. A container's own
+// directory, when the file is one, says what it is above all else.
+void TypeInto(FileReport& report, std::string_view fileName, std::string_view head) {
+  report.Typed = false;
+  report.TypeDescription.clear();
+  if (report.Missing || report.Error) return;
+  const magic::TypeJudge& judge = magic::TypeJudge::System();
+  // A weak header verdict is no evidence of the type.
+  const std::string_view headerMime =
+      report.HeaderFormat != nullptr && report.HeaderFormat->Strength != Evidence::Weak
+          ? report.HeaderFormat->Mime
+          : std::string_view();
+  // The database's rules are made for a head of this length, whatever more
+  // the run read.
+  const magic::TypeVerdict content =
+      judge.OfContent(headerMime, head.substr(0, std::min(head.size(), HeadLength)));
+  const std::string_view magicMime =
+      report.Magic ? std::string_view(report.Magic->Mime) : std::string_view();
+  const magic::TypeVerdict verdict = judge.WithMagic(judge.WithName(content, fileName), magicMime);
+  report.Typed = true;
+  if (report.Container.Found()) {
+    report.TypeMime.assign(report.Container.Mime);
+    report.TypeDescription.assign(report.Container.Description);
+    report.TypeBasis = magic::TypeBasis::Container;
+  } else {
+    report.TypeMime.assign(verdict.Mime);
+    report.TypeBasis = verdict.Basis;
+  }
+  // The name is judged by libmagic's type, not by the database's magic:
+  // over a system's files the database's rules, made to tell types apart
+  // rather than to doubt names, call thousands of honest files something
+  // else (ELF libraries are programs to it, certificates and font metrics
+  // have types their endings do not claim, UTF-16 text is binary).
+  if (report.Magic) {
+    // Binary data is what libmagic says nothing better of (it says so of any
+    // very short file) and that holds zero bytes, but not as text of 16 or
+    // 32 bits a character does.
+    const bool binary = magicMime == magic::UnknownType && magic::HoldsBinaryData(head);
+    const magic::TypeVerdict said =
+        binary ? magic::TypeVerdict{magic::UnknownType, magic::TypeBasis::Text}
+               : magic::TypeVerdict{magicMime, magic::TypeBasis::Magic};
+    JudgeNameByContent(report, judge, said, fileName);
+  }
+}
+
 }  // namespace
 
 void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path, FileReport& report,
@@ -56,11 +105,9 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
 
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names,
                    const ContainerSettings& containers)
-    : files_(names != nullptr ? magic::MagicHeadLength : HeadLength),
-      standardInput_(standardInput),
-      names_(names),
-      containers_(containers) {
+    : standardInput_(standardInput), names_(names), containers_(containers) {
   if (names_ == nullptr) return;
+  files_.KeepOpenAfterRun(true);
   try {
     magic_ = std::make_unique<magic::MagicLibrary>();
   } catch (const std::exception& failure) {
@@ -69,7 +116,7 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
   }
 }
 
-void Analyzer::AskMagic(FileReport& report, std::string_view head) {
+void Analyzer::AskMagic(FileReport& report, std::string_view head, int descriptor) {
   report.MagicAsked = true;
   report.Magic.reset();
   if (report.Missing || report.Error) return;
@@ -77,21 +124,34 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head) {
     report.Error = magicFailure_;
     return;
   }
-  report.Magic = magic_->Describe(head);
+  // A real file is read by libmagic itself, through the run's descriptor;
+  // standard input's data, as it was held.
+  report.Magic = descriptor >= 0 ? magic_->DescribeOpenFile(descriptor) : magic_->Describe(head);
   // Given no bytes, libmagic says application/x-empty; given an empty file
   // (a run that read nothing), it says inode/x-empty, as file(1) prints.
   if (report.Magic && head.empty() && report.Magic->Mime == "application/x-empty") {
     report.Magic->Mime = "inode/x-empty";
   }
-  JudgeNameByMagic(report, *names_, state_.FileName);
+}
+
+std::string_view Analyzer::CommentOn(std::string_view mime) {
+  auto comment = comments_.find(mime);
+  if (comment == comments_.end())
+    comment = comments_.emplace(mime, magic::MimeDatabase::System().Comment(mime)).first;
+  return comment->second;
+}
+
+void Analyzer::Type(FileReport& report, std::string_view head) {
+  TypeInto(report, state_.FileName, head);
+  if (report.Typed && report.TypeDescription.empty())
+    report.TypeDescription.assign(CommentOn(magic::DatabaseName(report.TypeMime)));
 }
 
 void Analyzer::JudgeByContainer() {
-  // The database is loaded on the first container only, where --magic has
-  // not loaded it already.
+  // Without --magic, the system's database is loaded on the first container
+  // whose name it has to judge.
   if (!report_.Container.Found()) return;
-  JudgeNameByContainer(report_, names_ != nullptr ? *names_ : SystemMimeDatabase(),
-                       state_.FileName);
+  containerNames_.Judge(report_, names_, state_.FileName);
 }
 
 Analyzer::~Analyzer() {
@@ -121,7 +181,11 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
     AnalyzeInto(state_, files_, path, report_, &containers_);
     JudgeByContainer();
     // The head the run read stays after the run, as long as the file was.
-    if (names_ != nullptr) AskMagic(report_, files_.Head());
+    if (names_ != nullptr) {
+      AskMagic(report_, files_.Head(), files_.KeptOpen());
+      files_.Release();
+    }
+    Type(report_, files_.Head());
     return report_;
   }
   // A pipe cannot be read twice or at an offset, so its start, as held in
@@ -131,7 +195,8 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_, &containers_);
   JudgeByContainer();
-  if (names_ != nullptr) AskMagic(report_, data.Head());
+  if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
+  Type(report_, data.Head());
   return report_;
 }
 
@@ -140,7 +205,11 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view
   ContainerReading containers(ContainerSettings{});
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
-  if (report.Container.Found()) JudgeNameByContainer(report, SystemMimeDatabase(), state.FileName);
+  if (report.Container.Found()) ContainerNameJudge().Judge(report, nullptr, state.FileName);
+  TypeInto(report, state.FileName, files.Head());
+  if (report.Typed && report.TypeDescription.empty())
+    report.TypeDescription =
+        magic::MimeDatabase::System().Comment(magic::DatabaseName(report.TypeMime));
   return report;
 }
 

@@ -1,14 +1,17 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "analysis/analysis_run.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
 #include "scan/container_reading.h"
 #include "scan/file_report.h"
+#include "scan/record_verdict.h"
 #include "scan/walked_directory.h"
 #include "scan/worker_thread.h"
 
@@ -28,9 +31,9 @@ struct StandardInput;
 // "-" is the data read from standard input, when there is any. The state, the
 // report and every buffer are kept from file to file, so that an analysis
 // allocates nothing once they have grown. Given a MIME database (--magic), it
-// also asks libmagic about each file's start, read in the run's one read, and
-// judges the name by the database too. Every file's container, if it is
-// one, is read as Containers says.
+// also asks libmagic about each file, which reads it through the run's own
+// descriptor (the file is opened once), and judges the name by its type too. Every file's
+// container, if it is one, is read as Containers says.
 class Analyzer {
  public:
   explicit Analyzer(const StandardInput* standardInput = nullptr,
@@ -56,8 +59,13 @@ class Analyzer {
   void SetMemberRecords(MemberRecords* records) { memberRecords_ = records; }
 
  private:
-  void AskMagic(FileReport& report, std::string_view head);
+  // libmagic's verdict: on the file open under Descriptor, or on Head when
+  // there is none (standard input's data).
+  void AskMagic(FileReport& report, std::string_view head, int descriptor);
   void JudgeByContainer();
+  // The file's type and the name judged by it.
+  void Type(FileReport& report, std::string_view head);
+  std::string_view CommentOn(std::string_view mime);
 
   AnalysisState state_;
   PosixFileAccess files_;
@@ -72,7 +80,16 @@ class Analyzer {
   int directory_ = -1;
   std::string held_;
   ContainerReading containers_;
+  ContainerNameJudge containerNames_;
   MemberRecords* memberRecords_ = nullptr;
+  // The database's comments on the types this worker has met.
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> comments_;
 };
 
 }  // namespace tarvolin::scan

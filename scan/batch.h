@@ -24,7 +24,7 @@ class Batch {
   // A batch closes at this many files, or once its paths take this many
   // bytes, so that what one batch holds is bounded whatever the paths.
   static constexpr std::size_t MaxFiles = 64;
-  static constexpr std::size_t MaxPathBytes = 16 * 1024;
+  static constexpr std::size_t MaxPathBytes = std::size_t{16} * 1024;
 
   bool Full() const { return ends_.size() == MaxFiles || paths_.size() >= MaxPathBytes; }
   bool Empty() const { return ends_.empty(); }

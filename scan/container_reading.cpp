@@ -102,12 +102,6 @@ class MemberAnalysis final : public container::MemberSink {
 
 }  // namespace
 
-const magic::MimeDatabase& SystemMimeDatabase() {
-  static const magic::MimeDatabase database =
-      magic::MimeDatabase::Load(magic::MimeDatabase::DataDirectories());
-  return database;
-}
-
 void ContainerReading::Prepare(FileReport& report, MemberRecords* members) {
   report_ = &report;
   members_ = settings_.Members ? members : nullptr;
@@ -170,8 +164,7 @@ void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length,
   } else if (container::IsTarHeader(bytes)) {
     TakeType("application/x-tar", report.Container);
   }
-  if (report.Container.Found())
-    JudgeNameByContainer(report, SystemMimeDatabase(), heldState_.FileName);
+  if (report.Container.Found()) names_.Judge(report, nullptr, heldState_.FileName);
 }
 
 }  // namespace tarvolin::scan

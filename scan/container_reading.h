@@ -9,6 +9,7 @@
 #include "container/uncompress.h"
 #include "magic/mime_database.h"
 #include "scan/file_report.h"
+#include "scan/record_verdict.h"
 
 namespace tarvolin::scan {
 
@@ -26,10 +27,6 @@ class MemberRecords {
   virtual ~MemberRecords() = default;
   virtual void TakeMemberRecord(const FileReport& report) = 0;
 };
-
-// The shared MIME database of the system, loaded once, on first use, for
-// every worker to read.
-const magic::MimeDatabase& SystemMimeDatabase();
 
 // Reads what the run's open file holds as a container, through the run's
 // file: the type its directory gives; with -z, what a compressed file's
@@ -63,6 +60,7 @@ class ContainerReading final : public FurtherReading {
   FileReport memberReport_;
   FileReport innerReport_;
   std::string memberPath_;
+  ContainerNameJudge names_;
 };
 
 }  // namespace tarvolin::scan

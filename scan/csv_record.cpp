@@ -24,11 +24,11 @@ void AppendCsvField(std::string& out, std::string_view utf8) {
   if (quoted) out += '"';
   for (std::size_t i = 0; i < valid.size(); ++i) {
     const auto byte = static_cast<unsigned char>(valid[i]);
+    // Line ends stay, inside the quotes; other controls cannot.
+    const bool lineEnd = byte == '\r' || byte == '\n';
     if (byte == '"') {
       out += "\"\"";
-    } else if (byte == '\r' || byte == '\n') {
-      out += valid[i];
-    } else if (byte < 0x20 || byte == 0x7F) {
+    } else if ((byte < 0x20 && !lineEnd) || byte == 0x7F) {
       out += ReplacementCharacter;
     } else if (IsC1Control(valid, i)) {
       out += ReplacementCharacter;
@@ -59,6 +59,12 @@ void AppendCsv(std::string& out, const FileReport& report) {
   AppendCsvField(out, header);
   out += ',';
   AppendCsvField(out, DecodeWindows1252(report.Extension));
+  out += ',';
+  if (report.Typed) AppendCsvField(out, report.TypeMime);
+  out += ',';
+  if (report.Typed) AppendCsvField(out, report.TypeDescription);
+  out += ',';
+  if (report.Typed) out += magic::BasisName(report.TypeBasis);
   if (report.MagicAsked) {
     out += ',';
     if (report.MismatchBasis == FileReport::Basis::Header) out += "header";

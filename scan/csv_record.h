@@ -9,11 +9,13 @@ namespace tarvolin::scan {
 
 // The CSV form (RFC 4180, UTF-8): a header row, then one row per file.
 // Rows end in CR LF, as the RFC has them.
-inline constexpr std::string_view CsvHeaderRow = "path,id,mime,mismatch,error,header,extension\r\n";
+inline constexpr std::string_view CsvHeaderRow =
+    "path,id,mime,mismatch,error,header,extension,type_mime,type_description,type_basis\r\n";
 // With --magic, three columns follow: which verdict made the mismatch, and
 // libmagic's description and MIME type (empty when it gave no answer).
 inline constexpr std::string_view CsvMagicHeaderRow =
-    "path,id,mime,mismatch,error,header,extension,basis,magic_description,magic_mime\r\n";
+    "path,id,mime,mismatch,error,header,extension,type_mime,type_description,type_basis,basis,"
+    "magic_description,magic_mime\r\n";
 
 // One row, with its line end. The header lines are joined by "; "; a null id,
 // MIME type or error is an empty field.

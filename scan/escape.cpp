@@ -344,7 +344,8 @@ void AppendJsonDump(std::string& out, std::string_view sample) {
     const char label[5] = {'"', static_cast<char>('0' + r), '0', ':', ' '};
     std::memcpy(next, label, sizeof label);
     next += sizeof label;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(sample.data()) + 16 * r;
+    const auto* bytes =
+        reinterpret_cast<const unsigned char*>(sample.data()) + std::ptrdiff_t{16} * r;
     char* const pairs = next;
     for (int k = 0; k < 16; ++k) {
       std::memcpy(next, cells[bytes[k]].Hex.data(), 4);

@@ -6,6 +6,7 @@
 
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
+#include "magic/type_verdict.h"
 #include "scan/dump_lines.h"
 #include "scan/lines.h"
 
@@ -50,7 +51,7 @@ struct FileReport {
   // Missing, because the path names a directory.
   bool Directory = false;
   // The header verdict says the file is something its ending does not fit,
-  // or (with --magic) libmagic's type is unrelated to what the name claims.
+  // or the content's type is unrelated to what the name claims.
   bool Mismatch = false;
 
   // The type a container's own directory gives (a ZIP's, an OLE2 compound
@@ -66,13 +67,22 @@ struct FileReport {
   std::size_t Members = 0;
   std::string MembersProblem;
 
-  // With --magic only: libmagic was asked, what it said (nothing when the
-  // library gave no answer or the file was not analysed). Which verdict made
-  // the mismatch, the header's first, then the container's, then libmagic's.
+  // Which evidence made the mismatch: the header verdict first, then the
+  // container's, then libmagic's type.
   enum class Basis { None, Header, Container, Magic };
+  Basis MismatchBasis = Basis::None;
+
+  // The file's type, content first, then the name; Typed is false when the
+  // file was not analysed. The texts keep their storage from file to file.
+  bool Typed = false;
+  std::string TypeMime;
+  std::string TypeDescription;  // the database's comment on the type
+  magic::TypeBasis TypeBasis = magic::TypeBasis::Text;
+
+  // With --magic only: libmagic was asked, and what it said (nothing when the
+  // library gave no answer or the file was not analysed).
   bool MagicAsked = false;
   std::optional<magic::MagicVerdict> Magic;
-  Basis MismatchBasis = Basis::None;
 };
 
 }  // namespace tarvolin::scan

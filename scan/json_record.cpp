@@ -27,7 +27,7 @@ void AppendJsonOrNull(std::string& out, std::string_view text) {
 }
 
 // {"mime": ..., "description": ..., "basis": "container"}, with the
-// problem of a damaged directory when there is one.
+// problem of a damaged directory when there is one; without its closing brace.
 void AppendJsonType(std::string& out, const ContainerType& type) {
   out += "{\"mime\": ";
   AppendJsonString(out, type.Mime);
@@ -38,6 +38,17 @@ void AppendJsonType(std::string& out, const ContainerType& type) {
     out += ", \"problem\": ";
     AppendJsonString(out, type.Problem);
   }
+}
+
+// The file's type as its verdict gives it, without the closing brace.
+void AppendJsonVerdictType(std::string& out, const FileReport& report) {
+  out += "{\"mime\": ";
+  AppendJsonString(out, report.TypeMime);
+  out += ", \"description\": ";
+  AppendJsonOrNull(out, report.TypeDescription);
+  out += ", \"basis\": \"";
+  out += magic::BasisName(report.TypeBasis);
+  out += '"';
 }
 
 // What a compressed file's start holds, with -z.
@@ -100,14 +111,19 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
   AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
   out += ", \"mismatch\": ";
   out += report.Mismatch ? "true" : "false";
+  out += ", \"type\": ";
   if (report.Container.Found()) {
-    out += ", \"type\": ";
     AppendJsonType(out, report.Container);
     if (report.Uncompressed) {
       out += ", \"inner\": ";
       AppendJsonInner(out, report.Inner);
     }
     out += '}';
+  } else if (report.Typed) {
+    AppendJsonVerdictType(out, report);
+    out += '}';
+  } else {
+    out += "null";
   }
   if (report.MembersListed) {
     out += ", \"members\": {\"count\": ";
@@ -116,7 +132,7 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
     AppendJsonOrNull(out, report.MembersProblem);
     out += '}';
   }
-  if (report.MagicAsked || report.Container.Found()) {
+  {
     out += ", \"basis\": ";
     switch (report.MismatchBasis) {
       case FileReport::Basis::None:

@@ -28,6 +28,10 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
   if (style.MimeType) return;
   out += " | ";
   AppendTerminalWindows1252(out, report.Extension);
+  if (report.Typed) {
+    out += " | ";
+    AppendTerminalSafe(out, report.TypeMime);
+  }
   if (report.MagicAsked) {
     out += " | ";
     if (report.Magic) {

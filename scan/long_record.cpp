@@ -16,6 +16,15 @@ void AppendLong(std::string& out, const FileReport& report, const RecordStyle& s
   out += "  Extension:\n    ";
   AppendTerminalWindows1252(out, report.Extension);
   out += '\n';
+  if (!report.Container.Found() && report.Typed) {
+    out += "  Type:\n    ";
+    if (!report.TypeDescription.empty()) {
+      AppendTerminalSafe(out, report.TypeDescription);
+      out += "\n    ";
+    }
+    AppendTerminalSafe(out, report.TypeMime);
+    out += '\n';
+  }
   if (report.Container.Found()) {
     out += "  Type:\n    ";
     if (!report.Container.Description.empty()) {

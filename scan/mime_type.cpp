@@ -5,6 +5,7 @@
 namespace tarvolin::scan {
 
 std::string_view MimeTypeOf(const FileReport& report) {
+  if (report.Typed) return report.TypeMime;
   // What a container's directory says is narrower than its header: a ZIP
   // that is a Word document.
   if (report.Container.Found()) return report.Container.Mime;

@@ -37,7 +37,7 @@ std::string PathList::DisplayName() const { return name_ == "-" ? "standard inpu
 // Reads what the list has ready, in one read. False at its end, or when the
 // read failed (error_ then says why).
 bool PathList::Refill() {
-  if (buffer_.empty()) buffer_.resize(64 * 1024);
+  if (buffer_.empty()) buffer_.resize(std::size_t{64} * 1024);
   at_ = end_ = 0;
   while (true) {
     const ssize_t got = ::read(::fileno(list_), buffer_.data(), buffer_.size());

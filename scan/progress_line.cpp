@@ -36,7 +36,8 @@ bool ProgressLine::WriteRecords(Output& output, std::string_view records) {
 
 void ProgressLine::Draw() {
   const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-  std::fprintf(stderr, "\r\033[K%zu files, %.0f files/s", files_, files_ / seconds);
+  std::fprintf(stderr, "\r\033[K%zu files, %.0f files/s", files_,
+               static_cast<double>(files_) / seconds);
   std::fflush(stderr);
   shown_ = true;
   drawn_ = true;

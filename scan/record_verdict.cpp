@@ -9,19 +9,6 @@
 
 namespace tarvolin::scan {
 
-namespace {
-
-// The header verdict's exceptions stand: the database knows fewer endings
-// for a format than its users do (an Illustrator file is a PDF, yet the
-// database does not make it a kind of one).
-bool MagicMisfitsName(const magic::MimeDatabase& names, const FileReport& report,
-                      std::string_view fileName) {
-  return !EndingClaimsNoFormat(fileName) && !NameFits(report.HeaderFormat, fileName) &&
-         magic::ContentMisfitsName(names, report.Magic->Mime, fileName);
-}
-
-}  // namespace
-
 void JudgeNameByHeader(FileReport& report) {
   // Only a file that was analysed has a verdict to judge by.
   report.Mismatch =
@@ -29,42 +16,67 @@ void JudgeNameByHeader(FileReport& report) {
   report.MismatchBasis = report.Mismatch ? FileReport::Basis::Header : FileReport::Basis::None;
 }
 
-void JudgeNameByContainer(FileReport& report, const magic::MimeDatabase& names,
+bool ContainerMisfitsName(const magic::MimeDatabase& names, std::string_view type,
                           std::string_view fileName) {
-  if (report.Mismatch || !report.Container.Found() || report.Missing || report.Error) return;
-  bool misfit = false;
-  if (names.Knows(report.Container.Mime)) {
-    misfit = magic::ContentMisfitsName(names, report.Container.Mime, fileName);
-  } else {
-    // A type the database does not list (a wheel, a WAR) fits only a name
-    // that claims one of its ancestors: a wheel named .zip fits, a wheel
-    // named .docx does not, though a .docx is a ZIP too.
-    const std::vector<std::string> claims = names.TypesOfEnding(fileName);
-    const container::ContainerType* entry = container::FindContainerType(report.Container.Mime);
-    if (claims.empty() || !entry || entry->Parent.empty()) return;
-    std::string_view parent = entry->Parent;
-    while (!names.Knows(parent)) {
-      const container::ContainerType* next = container::FindContainerType(parent);
-      if (!next || next->Parent.empty()) return;
-      parent = next->Parent;
-    }
-    misfit = true;
-    for (const std::string& claimed : claims)
-      if (names.IsKindOf(parent, claimed)) misfit = false;
+  if (names.Knows(type)) return magic::ContentMisfitsName(names, type, fileName);
+  // A type the database does not list (a wheel, a WAR) fits only a name
+  // that claims one of its ancestors: a wheel named .zip fits, a wheel named
+  // .docx does not, though a .docx is a ZIP too.
+  const std::vector<std::string> claims = names.TypesOfEnding(fileName);
+  const container::ContainerType* entry = container::FindContainerType(type);
+  if (claims.empty() || !entry || entry->Parent.empty()) return false;
+  std::string_view parent = entry->Parent;
+  while (!names.Knows(parent)) {
+    const container::ContainerType* next = container::FindContainerType(parent);
+    if (!next || next->Parent.empty()) return false;
+    parent = next->Parent;
   }
-  if (misfit) {
+  for (const std::string& claimed : claims)
+    if (names.IsKindOf(parent, claimed)) return false;
+  return true;
+}
+
+const magic::MimeDatabase& SystemMimeDatabase() { return magic::MimeDatabase::System(); }
+
+void ContainerNameJudge::Judge(FileReport& report, const magic::MimeDatabase* names,
+                               std::string_view fileName) {
+  if (report.Mismatch || !report.Container.Found() || report.Missing || report.Error) return;
+  // A name with the type's own ending fits: nothing to ask the database,
+  // which is then not even loaded.
+  const container::ContainerType* type = container::FindContainerType(report.Container.Mime);
+  if (type && container::NamedByOwnEnding(*type, fileName)) return;
+  // The endings a name claims types by all begin at one of its dots, so the
+  // name from its first dot on decides them.
+  const std::size_t dot = fileName.find('.');
+  if (dot == std::string_view::npos) return;
+  key_.assign(report.Container.Mime);
+  key_ += '\n';
+  key_ += fileName.substr(dot);
+  auto found = answers_.find(key_);
+  if (found == answers_.end()) {
+    if (answers_.size() == MaxAnswers) answers_.clear();
+    const magic::MimeDatabase& database = names ? *names : SystemMimeDatabase();
+    found = answers_.emplace(key_, ContainerMisfitsName(database, report.Container.Mime, fileName))
+                .first;
+  }
+  if (found->second) {
     report.Mismatch = true;
     report.MismatchBasis = FileReport::Basis::Container;
   }
 }
 
-void JudgeNameByMagic(FileReport& report, const magic::MimeDatabase& names,
-                      std::string_view fileName) {
+void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
+                        const magic::TypeVerdict& content, std::string_view fileName) {
   if (report.Mismatch) return;
-  if (report.Magic && MagicMisfitsName(names, report, fileName)) {
-    report.Mismatch = true;
-    report.MismatchBasis = FileReport::Basis::Magic;
-  }
+  // A firm header verdict has judged the name already. Otherwise its
+  // exceptions stand: the database knows fewer endings for a format than its
+  // users do (an Illustrator file is a PDF, yet the database does not make it
+  // a kind of one).
+  if (content.Basis == magic::TypeBasis::Header || EndingClaimsNoFormat(fileName) ||
+      NameFits(report.HeaderFormat, fileName) || !judge.Misfits(content, fileName))
+    return;
+  report.Mismatch = true;
+  report.MismatchBasis = FileReport::Basis::Magic;
 }
 
 }  // namespace tarvolin::scan

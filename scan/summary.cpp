@@ -33,7 +33,9 @@ void Tally::Count(const FileReport& report) {
     ++Failed;
     return;
   }
-  if (report.HeaderFormat != nullptr) {
+  if (report.Typed) {
+    ++Verdicts[report.TypeMime];
+  } else if (report.HeaderFormat != nullptr) {
     ++Verdicts[std::string(report.HeaderFormat->Id)];
   } else if (!report.Header.empty()) {
     ++Verdicts[report.Header.front()];

@@ -45,7 +45,7 @@ bool LibmagicLoaded() {
 // The program does not link libmagic: it is opened by the first scan that
 // asks it, so that a scan without --magic does not pay for loading it.
 TEST_F(MagicScan, LibmagicIsLoadedByTheFirstScanThatAsksIt) {
-  Write("picture.gif", "GIF89a\x02\x00\x03\x00");
+  Write("picture.gif", std::string("GIF89a\x02\x00\x03\x00", 10));
   const std::string list = Write("list", root_ + "/picture.gif\n");
   ASSERT_FALSE(LibmagicLoaded());
   const std::string plain = ScanToText(list, 2);
@@ -172,10 +172,12 @@ TEST(MagicReport, EveryFormShowsTheSecondOpinionOnlyWhenAskedFor) {
 
   std::string json;
   AppendJson(json, report);
-  EXPECT_NE(json.find("\"mismatch\": true, \"basis\": \"magic\", \"magic\": {\"description\": "
-                      "\"ELF 64-bit LSB \\u001b[2Jexecutable\", \"mime\": "
-                      "\"application/x-executable\"}}"),
-            std::string::npos)
+  EXPECT_NE(
+      json.find(
+          "\"mismatch\": true, \"type\": null, \"basis\": \"magic\", \"magic\": {\"description\": "
+          "\"ELF 64-bit LSB \\u001b[2Jexecutable\", \"mime\": "
+          "\"application/x-executable\"}}"),
+      std::string::npos)
       << json;
   std::string line;
   AppendLine(line, report);
@@ -201,7 +203,9 @@ TEST(MagicReport, EveryFormShowsTheSecondOpinionOnlyWhenAskedFor) {
   AppendJson(json, report);
   AppendLine(line, report);
   EXPECT_EQ(json.find("magic"), std::string::npos) << json;
-  EXPECT_EQ(json.find("basis"), std::string::npos) << json;
+  // Which evidence made a mismatch is said with or without libmagic.
+  EXPECT_NE(json.find("\"mismatch\": true, \"type\": null, \"basis\": null}"), std::string::npos)
+      << json;
   EXPECT_EQ(line,
             "photo.jpg: Could be binary (e.g. sys, bin) | JPEG - JFIF Compliant bitmap image");
 }

@@ -36,7 +36,7 @@ FileReport AnalyzeData(const std::string& content) {
   return Analyzer(&data).Analyze(std::string(StandardInputPath));
 }
 
-TEST(MimeType, TheHeaderVerdictsTypeOrTheTypeOfItsKind) {
+TEST(MimeType, TheTypeOfTheContentFirst) {
   struct Case {
     const char* Name;
     std::string Content;
@@ -50,28 +50,20 @@ TEST(MimeType, TheHeaderVerdictsTypeOrTheTypeOfItsKind) {
       {"DOS or Windows text is plain text", "one\r\ntwo\r\n", "text/plain"},
       {"Unix text is plain text", "one\ntwo\n", "text/plain"},
       {"Macintosh text is plain text", "one\rtwo\r", "text/plain"},
-      {"a guess of binary data is binary", "one\n\xF0\xF1\xF2", "application/octet-stream"},
-      {"a guess of a COM program is binary", Hex("EB 3C 90"), "application/octet-stream"},
-      {"Unknown is binary", std::string(128, 'A'), "application/octet-stream"},
-      {"an empty file is binary", "", "application/octet-stream"},
+      {"bytes above 127 are text as the desktop takes it", "one\n\xF0\xF1\xF2", "text/plain"},
+      {"a guess of a COM program is binary", Hex("EB 3C 90 00 01"), "application/octet-stream"},
+      {"a run of letters is text", std::string(128, 'A'), "text/plain"},
+      {"an empty file has the type of no bytes", "", "application/x-zerosize"},
+      {"a weak header verdict gives way to the content",
+       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n",
+       "text/plain"},
+      {"the database's magic types what the chain does not know",
+       Hex("1F 8B 08 00 00 00 00 00 00 03"), "application/gzip"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
     EXPECT_EQ(MimeTypeOf(AnalyzeData(c.Content)), c.Mime);
   }
-}
-
-TEST(MimeType, WithMagicTheLibrarysTypeStandsInOnlyWhereTheHeaderHasNone) {
-  FileReport gif = AnalyzeData("GIF89a" + Hex("01 00 01 00 80"));
-  gif.Magic = magic::MagicVerdict{"GIF image data", "image/x-something-else"};
-  EXPECT_EQ(MimeTypeOf(gif), "image/gif");
-  FileReport elf = AnalyzeData(Hex("7F 45 4C 46 02 01 01 00") + std::string(120, '\xF0'));
-  EXPECT_EQ(MimeTypeOf(elf), "application/octet-stream");
-  elf.Magic = magic::MagicVerdict{"ELF 64-bit LSB executable", "application/x-executable"};
-  EXPECT_EQ(MimeTypeOf(elf), "application/x-executable");
-  FileReport text = AnalyzeData("one\ntwo\n");
-  text.Magic = magic::MagicVerdict{"POSIX shell script", "text/x-shellscript"};
-  EXPECT_EQ(MimeTypeOf(text), "text/x-shellscript");
 }
 
 TEST(LineForm, BriefAndMimeTypeLeaveOutThePathAndTheVerdicts) {
@@ -97,7 +89,8 @@ TEST(LineForm, BriefAndMimeTypeLeaveOutThePathAndTheVerdicts) {
       {"brief",
        gif,
        {.Brief = true},
-       "Graphics Interchange Format (gif); Version= 89a; Size= 1*1; Colors= 2 | Unknown"},
+       "Graphics Interchange Format (gif); Version= 89a; Size= 1*1; Colors= 2 | Unknown | "
+       "image/gif"},
       {"a MIME type", gif, {.MimeType = true}, "dir/a.gif: image/gif"},
       {"a MIME type alone", gif, {.Brief = true, .MimeType = true}, "image/gif"},
       {"a missing file says so", missing, {.Brief = true, .MimeType = true}, "File doesn't exist"},
@@ -163,7 +156,7 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
   }
 }
 
-TEST(Csv, ARowHasTheSevenColumnsInOrder) {
+TEST(Csv, ARowHasTheTenColumnsInOrder) {
   FileReport zip = AnalyzeData(Hex("50 4B 03 04 14 00"));
   zip.Path = "holiday, 2024.jpg";
   zip.Mismatch = true;
@@ -172,18 +165,21 @@ TEST(Csv, ARowHasTheSevenColumnsInOrder) {
   AppendCsv(out, zip);
   EXPECT_EQ(out,
             "\"holiday, 2024.jpg\",zip,application/zip,true,,"
-            "ZIP archive (zip); Version needed= 2.xx; caf\xC3\xA9,Unknown\r\n");
+            "ZIP archive (zip); Version needed= 2.xx; caf\xC3\xA9,Unknown,"
+            "application/zip,Zip archive,container\r\n");
   FileReport failed;
   failed.Path = "locked";
   failed.Extension = "Unknown";
   failed.Error = "Permission denied";
   out.clear();
   AppendCsv(out, failed);
-  EXPECT_EQ(out, "locked,,,false,Permission denied,,Unknown\r\n");
-  EXPECT_EQ(CsvHeaderRow, "path,id,mime,mismatch,error,header,extension\r\n");
+  EXPECT_EQ(out, "locked,,,false,Permission denied,,Unknown,,,\r\n");
+  EXPECT_EQ(
+      CsvHeaderRow,
+      "path,id,mime,mismatch,error,header,extension,type_mime,type_description,type_basis\r\n");
 }
 
-TEST(Summary, CountsEachVerdictMostFrequentFirst) {
+TEST(Summary, CountsEachTypeMostFrequentFirst) {
   const FileReport gif = AnalyzeData("GIF89a" + Hex("01 00 01 00 80"));
   const FileReport text = AnalyzeData("one\ntwo\n");
   const FileReport unknown = AnalyzeData(std::string(128, 'A'));
@@ -206,17 +202,15 @@ TEST(Summary, CountsEachVerdictMostFrequentFirst) {
   AppendSummaryText(out, first);
   EXPECT_EQ(out,
             "Summary: 9 files, 3 mismatches, 2 failed\n"
-            "  3  zip\n"
-            "  2  Could be Unix text\n"
-            "  1  Unknown\n"
-            "  1  gif\n");
+            "  3  application/zip\n"
+            "  3  text/plain\n"
+            "  1  image/gif\n");
   out.clear();
   AppendSummaryJson(out, first);
   EXPECT_EQ(out,
             "{\"summary\": {\"files\": 9, \"mismatches\": 3, \"failed\": 2, \"verdicts\": ["
-            "{\"verdict\": \"zip\", \"count\": 3}, {\"verdict\": \"Could be Unix text\", "
-            "\"count\": 2}, {\"verdict\": \"Unknown\", \"count\": 1}, "
-            "{\"verdict\": \"gif\", \"count\": 1}]}}");
+            "{\"verdict\": \"application/zip\", \"count\": 3}, {\"verdict\": \"text/plain\", "
+            "\"count\": 3}, {\"verdict\": \"image/gif\", \"count\": 1}]}}");
 }
 
 TEST(Summary, OfNoFilesAndWithCountsAligned) {
@@ -231,8 +225,8 @@ TEST(Summary, OfNoFilesAndWithCountsAligned) {
   // The counts stand right-aligned in one column.
   EXPECT_EQ(out,
             "Summary: 11 files, 0 mismatches, 0 failed\n"
-            "  10  Could be Unix text\n"
-            "   1  gif\n");
+            "  10  text/plain\n"
+            "   1  image/gif\n");
 }
 
 // A file written to disk and the same bytes as standard input's data give the

@@ -195,7 +195,7 @@ TEST_F(CliProcess, AListThatCannotBeReadFailsTheRun) {
     EXPECT_EQ(finished.Err, c.Told);
     EXPECT_EQ(finished.Out, text +
                                 ": Could be Unix text; (e.g. txt, asc, doc) | OEM (Dos) or ANSI "
-                                "(Windows) TeXT. Or DisplayWrite\n");
+                                "(Windows) TeXT. Or DisplayWrite | text/plain\n");
   }
 }
 

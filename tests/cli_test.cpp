@@ -207,7 +207,23 @@ TEST(Report, JsonKeepsItsContract) {
             "{\"path\": \"/t/caf\xEF\xBF\xBD\", \"path_base64\": \"L3QvY2Fm6Q==\", "
             "\"header\": [\"Line with \\u0001 and \xC3\xA9\"], "
             "\"extension\": \"Unknown\", \"dump\": [\"00: 41\"], \"error\": \"Permission denied\", "
-            "\"id\": null, \"weak\": false, \"mime\": null, \"mismatch\": false}");
+            "\"id\": null, \"weak\": false, \"mime\": null, \"mismatch\": false, "
+            "\"type\": null, \"basis\": null}");
+  // An analysed file has its type, and a mismatch says which evidence made it.
+  report.Error.reset();
+  report.Typed = true;
+  report.TypeMime = "image/png";
+  report.TypeDescription = "PNG \"image\"";
+  report.TypeBasis = magic::TypeBasis::Content;
+  report.Mismatch = true;
+  report.MismatchBasis = FileReport::Basis::Magic;
+  out.clear();
+  AppendJson(out, report);
+  EXPECT_NE(out.find("\"error\": null, \"id\": null, \"weak\": false, \"mime\": null, "
+                     "\"mismatch\": true, \"type\": {\"mime\": \"image/png\", \"description\": "
+                     "\"PNG \\\"image\\\"\", \"basis\": \"content\"}, \"basis\": \"magic\"}"),
+            std::string::npos)
+      << out;
 }
 
 TEST(Report, JsonSaysWhetherTheVerdictIsWeakEvidence) {

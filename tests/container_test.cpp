@@ -290,8 +290,9 @@ TEST(ContainerTest, EntriesAreInflatedNoFurtherThanAsked) {
 // A compound file of 512-byte sectors: the header, one allocation table
 // sector (sector 0) and one directory sector (sector 1), whose chain the
 // table ends unless Next says otherwise.
-std::string BuildCompoundFile(const std::vector<std::string>& names, std::string classId = {},
-                              std::uint32_t next = 0xFFFFFFFE, std::uint32_t firstDirectory = 1) {
+std::string BuildCompoundFile(const std::vector<std::string>& names,
+                              const std::string& classId = {}, std::uint32_t next = 0xFFFFFFFE,
+                              std::uint32_t firstDirectory = 1) {
   std::string header(512, '\0');
   header.replace(0, 8, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1");
   header.replace(0x1A, 2, "\x03\x00", 2);

@@ -26,8 +26,9 @@ std::string FormatIdList() {
       "endings that fit it (a file whose ending is not among them is a `\"mismatch\"`). An id "
       "names\n"
       "one format and is never reused for another. The \"Could be\" guesses and \"Unknown\" have\n"
-      "no id. A weak signature (short, or plain text that ordinary text files can begin with too)\n"
-      "is reported like any other, with `\"weak\": true`, but never makes a mismatch.\n\n"
+      "no id. A weak signature (short, plain text that ordinary text files can begin with too, or\n"
+      "one that files of other formats begin with) is reported like any other, with\n"
+      "`\"weak\": true`, but never makes a mismatch and never decides the `\"type\"`.\n\n"
       "Nor does an ending that says what became of a file rather than what it is (a backup, a\n"
       "template a build fills in, split-off debugging data, data of any kind):\n";
   for (std::string_view ending : EndingsOfNoFormat) {
@@ -108,7 +109,7 @@ const Format Listed[] = {
     {"lzh", "application/x-lha", "lzh lha"},
     {"macpaint", "image/x-macpaint", "mac pnt pntg"},
     {"emf", "image/emf", "emf"},
-    {"mdb", "application/vnd.ms-access", "mdb"},
+    {"mdb", "application/vnd.ms-access", "mdb", Evidence::Weak},
     {"midi", "audio/midi", "mid midi rmi"},
     {"mov", "video/quicktime", "mov qt mp4 m4a m4v"},
     {"mpeg", "video/mpeg", "mpg mpeg mpe m1v m2v mpv vob m2p"},

@@ -234,7 +234,7 @@ TEST_F(PosixFiles, ADirectoryThatDeniesSearchIsAFailureNotAMissingFile) {
 // A scan looks the files of one directory up from the directory held open;
 // every way a run can end stays what the whole path gives.
 TEST_F(PosixFiles, APathLookedUpFromItsHeldDirectoryEndsAsTheWholePathDoes) {
-  const std::string file = Make("file.gif", "GIF89a\x02\x00\x03\x00");
+  const std::string file = Make("file.gif", std::string("GIF89a\x02\x00\x03\x00", 10));
   Make("notes.txt", "plain text\r\n");
   fs::create_symlink(file, dir_ + "/link");
   fs::create_symlink(dir_ + "/nowhere", dir_ + "/dangling");

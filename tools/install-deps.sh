@@ -12,7 +12,8 @@ packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core
 packages+=(zlib1g-dev libarchive-dev)
 if [ "${1:-run}" = test ]; then
   # The sanitizer and fuzz builds use clang's runtime; the GUI check uses Xvfb.
-  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format xvfb xauth
+  # clang-tidy is make test's static check.
+  packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy xvfb xauth
              imagemagick fonts-dejavu-core file groff-base desktop-file-utils)
   # The Python module, its tests and the Dask example.
   packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)

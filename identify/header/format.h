@@ -10,8 +10,10 @@ namespace tarvolin {
 // format really uses, space-separated, without dots ("jpg jpeg jpe jif jfif").
 //
 // Some signatures are short or plain text ("BM", "II", "FORM", "<html>",
-// "Creative ") and so also begin ordinary text files. Such a verdict is Weak
-// evidence: it is shown like any other, but never calls a file's name wrong.
+// "Creative ") and so also begin ordinary text files, or begin files of other
+// formats too (01 00 00 00: metafiles as well as the table's databases). Such
+// a verdict is Weak evidence: it is shown like any other, but never calls a
+// file's name wrong, and the file's type comes from other evidence.
 enum class Evidence : std::uint8_t { Signature, Weak };
 
 struct Format {

@@ -32,13 +32,16 @@ constexpr Row MacToPbm[] = {
      .Lines = {"MacPaint bitmap image (mac, pnt)", "With header"},
      .Is = MacPaint},
     // A metafile opens with its header record: type 1, then the record's size,
-    // 88 in the original layout. Any other file beginning so is a database.
+    // 88 in the original layout. Any other file beginning so is a database,
+    // by the table; yet metafiles with longer header records (0x6C, 0xC4,
+    // 0xCC, as today's drawing programs write them) begin so too, and real
+    // Access databases begin 00 01 00 00. So that verdict is weak.
     {.When = Bytes(0, "01 00 00 00 58"),
      .Lines = {"Enhanced Windows Metafile (emf)"},
      .Is = {"emf", "image/emf", "emf"}},
     {.When = Bytes(0, "01 00 00 00"),
      .Lines = {"Ms Access database (mdb)"},
-     .Is = {"mdb", "application/vnd.ms-access", "mdb"}},
+     .Is = {"mdb", "application/vnd.ms-access", "mdb", Evidence::Weak}},
     {.When = Bytes(0, "4D 54 68 64"),
      .Lines = {"MIDI-sequention sound (mid)"},
      .Is = {"midi", "audio/midi", "mid midi rmi"}},

@@ -48,7 +48,7 @@ note.doc note.xls application/msword true container
 sheet.xls sheet.xls application/vnd.ms-excel false None
 setup.msi setup.msi application/x-msi false None
 ustar.tar files.tar application/x-tar false None
-files.tar.gz files.tar.gz None false None
+files.tar.gz files.tar.gz application/x-compressed-tar false None
 CASES
 
 # -z: the type of what a compressed file holds, and its inner record.

@@ -32,8 +32,8 @@ expect() {  # expect STATUS EXPECTED-OUTPUT -- ARGS...
   fi
 }
 
-a='tree/a.txt: Could be Unix text; (e.g. txt, asc, doc) | OEM (Dos) or ANSI (Windows) TeXT. Or DisplayWrite'
-b='tree/other/b.gif: Graphics Interchange Format (gif); Version= 89a; Size= 1*1; Colors= 2 | Graphics Interchange Format (CompuServe GIF)'
+a='tree/a.txt: Could be Unix text; (e.g. txt, asc, doc) | OEM (Dos) or ANSI (Windows) TeXT. Or DisplayWrite | text/plain'
+b='tree/other/b.gif: Graphics Interchange Format (gif); Version= 89a; Size= 1*1; Colors= 2 | Graphics Interchange Format (CompuServe GIF) | image/gif'
 expect 0 "$a
 $b" -- -j1 -r tree
 expect 0 "$a" -- -j1 -x -r tree

@@ -26,25 +26,25 @@ ScratchDirectory::~ScratchDirectory() {
 }
 
 std::string ScratchDirectory::Write(const std::string& name, const std::string& content) const {
-  const std::string path = path_ + "/" + name;
+  std::string path = path_ + "/" + name;
   std::ofstream(path, std::ios::binary) << content;
   return path;
 }
 
 std::string ScratchDirectory::MakeDirectory(const std::string& name) const {
-  const std::string path = path_ + "/" + name;
+  std::string path = path_ + "/" + name;
   ::mkdir(path.c_str(), 0755);
   return path;
 }
 
 std::string ScratchDirectory::MakePipe(const std::string& name) const {
-  const std::string path = path_ + "/" + name;
+  std::string path = path_ + "/" + name;
   ::mkfifo(path.c_str(), 0644);
   return path;
 }
 
 std::string ScratchDirectory::MakeLink(const std::string& name, const std::string& target) const {
-  const std::string path = path_ + "/" + name;
+  std::string path = path_ + "/" + name;
   if (::symlink(target.c_str(), path.c_str()) != 0) throw std::runtime_error("symlink failed");
   return path;
 }

@@ -74,7 +74,7 @@ QUrl FileUrl(const std::string& path) {
 const std::string GifBytes("GIF89a\x02\x00\x03\x00\xF7\x00\x00", 13);
 
 // Runs Check once the next modal or popup widget is up, then closes it.
-void WhenShown(std::function<void(QWidget&)> check) {
+void WhenShown(const std::function<void(QWidget&)>& check) {
   auto attempt = std::make_shared<std::function<void()>>();
   *attempt = [check, attempt] {
     QWidget* shown = QApplication::activePopupWidget();

@@ -286,35 +286,55 @@ TEST(MainWindow, AHeaderLineWiderThanItsListIsScrolledToNotCutShort) {
       << list1->item(0)->toolTip().toStdString();
 }
 
-// libmagic's description is the tooltip of the header list, its lines and the
-// extension text, and leaves every text the window shows as it was.
-TEST(MainWindow, TheSecondOpinionIsTheTooltipOfBothVerdicts) {
+// The header list, its lines and the extension text have the file's type
+// and libmagic's description as their tooltips, and leave every text the
+// window shows as it was: the header list says what the file is by the
+// records' type first, libmagic's description on its own line after it; the
+// extension text has the description alone.
+TEST(MainWindow, TheTypeAndTheSecondOpinionAreTheTooltipsOfTheVerdicts) {
   testing::ScratchDirectory scratch;
   const std::string png =
       std::string("\x89PNG\r\n\x1A\n\0\0\0\x0DIHDR\0\0\0\x01\0\0\0\x01\x08\x06", 26) +
       std::string(30, '\0');
   scratch.Write("photo.png", png);
   scratch.Write("zeros.bin", std::string(16, '\0'));
+  // An ELF program's header (64-bit, little-endian, an executable for
+  // x86-64) under a picture's name.
+  std::string elf(
+      "\x7F"
+      "ELF\x02\x01\x01\0",
+      8);
+  elf += std::string(8, '\0') + std::string("\x02\0\x3E\0\x01\0\0\0", 8) + std::string(40, '\0');
+  scratch.Write("holiday.jpg", elf);
   Window window("", scratch.Path());
   QListWidget* list1 = window.List("List1");
   auto* label7 = window.Control<QLabel>("Label7");
   const QString description =
       QStringLiteral("PNG image data, 1 x 1, 8-bit/color RGBA, non-interlaced");
+  const QString type = QStringLiteral("PNG image (image/png)");
 
   window.Select("photo.png");
   EXPECT_EQ(window.Texts("List1"), QStringList{"Portable Network Graphics (png)"});
   EXPECT_EQ(label7->text(), QStringLiteral("Portable Network Graphics image (PNG)"));
-  EXPECT_EQ(list1->toolTip(), description);
+  EXPECT_EQ(list1->toolTip(), type + "\n" + description);
   EXPECT_EQ(label7->toolTip(), description);
-  EXPECT_EQ(list1->item(0)->toolTip(), "Portable Network Graphics (png)\n" + description);
+  EXPECT_EQ(list1->item(0)->toolTip(),
+            "Portable Network Graphics (png)\n" + type + "\n" + description);
 
-  // Bytes libmagic knows nothing of ("data") give no tooltip.
+  // Bytes libmagic knows nothing of ("data") have the type alone.
   window.Select("zeros.bin");
-  EXPECT_EQ(list1->toolTip(), QString());
+  EXPECT_EQ(list1->toolTip(), QStringLiteral("unknown (application/octet-stream)"));
   EXPECT_EQ(label7->toolTip(), QString());
-  EXPECT_EQ(list1->item(0)->toolTip(), list1->item(0)->text());
 
-  // Nor does a file that is not there.
+  // A program named as a picture says so on hover, where the header list
+  // itself knows nothing of it.
+  window.Select("holiday.jpg");
+  EXPECT_EQ(window.Texts("List1"), QStringList{"Unknown"});
+  EXPECT_TRUE(
+      list1->toolTip().startsWith(QStringLiteral("executable (application/x-executable)\n")))
+      << list1->toolTip().toStdString();
+
+  // A file that is not there has neither.
   Window missing(scratch.Path() + "/gone.png", scratch.Path());
   EXPECT_EQ(missing.List("List1")->toolTip(), QString());
   EXPECT_EQ(missing.Control<QLabel>("Label7")->toolTip(), QString());
