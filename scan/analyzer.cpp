@@ -9,6 +9,7 @@
 #include "magic/name_claims.h"
 #include "scan/record_verdict.h"
 #include "scan/standard_input.h"
+#include "scan/worker_thread.h"
 
 namespace tarvolin::scan {
 
@@ -156,6 +157,7 @@ void Analyzer::JudgeByContainer() {
 
 Analyzer::~Analyzer() {
   if (directory_ >= 0) ::close(directory_);
+  if (walkedCopy_ >= 0) ::close(walkedCopy_);
 }
 
 void Analyzer::HoldDirectory(std::string_view prefix) {
@@ -172,8 +174,17 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   const std::size_t headLength = names_ != nullptr ? magic::MagicHeadLength : HeadLength;
   containers_.Prepare(report_, memberRecords_);
   if (listing.Directory) {
-    const int directory = HasOwnDescriptorTable() ? walked_.DescriptorOf(listing.Directory)
-                                                  : listing.Directory->Descriptor();
+    int directory = listing.Directory->Descriptor();
+    if (HasOwnDescriptorTable()) {
+      // The walk's descriptor means nothing in this thread's table: its
+      // directory is opened here, once for the files of it in a row.
+      if (walkedSerial_ != listing.Directory->Serial()) {
+        if (walkedCopy_ >= 0) ::close(walkedCopy_);
+        walkedCopy_ = listing.Directory->OpenInOwnTable();
+        walkedSerial_ = walkedCopy_ >= 0 ? listing.Directory->Serial() : 0;
+      }
+      directory = walkedCopy_;
+    }
     files_.OpenAsListed({directory, listing.Directory->Device(), listing.Inode,
                          listing.FollowedLink, listing.ListedRegular});
   }

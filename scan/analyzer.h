@@ -13,7 +13,6 @@
 #include "scan/file_report.h"
 #include "scan/record_verdict.h"
 #include "scan/walked_directory.h"
-#include "scan/worker_thread.h"
 
 namespace tarvolin::scan {
 
@@ -69,8 +68,6 @@ class Analyzer {
 
   AnalysisState state_;
   PosixFileAccess files_;
-  // The walk's directories, in a worker that has a descriptor table of its own.
-  WalkedDirectoryCopy walked_;
   const StandardInput* standardInput_;
   FileReport report_;
   const magic::MimeDatabase* names_;
@@ -79,6 +76,10 @@ class Analyzer {
   std::string magicFailure_;
   int directory_ = -1;
   std::string held_;
+  // The walk's directory of the files analysed last, opened in this thread's
+  // own descriptor table when it has one.
+  std::uint64_t walkedSerial_ = 0;
+  int walkedCopy_ = -1;
   ContainerReading containers_;
   ContainerNameJudge containerNames_;
   MemberRecords* memberRecords_ = nullptr;

@@ -183,10 +183,10 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
     std::string path;
     OrderedWorkerPool<Batch> pool(
         // The files of a walk are opened from directories the walk holds
-        // open: workers with tables of their own copy those in, and where
-        // the system does not allow it they keep to the table that holds them.
+        // open: workers with tables of their own reach them through /proc,
+        // and without it keep to the table that holds them.
         {.Workers = settings.Jobs <= 1 ? 0 : settings.Jobs,
-         .PrivateDescriptorTables = !source.Walks() || WalkedDirectoriesCanBeCopied()},
+         .PrivateDescriptorTables = !source.Walks() || WalkedDirectory::ReachableFromOwnTables()},
         [&](Batch& batch) { return Fill(source, batch, path); },
         [&](std::size_t worker, Batch& batch) {
           std::unique_ptr<Renderer>& renderer = renderers[worker];

@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListView>
 #include <QListWidget>
 #include <QMenu>
 #include <QMessageBox>
@@ -446,13 +447,22 @@ class HeldFiles final : public FileAccess {
     std::mutex Guard;
     std::condition_variable Opened;
     bool Open = false;
+    int Ended = 0;  // runs done with their files
   };
-  explicit HeldFiles(std::shared_ptr<Gate> gate) : gate_(std::move(gate)) {}
+  // Holds the opening of Held, or of every path when it is empty.
+  explicit HeldFiles(std::shared_ptr<Gate> gate, std::string held = {})
+      : gate_(std::move(gate)), held_(std::move(held)) {}
+  ~HeldFiles() override {
+    const std::lock_guard lock(gate_->Guard);
+    ++gate_->Ended;
+  }
 
   Opened Open(const std::string& path) override {
-    std::unique_lock lock(gate_->Guard);
-    // Bounded, so that a failing test cannot leave a thread behind for ever.
-    gate_->Opened.wait_for(lock, std::chrono::seconds(30), [&] { return gate_->Open; });
+    if (held_.empty() || path == held_) {
+      std::unique_lock lock(gate_->Guard);
+      // Bounded, so that a failing test cannot leave a thread behind for ever.
+      gate_->Opened.wait_for(lock, std::chrono::seconds(30), [&] { return gate_->Open; });
+    }
     return files_.Open(path);
   }
   std::string_view Head() const override { return files_.Head(); }
@@ -462,6 +472,7 @@ class HeldFiles final : public FileAccess {
 
  private:
   std::shared_ptr<Gate> gate_;
+  std::string held_;
   PosixFileAccess files_;
 };
 
@@ -499,6 +510,47 @@ TEST(Conveniences, AHeldReadDoesNotHoldTheWindow) {
             "Graphics Interchange Format (gif)");
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
   EXPECT_EQ(mainWindow.State().FilePath, gif);
+}
+
+// A file chosen while another's read is held is shown at once, and the held
+// result, when it comes, is dropped: the window shows the file last chosen.
+TEST(Conveniences, AHeldResultDoesNotOverwriteALaterOne) {
+  testing::ScratchDirectory scratch;
+  const std::string held = scratch.Write("a.gif", GifBytes);
+  scratch.Write("b.txt", "plain text\r\n");
+  auto gate = std::make_shared<HeldFiles::Gate>();
+  MainWindow mainWindow(
+      {.CommandLine = {},
+       .CurrentDirectory = scratch.Path(),
+       .Drives = {"/"},
+       .ShowMessage = [](const QString&) {},
+       .Patience = std::chrono::milliseconds(20),
+       .OpenFiles = [gate, held] { return std::make_unique<HeldFiles>(gate, held); }});
+  auto* file1 = mainWindow.findChild<QListView*>(QStringLiteral("File1"));
+  auto* list1 = mainWindow.findChild<QListWidget*>(QStringLiteral("List1"));
+  file1->setCurrentIndex(file1->model()->index(0, 0));  // a.gif, held
+  ASSERT_NE(QApplication::overrideCursor(), nullptr);
+  file1->setCurrentIndex(file1->model()->index(1, 0));  // b.txt
+  ASSERT_EQ(mainWindow.State().FileName, "b.txt");
+  const QStringList shown{list1->item(0)->text()};
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+  {
+    const std::lock_guard lock(gate->Guard);
+    gate->Open = true;
+  }
+  gate->Opened.notify_all();
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        const std::lock_guard lock(gate->Guard);
+        return gate->Ended == 2;
+      },
+      20000));
+  // Nothing is there to wait for when the result is rightly dropped: the
+  // window is given a moment to show it wrongly.
+  EXPECT_FALSE(QTest::qWaitFor([&] { return mainWindow.State().FileName != "b.txt"; }, 300));
+  EXPECT_EQ(list1->item(0)->text(), shown.front());
+  EXPECT_NE(shown.front(), "Graphics Interchange Format (gif)");
 }
 
 // -- Drag and drop --------------------------------------------------------------------
