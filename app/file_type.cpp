@@ -19,13 +19,13 @@ QString FileTypeText(const AnalysisState& state, std::string_view head) {
           : std::string_view();
   // The database's rules are made for a head of this length, whatever more
   // the run read.
-  const magic::TypeVerdict content =
-      judge.OfContent(headerMime, head.substr(0, std::min(head.size(), HeadLength)));
+  const std::string_view sniffed = head.substr(0, std::min(head.size(), HeadLength));
+  const magic::TypeVerdict content = judge.OfContent(headerMime, sniffed);
   // The name the file was chosen by, or the last part of the path it was
   // named by.
   const std::string_view name =
       state.FileName.empty() ? LastPathComponent(state.FilePath) : std::string_view(state.FileName);
-  const magic::TypeVerdict verdict = judge.WithName(content, name);
+  const magic::TypeVerdict verdict = judge.WithName(content, name, sniffed);
   const std::string comment =
       magic::MimeDatabase::System().Comment(magic::DatabaseName(verdict.Mime));
   QString mime =

@@ -242,9 +242,9 @@ int main(int argc, char** argv) {
   std::printf("  the one pass over the first %zu bytes, %zu keys, per head:\n", end, keys.size());
   std::printf("    own automaton    %7.3f µs   built in %8.3f ms   %zu hits a round\n",
               automatonScan / static_cast<double>(heads.size()) * 1e6, automatonBuild * 1e3,
-              hits / rounds);
+              hits / static_cast<std::size_t>(rounds));
   std::printf("    Vectorscan       %7.3f µs   built in %8.3f ms   %zu hits a round\n",
               vectorscanScan / static_cast<double>(heads.size()) * 1e6, vectorscanBuild * 1e3,
-              vectorscanHits / rounds);
+              vectorscanHits / static_cast<std::size_t>(rounds));
   return 0;
 }

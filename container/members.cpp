@@ -43,7 +43,10 @@ ArchiveReader NewReader(bool seekable) {
 // What all the levels of one listing share.
 struct Listing {
   Listing(MemberSink& sink, const MemberLimits& limits, std::uint64_t expansion)
-      : Sink(sink), Limits(limits), ExpansionLeft(expansion), Held(limits.MaxDepth) {}
+      : Sink(sink),
+        Limits(limits),
+        ExpansionLeft(expansion),
+        Held(static_cast<std::size_t>(limits.MaxDepth)) {}
 
   MemberSink& Sink;
   const MemberLimits& Limits;
@@ -175,7 +178,7 @@ void ListNested(archive* parent, std::string_view held, bool whole, std::string_
 // Lists the members of Reader's archive; false when not even a first header
 // could be read: no format reads the stream, and nothing is said of it.
 bool ListOpen(archive* reader, std::string_view prefix, int depth, Listing& listing) {
-  std::string& held = listing.Held[depth - 1];
+  std::string& held = listing.Held[static_cast<std::size_t>(depth - 1)];
   std::string path;
   archive_entry* entry = nullptr;
   bool first = true;

@@ -123,7 +123,9 @@ ContentSniffer::ContentSniffer(DatabaseMagic magic) : magic_(std::move(magic)) {
 }
 
 const ContentSniffer& ContentSniffer::System() {
-  static const ContentSniffer sniffer(DatabaseMagic::Load(MimeDatabase::DataDirectories()));
+  // Never destroyed: tearing its tables down would only delay the exit.
+  static const ContentSniffer& sniffer =
+      *new ContentSniffer(DatabaseMagic::Load(MimeDatabase::DataDirectories()));
   return sniffer;
 }
 

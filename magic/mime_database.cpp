@@ -78,7 +78,8 @@ MimeDatabase MimeDatabase::Load(const std::vector<std::string>& dataDirectories)
 }
 
 const MimeDatabase& MimeDatabase::System() {
-  static const MimeDatabase database = Load(DataDirectories());
+  // Never destroyed: tearing its tables down would only delay the exit.
+  static const MimeDatabase& database = *new MimeDatabase(Load(DataDirectories()));
   return database;
 }
 
@@ -198,7 +199,11 @@ std::size_t MimeDatabase::TypesOfName(std::string_view name, NameTypes& types) c
       if (count < found.size()) found[count++] = &is;
     }
   };
-  const std::string lower = LowerAscii(name);
+  // A file's name is at most 255 bytes; a longer one is typed by its end.
+  std::array<char, 256> buffer;
+  if (name.size() > buffer.size()) name = name.substr(name.size() - buffer.size());
+  std::transform(name.begin(), name.end(), buffer.begin(), [](char c) { return LowerAscii(c); });
+  const std::string_view lower(buffer.data(), name.size());
   take(names_, lower);
   take(caseSensitiveNames_, name);
   // The longest ending that has globs; a name that is nothing but the
@@ -207,14 +212,18 @@ std::size_t MimeDatabase::TypesOfName(std::string_view name, NameTypes& types) c
     if (!endingStarts_[static_cast<unsigned char>(lower[at])] &&
         !endingStarts_[static_cast<unsigned char>(name[at])])
       continue;
-    take(endings_, std::string_view(lower).substr(at));
+    take(endings_, lower.substr(at));
     take(caseSensitiveEndings_, name.substr(at));
   }
   if (count == 0) {
-    const std::string exact(name);
+    // fnmatch wants both names ended by a zero byte.
+    std::array<char, 257> exact{};
+    std::array<char, 257> folded{};
+    std::copy(name.begin(), name.end(), exact.begin());
+    std::copy(lower.begin(), lower.end(), folded.begin());
     for (const PatternGlob& glob : patterns_) {
-      const std::string& text = glob.CaseSensitive ? exact : lower;
-      if (::fnmatch(glob.Pattern.c_str(), text.c_str(), 0) == 0 && count < found.size())
+      const char* text = glob.CaseSensitive ? exact.data() : folded.data();
+      if (::fnmatch(glob.Pattern.c_str(), text, 0) == 0 && count < found.size())
         found[count++] = &glob.Is;
     }
   }

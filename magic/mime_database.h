@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tarvolin::magic {
@@ -112,7 +113,7 @@ class MimeDatabase {
   std::vector<PatternGlob> patterns_;
   std::map<std::string, std::string, std::less<>> aliases_;
   std::map<std::string, std::vector<std::string>, std::less<>> parents_;
-  std::set<std::string, std::less<>> types_;
+  std::unordered_set<std::string, TextHash, std::equal_to<>> types_;
 };
 
 }  // namespace tarvolin::magic

@@ -10,9 +10,11 @@ namespace tarvolin::magic {
 namespace {
 
 // libmagic's answers that say nothing of what the content is.
-bool SaysNothing(std::string_view type) {
-  return type.empty() || type == UnknownType || type == "application/x-empty" ||
-         type == "inode/x-empty";
+bool SaysNothing(std::string_view type) { return type.empty() || type == UnknownType; }
+
+// libmagic's names for no bytes at all.
+bool SaysEmpty(std::string_view type) {
+  return type == "application/x-empty" || type == "inode/x-empty";
 }
 
 }  // namespace
@@ -56,11 +58,14 @@ std::string_view BasisName(TypeBasis basis) {
 
 TypeJudge::TypeJudge(const MimeDatabase& database, const ContentSniffer& sniffer)
     : database_(database), sniffer_(sniffer) {
-  for (const MagicMatch& match : sniffer_.Magic().Matches()) typesWithMagic_.insert(match.Type);
+  const std::vector<MagicMatch>& matches = sniffer_.Magic().Matches();
+  for (std::uint32_t index = 0; index < matches.size(); ++index)
+    magicOfType_[matches[index].Type].push_back(index);
 }
 
 const TypeJudge& TypeJudge::System() {
-  static const TypeJudge judge(MimeDatabase::System(), ContentSniffer::System());
+  // Never destroyed, as what it stands on is not.
+  static const TypeJudge& judge = *new TypeJudge(MimeDatabase::System(), ContentSniffer::System());
   return judge;
 }
 
@@ -80,7 +85,33 @@ TypeVerdict TypeJudge::OfContent(std::string_view headerMime, std::string_view h
   return verdict;
 }
 
-TypeVerdict TypeJudge::WithName(const TypeVerdict& current, std::string_view fileName) const {
+bool TypeJudge::NearlyHolds(std::string_view type, std::string_view head) const {
+  const auto sections = magicOfType_.find(type);
+  if (sections == magicOfType_.end()) return false;
+  const DatabaseMagic& magic = sniffer_.Magic();
+  for (const std::uint32_t index : sections->second) {
+    const MagicMatch& match = magic.Matches()[index];
+    for (std::uint32_t at = match.FirstRule; at < match.EndRule;
+         at += 1 + magic.Rule(at).Descendants) {
+      const MagicRule& rule = magic.Rule(at);
+      const std::string_view value = magic.Value(rule);
+      const std::string_view mask = magic.Mask(rule);
+      // Short values say too little, and a window search has no one place.
+      if (value.size() < 4 || rule.RangeLength != 1 || rule.Start + value.size() > head.size())
+        continue;
+      std::size_t same = 0;
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto keep = static_cast<unsigned char>(mask.empty() ? '\xFF' : mask[i]);
+        same += ((head[rule.Start + i] ^ value[i]) & keep) == 0;
+      }
+      if (same * 2 >= value.size()) return true;
+    }
+  }
+  return false;
+}
+
+TypeVerdict TypeJudge::WithName(const TypeVerdict& current, std::string_view fileName,
+                                std::string_view head) const {
   if (fileName.empty() || current.Mime == ZeroSizeType) return current;
   MimeDatabase::NameTypes types;
   const std::size_t count = database_.TypesOfName(fileName, types);
@@ -89,7 +120,8 @@ TypeVerdict TypeJudge::WithName(const TypeVerdict& current, std::string_view fil
     if (named == current.Mime) return current;
     if (!database_.IsKindOf(named, current.Mime)) continue;
     // Bytes that are no PNG, named .png, stay unknown.
-    if (current.Mime == UnknownType && typesWithMagic_.contains(named)) continue;
+    if (current.Mime == UnknownType && magicOfType_.contains(named) && !NearlyHolds(named, head))
+      continue;
     return {named, TypeBasis::Name};
   }
   return current;
@@ -100,13 +132,13 @@ TypeVerdict TypeJudge::WithMagic(const TypeVerdict& current, std::string_view ma
   const std::string_view theirs = database_.CanonicalOfLower(DatabaseName(magicMime));
   // The same type: said as libmagic spells it, as file(1) prints it.
   if (theirs == current.Mime) return {magicMime, current.Basis};
+  // No bytes: said as file(1) says it.
+  if (current.Mime == ZeroSizeType || SaysEmpty(magicMime))
+    return current.Mime == ZeroSizeType && SaysEmpty(magicMime)
+               ? TypeVerdict{magicMime, current.Basis}
+               : current;
   // Ours is finer.
   if (database_.IsKindOf(current.Mime, theirs)) return current;
-  // libmagic tells kinds of text apart by words it finds in them, which a
-  // name says better.
-  if (current.Basis == TypeBasis::Name && database_.IsKindOf(current.Mime, TextType) &&
-      database_.IsKindOf(theirs, TextType))
-    return current;
   // libmagic reads the whole file and knows more formats: where it is finer,
   // or says another thing than the bare fallbacks or the database's magic, it
   // wins.

@@ -3,7 +3,8 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 #include "magic/content_sniffer.h"
 #include "magic/mime_database.h"
@@ -37,12 +38,14 @@ bool HoldsBinaryData(std::string_view head);
 //   3. the name refines that, where the name's type is the content's type or
 //      a kind of it (a .docx is a kind of ZIP, a .py one of text). Any binary
 //      type is a kind of octet-stream, so unknown bytes take a name's type
-//      only when that type has no magic rules: had it any, they would have
-//      held;
+//      only when that type has no magic rules (had it any, they would have
+//      held), or when one of its rules nearly holds: half the bytes of its
+//      value or more sit where it wants them, as a later version of the
+//      format than the database knows writes them (Python's bytecode keeps
+//      its "\r\n" and changes its first two bytes with every release);
 //   4. libmagic's type wins where it is a kind of that one, where that one
-//      is only octet-stream or plain text, or where the two are unrelated
-//      (libmagic reads the whole file and knows more formats), but for a
-//      kind of text the name gave, which libmagic tells from words it finds.
+//      is only octet-stream or plain text, or where the two are unrelated:
+//      libmagic reads the whole file and knows more formats.
 class TypeJudge {
  public:
   TypeJudge(const MimeDatabase& database, const ContentSniffer& sniffer);
@@ -53,8 +56,9 @@ class TypeJudge {
   // verdict's type (empty when there is none, it is weak or has no type),
   // Head the file's first bytes as read.
   TypeVerdict OfContent(std::string_view headerMime, std::string_view head) const;
-  // Step 3: the name's word on it.
-  TypeVerdict WithName(const TypeVerdict& current, std::string_view fileName) const;
+  // Step 3: the name's word on it; Head as for OfContent.
+  TypeVerdict WithName(const TypeVerdict& current, std::string_view fileName,
+                       std::string_view head) const;
   // Step 4, with libmagic's type (nothing changes when it is empty).
   TypeVerdict WithMagic(const TypeVerdict& current, std::string_view magicMime) const;
 
@@ -72,7 +76,11 @@ class TypeJudge {
  private:
   const MimeDatabase& database_;
   const ContentSniffer& sniffer_;
-  std::unordered_set<std::string_view> typesWithMagic_;
+  // A rule of Type nearly holds on Head.
+  bool NearlyHolds(std::string_view type, std::string_view head) const;
+
+  // The sections of each type that has magic rules.
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> magicOfType_;
 };
 
 }  // namespace tarvolin::magic

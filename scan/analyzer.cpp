@@ -59,7 +59,9 @@ void TypeInto(FileReport& report, std::string_view fileName, std::string_view he
       judge.OfContent(headerMime, head.substr(0, std::min(head.size(), HeadLength)));
   const std::string_view magicMime =
       report.Magic ? std::string_view(report.Magic->Mime) : std::string_view();
-  const magic::TypeVerdict verdict = judge.WithMagic(judge.WithName(content, fileName), magicMime);
+  const std::string_view sniffed = head.substr(0, std::min(head.size(), HeadLength));
+  const magic::TypeVerdict verdict =
+      judge.WithMagic(judge.WithName(content, fileName, sniffed), magicMime);
   report.Typed = true;
   if (report.Container.Found()) {
     report.TypeMime.assign(report.Container.Mime);

@@ -26,7 +26,7 @@ TEST(AnalyzeFile, DumpRowsHaveTheirLabelsHexHalvesAndCharacters) {
       StandIn + StandIn + StandIn + " \x7F\x80\xFF" + "ABCDEFG";
   EXPECT_EQ(outcome.View.DumpRows[1], expected);
   const char* labels[] = {"00", "10", "20", "30", "40", "50", "60", "70"};
-  for (int r = 0; r < 8; ++r) {
+  for (std::size_t r = 0; r < 8; ++r) {
     SCOPED_TRACE(r);
     EXPECT_EQ(outcome.View.DumpRows[r].size(), DumpRowLength);
     EXPECT_EQ(outcome.View.DumpRows[r].substr(0, 4), std::string(labels[r]) + ": ");

@@ -374,7 +374,7 @@ TEST_F(ScanTree, APathAcrossTheEndOfAReadComesWhole) {
     SCOPED_TRACE(static_cast<int>(delimiter));
     std::string list;
     std::vector<std::string> expected;
-    for (int i = 0; i < 6000; ++i) {
+    for (std::size_t i = 0; i < 6000; ++i) {
       expected.push_back("/" + std::to_string(i) + std::string(i % 97, 'p'));
       list += root_ + expected.back() + delimiter;
     }

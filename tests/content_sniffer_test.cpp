@@ -187,7 +187,7 @@ TEST(MultiPatternSearchTest, FindsWhatAPlainSearchFindsAcrossTheFourStreams) {
   MultiPatternSearch search;
   for (const std::string& pattern : patterns) search.Add(pattern);
   search.Build();
-  for (std::size_t length : {7, 40, 41, 42, 43, 101, 264}) {
+  for (std::size_t length : {7U, 40U, 41U, 42U, 43U, 101U, 264U}) {
     for (std::size_t at = 0; at < length; ++at) {
       std::string data(length, '-');
       data.replace(at, std::min<std::size_t>(5, length - at), "<html", 0,

@@ -259,7 +259,9 @@ TEST_P(Executable, WritesItsLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(IdentifyExecutable, Executable, ::testing::ValuesIn(ExecutableCases()),
-                         [](const auto& info) { return testing::TestName(info.param.Name); });
+                         [](const auto& instance) {
+                           return testing::TestName(instance.param.Name);
+                         });
 
 TEST(IdentifyExecutable, AFailedReadKeepsTheLinesWrittenBeforeIt) {
   struct FailureCase {

@@ -62,7 +62,9 @@ TEST(OrderedWorkerPool, JobsComeBackInTheOrderTheyWereFilled) {
   for (const unsigned workers : {0U, 1U, 3U, 16U, 500U}) {
     const PoolRun run = Squares(workers, 1000);
     ASSERT_EQ(run.Squares.size(), 1000U) << workers;
-    for (int i = 0; i < 1000; ++i) ASSERT_EQ(run.Squares[i], i * i) << workers << " workers";
+    for (std::size_t i = 0; i < 1000; ++i) {
+      ASSERT_EQ(run.Squares[i], static_cast<int>(i * i)) << workers << " workers";
+    }
     // Without workers, the caller renders each job as it takes it.
     EXPECT_EQ(run.RenderedOnCaller, workers == 0) << workers;
   }

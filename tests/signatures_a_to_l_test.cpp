@@ -438,7 +438,9 @@ TEST_P(SignatureRow, WritesItsLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SignaturesAToL, SignatureRow, ::testing::ValuesIn(RowCases()),
-                         [](const auto& info) { return testing::TestName(info.param.Name); });
+                         [](const auto& instance) {
+                           return testing::TestName(instance.param.Name);
+                         });
 
 TEST(SignaturesAToL, TheSameFormatSharesAnIdAndDifferentFormatsNever) {
   std::vector<const Format*> formats;

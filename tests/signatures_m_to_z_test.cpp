@@ -446,7 +446,9 @@ TEST_P(SignatureRowMToZ, WritesItsLines) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SignaturesMToZ, SignatureRowMToZ, ::testing::ValuesIn(RowCases()),
-                         [](const auto& info) { return testing::TestName(info.param.Name); });
+                         [](const auto& instance) {
+                           return testing::TestName(instance.param.Name);
+                         });
 
 TEST(SignaturesMToZ, PaintbrushReloadsTheWindowBeforeItsFirstLine) {
   const std::string content = Starting(Hex("0A 05 01 08 00 00 00 00 7F 02 DF 01"));

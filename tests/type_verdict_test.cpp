@@ -106,8 +106,12 @@ const TypeCase TypeCases[] = {
      "application/vnd.oasis.opendocument.text", TypeBasis::Content},
     {"libmagic's own spelling of the same type is kept", "", "echo hi\n", "run.sh",
      "text/x-shellscript", "text/x-shellscript", TypeBasis::Name},
-    {"libmagic's kind of text does not beat the name's", "", "int main;\n", "main.cpp", "text/x-c",
-     "text/x-c++src", TypeBasis::Name},
+    {"libmagic's kind of text unrelated to the name's wins", "", "int main;\n", "main.cpp",
+     "text/x-java", "text/x-java", TypeBasis::Magic},
+    {"a later version of a format than the database knows takes the name's type", "",
+     Hex("89 50 4E 48 0D 0A 1A 0A"), "photo.png", "", "image/png", TypeBasis::Name},
+    {"no bytes are said as libmagic says them", "", "", "notes.txt", "inode/x-empty",
+     "inode/x-empty", TypeBasis::Text},
     {"libmagic's unknown data changes nothing", "", Zip, "x", "application/octet-stream",
      "application/zip", TypeBasis::Content},
 };
@@ -116,7 +120,7 @@ TEST_F(TypeVerdictTest, ContentFirstThenTheNameThenLibmagic) {
   for (const TypeCase& c : TypeCases) {
     SCOPED_TRACE(TestName(std::string(c.Name)));
     const TypeVerdict verdict = judge_.WithMagic(
-        judge_.WithName(judge_.OfContent(c.HeaderMime, c.Head), c.FileName), c.MagicMime);
+        judge_.WithName(judge_.OfContent(c.HeaderMime, c.Head), c.FileName, c.Head), c.MagicMime);
     EXPECT_EQ(verdict.Mime, c.Mime);
     EXPECT_EQ(verdict.Basis, c.Basis);
   }
