@@ -484,7 +484,7 @@ TEST_F(ScanTree, ListingAheadGivesWhatOneThreadListsInTheSameOrder) {
 // into each worker's own descriptor table, and prints what one worker prints.
 TEST_F(ScanTree, ARecursiveScanOnManyWorkersPrintsWhatOneWorkerPrints) {
   MakeManyDirectories(root_);
-  const auto scan = [&](unsigned jobs) {
+  const auto printed = [&](unsigned jobs) {
     PathSource::Settings settings;
     settings.Arguments = {root_ + "/many"};
     settings.Recursive = true;
@@ -505,10 +505,10 @@ TEST_F(ScanTree, ARecursiveScanOnManyWorkersPrintsWhatOneWorkerPrints) {
     EXPECT_EQ(totals.Unanalyzed, 0U);
     return text;
   };
-  const std::string one = scan(1);
+  const std::string one = printed(1);
   EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 240);
   EXPECT_NE(one.find("Graphics Interchange Format"), std::string::npos);
-  EXPECT_EQ(scan(8), one);
+  EXPECT_EQ(printed(8), one);
 }
 
 TEST_F(ScanTree, ManyWorkersPrintExactlyWhatOneWorkerPrints) {
