@@ -5,7 +5,9 @@
 #   bench/containers.sh NEW_CLI PLAIN_CLI [-r ROUNDS] [-o PARTS]
 #
 #   NEW_CLI    tarvolin-cli with the container readers
-#   PLAIN_CLI  tarvolin-cli of the commit before them, built the same way
+#   PLAIN_CLI  the same tarvolin-cli built with ContainerReading::ReadOpenFile
+#              returning at once (the scan without container reading), or
+#              the commit before the readers, built the same way
 #   -r         rounds of each timing (default 11); each round runs both
 #              programs, in turn first, and the ratio of that round counts
 #   -o         the parts, a comma-separated list of (default all):

@@ -219,11 +219,15 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
   if (report.Container.Found()) ContainerNameJudge().Judge(report, nullptr, state.FileName);
-  TypeInto(report, state.FileName, files.Head());
+  TypeFile(report, state.FileName, files.Head());
+  return report;
+}
+
+void TypeFile(FileReport& report, std::string_view fileName, std::string_view head) {
+  TypeInto(report, fileName, head);
   if (report.Typed && report.TypeDescription.empty())
     report.TypeDescription =
         magic::MimeDatabase::System().Comment(magic::DatabaseName(report.TypeMime));
-  return report;
 }
 
 }  // namespace tarvolin::scan

@@ -23,6 +23,9 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view
 // given, reads more of the open file after the verdicts.
 void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path, FileReport& report,
                  FurtherReading* further = nullptr);
+// The type of an analysed Report, from its container's, its head and its
+// name, with the database's comment on it.
+void TypeFile(FileReport& report, std::string_view fileName, std::string_view head);
 
 struct StandardInput;
 
