@@ -250,7 +250,9 @@ std::string MimeDatabase::Comment(std::string_view type) const {
       canonical.find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789+-._/") != std::string::npos)
     return {};
   for (const std::string& directory : directories_) {
-    const auto text = ReadDatabaseFile(directory + "/mime/" + canonical + ".xml");
+    std::string file = directory;
+    file.append("/mime/").append(canonical).append(".xml");
+    const auto text = ReadDatabaseFile(file);
     if (!text) continue;
     // The comment in no particular language is the one without attributes.
     const std::size_t open = text->find("<comment>");

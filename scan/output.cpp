@@ -16,7 +16,7 @@ namespace {
 
 // Held records go out once they reach this size: as few writes as a full
 // stdio buffer would make, and no part of a record among them.
-constexpr std::size_t HeldBytes = 32 * 1024;
+constexpr std::size_t HeldBytes = std::size_t{32} * 1024;
 
 // What the signal handler knows: the output it ends, the thread that writes
 // it, whether that thread is inside the output's calls, and a signal that

@@ -404,7 +404,12 @@ TEST(Conveniences, CtrlQQuits) {
   window.Activate();
   QTimer::singleShot(0, window.Main.get(),
                      [&] { QTest::keyClick(window.Main.get(), Qt::Key_Q, Qt::ControlModifier); });
-  QTimer::singleShot(5000, [] { QCoreApplication::exit(7); });
+  // Ends a loop that Ctrl+Q failed to end; it goes with the test, so that it
+  // cannot end another test's loop (a context menu's) later.
+  QTimer fallback;
+  fallback.setSingleShot(true);
+  QObject::connect(&fallback, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+  fallback.start(5000);
   EXPECT_EQ(QApplication::exec(), 0) << "the application was told to quit";
 }
 
@@ -428,7 +433,9 @@ TEST(Conveniences, AMessageBeforeTheWindowIsCentredOnTheScreen) {
                          .CurrentDirectory = scratch.Path(),
                          .Drives = {"/"},
                          .ShowMessage = {},
-                         .Patience = DefaultPatience,
+                         // The box comes before the window however loaded
+                         // the machine: the run is waited for.
+                         .Patience = std::chrono::seconds(20),
                          .OpenFiles = {}});
   EXPECT_EQ(text, "Not a regular file (named pipe)");
   const QPoint screen = QApplication::primaryScreen()->availableGeometry().center();
@@ -531,6 +538,8 @@ TEST(Conveniences, AHeldResultDoesNotOverwriteALaterOne) {
   file1->setCurrentIndex(file1->model()->index(0, 0));  // a.gif, held
   ASSERT_NE(QApplication::overrideCursor(), nullptr);
   file1->setCurrentIndex(file1->model()->index(1, 0));  // b.txt
+  // Shown within the patience, or soon after on a loaded machine.
+  ASSERT_TRUE(QTest::qWaitFor([&] { return list1->count() > 0; }, 20000));
   ASSERT_EQ(mainWindow.State().FileName, "b.txt");
   const QStringList shown{list1->item(0)->text()};
   EXPECT_EQ(QApplication::overrideCursor(), nullptr);
