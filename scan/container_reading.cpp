@@ -6,8 +6,8 @@
 #include "container/container_types.h"
 #include "container/members.h"
 #include "container/tar_header.h"
-#include "scan/analyzer.h"
 #include "scan/record_verdict.h"
+#include "scan/report_run.h"
 
 namespace tarvolin::scan {
 
