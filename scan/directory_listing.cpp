@@ -72,7 +72,7 @@ int ListDirectory(int descriptor, DirectoryEntries& listed) {
   // this thread's: no stream, and so none of the calls opening one makes.
   // Reading moves only the descriptor's position in the listing, which
   // opening its entries by name does not use.
-  constexpr std::size_t BufferSize = 32 * 1024;
+  constexpr std::size_t BufferSize = std::size_t{32} * 1024;
   thread_local std::vector<char> buffer(BufferSize);
   int error = 0;
   int interrupted = 0;
