@@ -114,6 +114,15 @@ std::size_t ReadFrom(int fd, std::uint64_t offset, std::span<char> into, std::ui
   return done;
 }
 
+// One read of a regular file's start into Into; how much it gave.
+std::size_t ReadOnce(int fd, std::span<char> into) {
+  for (int interrupted = 0;; ++interrupted) {
+    const ssize_t got = ::pread(fd, into.data(), into.size(), 0);
+    if (got >= 0) return static_cast<std::size_t>(got);
+    if (errno != EINTR || interrupted == InterruptedCallRetries) FailWithErrno(errno);
+  }
+}
+
 constexpr const char* ReplacedSinceListed = "Not read (no longer the file its directory listed)";
 
 // What a walk listed is a regular file, with the listed inode where the
@@ -169,6 +178,15 @@ Opened PosixFileAccess::Open(const std::string& path) {
     if (S_ISSOCK(info.st_mode)) FailNotRegular(info.st_mode);
     FailWithErrno(error);
   }
+  if (listed && listed->ListedRegular && !followsLinks && MayOpenEveryFileWithoutAccessTime()) {
+    // A regular file, as listed, opened without following a link and
+    // without its access time: read at once. It reads short only at its end.
+    blockDevice_ = false;
+    lengthKnown_ = false;
+    end_ = UINT64_MAX;
+    headSize_ = ReadOnce(fileNumber_, head_);
+    return Opened::File;
+  }
   struct stat info {};
   if (::fstat(fileNumber_, &info) != 0) FailWithErrno(errno);
   if (listed && !IsAsListed(*listed, info)) {
@@ -185,6 +203,7 @@ Opened PosixFileAccess::Open(const std::string& path) {
   KeepAccessTimeOfOwnFile(fileNumber_, info);
   blockDevice_ = S_ISBLK(info.st_mode);
   length_ = static_cast<std::uint64_t>(info.st_size);
+  lengthKnown_ = true;
   // A length of 0 may be a file whose content is made as it is read (under
   // /proc, say), so such a file is read until a read returns nothing.
   end_ = S_ISREG(info.st_mode) && info.st_size > 0 ? length_ : UINT64_MAX;
@@ -211,6 +230,12 @@ std::uint64_t PosixFileAccess::FileLength() {
     const off_t end = ::lseek(fileNumber_, 0, SEEK_END);
     if (end < 0) FailWithErrno(errno);
     return static_cast<std::uint64_t>(end);
+  }
+  if (!lengthKnown_) {
+    struct stat info {};
+    if (::fstat(fileNumber_, &info) != 0) FailWithErrno(errno);
+    length_ = static_cast<std::uint64_t>(info.st_size);
+    lengthKnown_ = true;
   }
   return length_;
 }

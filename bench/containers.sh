@@ -5,9 +5,12 @@
 #   bench/containers.sh NEW_CLI PLAIN_CLI [-r ROUNDS] [-o PARTS]
 #
 #   NEW_CLI    tarvolin-cli with the container readers
-#   PLAIN_CLI  tarvolin-cli of the commit before them, built the same way
+#   PLAIN_CLI  the same tarvolin-cli built with ContainerReading::ReadOpenFile
+#              returning at once (the scan without container reading), or
+#              the commit before the readers, built the same way
 #   -r         rounds of each timing (default 11); each round runs both
 #              programs, in turn first, and the ratio of that round counts
+#   -m         archives of the --members tree (default 20, about 1.4 GiB)
 #   -o         the parts, a comma-separated list of (default all):
 #                types    every .jar .whl .egg .epub .odt .docx .xlsx of /usr
 #                         and the type each gets
@@ -26,12 +29,14 @@ new=$(realpath "$1")
 plain=$(realpath "$2")
 shift 2
 rounds=11
+archives=20
 parts=types,mismatch,usr,office,members
-while getopts r:o: option; do
+while getopts r:m:o: option; do
   case $option in
     r) rounds=$OPTARG ;;
+    m) archives=$OPTARG ;;
     o) parts=$OPTARG ;;
-    *) sed -n '5,20p' "$0" >&2; exit 2 ;;
+    *) sed -n '5,21p' "$0" >&2; exit 2 ;;
   esac
 done
 work=$(mktemp -d)
@@ -132,14 +137,15 @@ if wants office; then
 fi
 
 if wants members; then
-  # 1 GiB of archives: tars, stored and deflated ZIPs and tar.gz of random
-  # bytes, and archives of many small text files, each about 51 MiB.
+  # Archives of about 70 MiB each (1.4 GiB for 20): tars, stored and
+  # deflated ZIPs, tar.gz and tar.xz, each of 50 MiB of random bytes and
+  # 2,000 small text files; and a tree of two of them beside it.
   tree=$work/archives
   mkdir -p "$tree/data" "$tree/small"
   head -c 50M /dev/urandom > "$tree/data/random.bin"
   for ((i = 0; i < 2000; i++)); do seq $((i * 1000)) $((i * 1000 + 2500)) > "$tree/small/$i.txt"; done
   mkdir -p "$tree/all"
-  for ((i = 0; i < 20; i++)); do
+  for ((i = 0; i < archives; i++)); do
     case $((i % 5)) in
       0) tar -cf "$tree/all/$i.tar" -C "$tree" data small ;;
       1) (cd "$tree" && zip -q -r -0 "$tree/all/$i.zip" data small) ;;

@@ -61,6 +61,10 @@ Exit status:
   2  usage error
   3  with --mismatch only: every file was analysed and at least one was a mismatch)";
 
+// Threads that list directories ahead of a recursive scan: more bring no
+// more speed, as the walk's one thread takes what they list.
+constexpr unsigned MaxListingThreads = 4;
+
 // Failures first, since they leave any other answer incomplete.
 int ExitStatus(const tarvolin::scan::ScanTotals& totals, bool failed, bool mismatchOnly) {
   if (totals.Unanalyzed != 0 || failed) return 1;
@@ -201,6 +205,9 @@ void SettleScan(Request& request) {
                              : OutputForm::Line;
   scan.Style.Dump = !request.NoDump;
   scan.Jobs = request.Jobs != 0 ? request.Jobs : std::max(1U, std::thread::hardware_concurrency());
+  // A recursive scan on several workers lists its directories ahead on
+  // threads of their own, so that the walk keeps up with the workers.
+  if (scan.Jobs > 1) request.Paths.ListingThreads = std::min(scan.Jobs, MaxListingThreads);
   scan.Progress = !request.Json && !request.Csv && ::isatty(STDERR_FILENO) == 1;
   scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1;
 }

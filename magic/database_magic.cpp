@@ -196,6 +196,13 @@ bool DatabaseMagic::ValueSitsAt(const MagicRule& rule, std::string_view data,
 }
 
 bool DatabaseMagic::ValueHolds(const MagicRule& rule, std::string_view data) const {
+  // A window without a mask is one search of the bytes it spans, from its
+  // first offset to its last one's value's end.
+  if (!rule.Masked && rule.RangeLength > 1 && rule.ValueLength > 0) {
+    if (rule.Start >= data.size()) return false;
+    const std::size_t span = static_cast<std::size_t>(rule.RangeLength) - 1 + rule.ValueLength;
+    return data.substr(rule.Start, span).find(Value(rule)) != std::string_view::npos;
+  }
   // Offsets past the data's end cannot hold, and neither can any after them.
   const std::size_t end = std::min<std::size_t>(
       static_cast<std::size_t>(rule.Start) + rule.RangeLength, data.size() + 1);

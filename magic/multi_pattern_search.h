@@ -47,15 +47,31 @@ class MultiPatternSearch {
     }
     std::size_t together = end[0] - begin[0];
     for (std::size_t k = 1; k < Streams; ++k) together = std::min(together, end[k] - begin[k]);
+    // The four states stay in registers: the lookups of a step depend on
+    // nothing but their own stream's last one.
+    std::uint32_t s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+    const char* const d0 = data.data() + begin[0];
+    const char* const d1 = data.data() + begin[1];
+    const char* const d2 = data.data() + begin[2];
+    const char* const d3 = data.data() + begin[3];
     for (std::size_t step = 0; step < together; ++step) {
+      const std::uint32_t m0 = moves_[s0 + columnOf_[static_cast<unsigned char>(d0[step])]];
+      const std::uint32_t m1 = moves_[s1 + columnOf_[static_cast<unsigned char>(d1[step])]];
+      const std::uint32_t m2 = moves_[s2 + columnOf_[static_cast<unsigned char>(d2[step])]];
+      const std::uint32_t m3 = moves_[s3 + columnOf_[static_cast<unsigned char>(d3[step])]];
+      s0 = m0 & ~HasOutput;
+      s1 = m1 & ~HasOutput;
+      s2 = m2 & ~HasOutput;
+      s3 = m3 & ~HasOutput;
+      if (((m0 | m1 | m2 | m3) & HasOutput) == 0) continue;
+      const std::uint32_t moves[Streams] = {m0, m1, m2, m3};
+      const std::uint32_t now[Streams] = {s0, s1, s2, s3};
       for (std::size_t k = 0; k < Streams; ++k) {
         const std::size_t i = begin[k] + step;
-        const std::uint32_t move =
-            moves_[states[k] + columnOf_[static_cast<unsigned char>(data[i])]];
-        states[k] = move & ~HasOutput;
-        if ((move & HasOutput) != 0 && i >= k * part && !Report(states[k], i, found)) return;
+        if ((moves[k] & HasOutput) != 0 && i >= k * part && !Report(now[k], i, found)) return;
       }
     }
+    states = {s0, s1, s2, s3};
     for (std::size_t k = 0; k < Streams; ++k) {
       if (!Run(data, states[k], begin[k] + together, end[k], k * part, found)) return;
     }

@@ -272,12 +272,16 @@ A path that names no file (or names a directory) gives the one header line
             type["mime"] = py::str(a.TypeMime());
             type["description"] = TextOrNone(a.TypeDescription());
             type["basis"] = py::str(std::string(a.TypeBasis()));
+            // A damaged container's directory says why, as the record does.
+            if (a.Container().Found() && !a.Container().Problem.empty())
+              type["problem"] = py::str(scan::ValidUtf8(a.Container().Problem));
             return py::object(std::move(type));
           },
           "What the file is, content first, then the name: a dict of \"mime\", "
           "\"description\" (the shared MIME database's comment, or None) and \"basis\" "
           "(\"header\", \"content\", \"name\", \"magic\", \"text\" or \"container\"), as "
-          "tarvolin-cli's \"type\"; None for a file that was not analysed.")
+          "tarvolin-cli's \"type\", with a \"problem\" where a container's directory is "
+          "damaged; None for a file that was not analysed.")
       .def_property_readonly(
           "mismatch", [](const Report& r) { return r.Analysis.Mismatch(); },
           "True when the header says the file is something its name's ending does not fit.")

@@ -13,98 +13,7 @@
 
 namespace tarvolin::scan {
 
-namespace {
-
-// The outputs of a run, written straight into the report.
-class ReportView final : public AnalysisView {
- public:
-  explicit ReportView(FileReport& report) : report_(report) {}
-
-  void ClearHeaderLines() override { report_.Header.clear(); }
-  void AppendHeaderLine(std::string_view line) override { report_.Header.push_back(line); }
-  void SetExtensionText(std::string_view text) override { report_.Extension.assign(text); }
-  void ClearDumpRows() override { report_.Dump.clear(); }
-  void AppendDumpRow(std::string_view row) override { report_.Dump.push_back(row); }
-  void ShowDumpOf(std::string_view sample, std::string_view hexText) override {
-    if (sample.size() != DumpedBytes) {
-      AnalysisView::ShowDumpOf(sample, hexText);
-      return;
-    }
-    report_.Dump.ShowSample(sample);
-  }
-  void ShowBusyPointer() override {}
-  void ShowDefaultPointer() override {}
-  void ShowFailure(std::string_view description) override { report_.Error = description; }
-
- private:
-  FileReport& report_;
-};
-
-// The file's type, and the name judged by it; the description is left to
-// the caller, which may keep the comments it has read. A container's own
-// directory, when the file is one, says what it is above all else.
-void TypeInto(FileReport& report, std::string_view fileName, std::string_view head) {
-  report.Typed = false;
-  report.TypeDescription.clear();
-  if (report.Missing || report.Error) return;
-  const magic::TypeJudge& judge = magic::TypeJudge::System();
-  // A weak header verdict is no evidence of the type.
-  const std::string_view headerMime =
-      report.HeaderFormat != nullptr && report.HeaderFormat->Strength != Evidence::Weak
-          ? report.HeaderFormat->Mime
-          : std::string_view();
-  // The database's rules are made for a head of this length, whatever more
-  // the run read.
-  const magic::TypeVerdict content =
-      judge.OfContent(headerMime, head.substr(0, std::min(head.size(), HeadLength)));
-  const std::string_view magicMime =
-      report.Magic ? std::string_view(report.Magic->Mime) : std::string_view();
-  const std::string_view sniffed = head.substr(0, std::min(head.size(), HeadLength));
-  const magic::TypeVerdict verdict =
-      judge.WithMagic(judge.WithName(content, fileName, sniffed), magicMime);
-  report.Typed = true;
-  if (report.Container.Found()) {
-    report.TypeMime.assign(report.Container.Mime);
-    report.TypeDescription.assign(report.Container.Description);
-    report.TypeBasis = magic::TypeBasis::Container;
-  } else {
-    report.TypeMime.assign(verdict.Mime);
-    report.TypeBasis = verdict.Basis;
-  }
-  // The name is judged by libmagic's type, not by the database's magic:
-  // over a system's files the database's rules, made to tell types apart
-  // rather than to doubt names, call thousands of honest files something
-  // else (ELF libraries are programs to it, certificates and font metrics
-  // have types their endings do not claim, UTF-16 text is binary).
-  if (report.Magic) {
-    // Binary data is what libmagic says nothing better of (it says so of any
-    // very short file) and that holds zero bytes, but not as text of 16 or
-    // 32 bits a character does.
-    const bool binary = magicMime == magic::UnknownType && magic::HoldsBinaryData(head);
-    const magic::TypeVerdict said =
-        binary ? magic::TypeVerdict{magic::UnknownType, magic::TypeBasis::Text}
-               : magic::TypeVerdict{magicMime, magic::TypeBasis::Magic};
-    JudgeNameByContent(report, judge, said, fileName);
-  }
-}
-
-}  // namespace
-
-void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path, FileReport& report,
-                 FurtherReading* further) {
-  state.FilePath.assign(path);
-  // As if the file had been chosen in a file list: the name after the last "/".
-  state.FileName.assign(LastPathComponent(path));
-  report.Path.assign(path);
-  report.Error.reset();
-  ReportView view(report);
-  AnalysisRun run{state, view, files};
-  const AnalysisEnd end = further ? AnalyzeFile(run, *further) : AnalyzeFile(run);
-  report.HeaderFormat = state.HeaderFormat;
-  report.Missing = end == AnalysisEnd::Missing || end == AnalysisEnd::Directory;
-  report.Directory = end == AnalysisEnd::Directory;
-  JudgeNameByHeader(report);
-}
+namespace {}  // namespace
 
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names,
                    const ContainerSettings& containers)
@@ -187,8 +96,8 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
       }
       directory = walkedCopy_;
     }
-    files_.OpenAsListed(
-        {directory, listing.Directory->Device(), listing.Inode, listing.FollowedLink});
+    files_.OpenAsListed({directory, listing.Directory->Device(), listing.Inode,
+                         listing.FollowedLink, listing.ListedRegular});
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_, &containers_);
@@ -219,10 +128,7 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
   if (report.Container.Found()) ContainerNameJudge().Judge(report, nullptr, state.FileName);
-  TypeInto(report, state.FileName, files.Head());
-  if (report.Typed && report.TypeDescription.empty())
-    report.TypeDescription =
-        magic::MimeDatabase::System().Comment(magic::DatabaseName(report.TypeMime));
+  TypeFile(report, state.FileName, files.Head());
   return report;
 }
 

@@ -12,6 +12,7 @@
 #include "scan/container_reading.h"
 #include "scan/file_report.h"
 #include "scan/record_verdict.h"
+#include "scan/report_run.h"
 #include "scan/walked_directory.h"
 
 namespace tarvolin::scan {
@@ -19,10 +20,6 @@ namespace tarvolin::scan {
 // One analysis of Path through Files, as the window would run it had the file
 // been chosen in a file list. State is reused from run to run.
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path);
-// The same into Report, which keeps its storage from run to run; Further, if
-// given, reads more of the open file after the verdicts.
-void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path, FileReport& report,
-                 FurtherReading* further = nullptr);
 
 struct StandardInput;
 

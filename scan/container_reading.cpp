@@ -6,8 +6,8 @@
 #include "container/container_types.h"
 #include "container/members.h"
 #include "container/tar_header.h"
-#include "scan/analyzer.h"
 #include "scan/record_verdict.h"
+#include "scan/report_run.h"
 
 namespace tarvolin::scan {
 
@@ -165,6 +165,7 @@ void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length,
     TakeType("application/x-tar", report.Container);
   }
   if (report.Container.Found()) names_.Judge(report, nullptr, heldState_.FileName);
+  TypeFile(report, heldState_.FileName, held.Head());
 }
 
 }  // namespace tarvolin::scan

@@ -14,7 +14,7 @@ namespace tarvolin::scan {
 PathSource::PathSource(Settings settings, Diagnostics& diagnostics)
     : settings_(std::move(settings)),
       diagnostics_(diagnostics),
-      walk_(diagnostics, settings_.FollowLinks) {
+      walk_(diagnostics, settings_.FollowLinks, settings_.ListingThreads) {
   if (settings_.FilesFrom)
     list_.emplace(*settings_.FilesFrom, settings_.ListDelimiter, diagnostics);
 }
@@ -46,7 +46,7 @@ bool PathSource::NextOfAnyShard(std::string& path, Listing& listing) {
     // analysis makes its own existence check.
     if (settings_.Recursive && ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
       if (MayScan(path, info)) {
-        walk_.Enter(path);
+        walk_.Enter(path, descend_);
         walking_ = true;
       }
       continue;
@@ -74,6 +74,7 @@ bool PathSource::MayScan(const std::string& directory, const struct stat& info) 
     return false;
   }
   scannedDevice_ = info.st_dev;
+  descend_ = {&*pseudo_, settings_.OneFileSystem, scannedDevice_};
   return true;
 }
 
@@ -122,8 +123,13 @@ bool PathSource::NextInTree(std::string& path, Listing& listing) {
       statted = followed = true;
       kind = KindOf(info.st_mode);
     }
+    if (kind == DT_DIR && !statted) {
+      // As the listing gave it: the walk opens it by name, and tells or
+      // leaves out what it finds in its place.
+      walk_.EnterListed(path, entry, descend_);
+      continue;
+    }
     if (kind == DT_DIR) {
-      if (!statted) statted = ::fstatat(directory, entry.Name, &info, AT_SYMLINK_NOFOLLOW) == 0;
       // A directory fstatat cannot see is not entered: the entry is gone, or
       // its directory denies search, which a listing of it would tell.
       if (!statted) {
@@ -135,11 +141,11 @@ bool PathSource::NextInTree(std::string& path, Listing& listing) {
                            ": no longer the directory its parent listed");
         continue;
       }
-      if (MayDescend(info)) walk_.Enter(path, entry, followed, info);
+      if (MayDescend(info)) walk_.Enter(path, entry, followed, info, descend_);
       continue;
     }
     if (kind != DT_REG) continue;
-    listing = {entry.Directory, followed ? 0 : inode, followed};
+    listing = {entry.Directory, followed ? 0 : inode, followed, entry.Kind == DT_REG && !followed};
     return true;
   }
   return false;

@@ -47,6 +47,9 @@ class PathSource {
     // Only the paths of this shard are given, whether named, listed or
     // found in a tree; directories are entered whatever their own hash.
     std::optional<Shard> OnlyShard;
+    // Threads that list the directories of a recursive scan ahead of it;
+    // none: the scan lists each as it comes to it.
+    unsigned ListingThreads = 0;
   };
 
   PathSource(Settings settings, Diagnostics& diagnostics);
@@ -73,6 +76,7 @@ class PathSource {
   bool walking_ = false;                            // a given directory's entries are being walked
   std::optional<MountedPseudoFileSystems> pseudo_;  // read when the first directory is scanned
   dev_t scannedDevice_ = 0;                         // of the given directory being scanned
+  DescendRule descend_;                             // the same rules, for the walk to apply
 };
 
 }  // namespace tarvolin::scan

@@ -1,8 +1,10 @@
 #include "scan/record_verdict.h"
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
+#include "analysis/file_access.h"
 #include "container/container_types.h"
 #include "identify/header/mismatch.h"
 #include "magic/name_claims.h"
@@ -77,6 +79,58 @@ void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
     return;
   report.Mismatch = true;
   report.MismatchBasis = FileReport::Basis::Magic;
+}
+
+void TypeInto(FileReport& report, std::string_view fileName, std::string_view head) {
+  report.Typed = false;
+  report.TypeDescription.clear();
+  if (report.Missing || report.Error) return;
+  const magic::TypeJudge& judge = magic::TypeJudge::System();
+  // A weak header verdict is no evidence of the type.
+  const std::string_view headerMime =
+      report.HeaderFormat != nullptr && report.HeaderFormat->Strength != Evidence::Weak
+          ? report.HeaderFormat->Mime
+          : std::string_view();
+  // The database's rules are made for a head of this length, whatever more
+  // the run read.
+  const magic::TypeVerdict content =
+      judge.OfContent(headerMime, head.substr(0, std::min(head.size(), HeadLength)));
+  const std::string_view magicMime =
+      report.Magic ? std::string_view(report.Magic->Mime) : std::string_view();
+  const std::string_view sniffed = head.substr(0, std::min(head.size(), HeadLength));
+  const magic::TypeVerdict verdict =
+      judge.WithMagic(judge.WithName(content, fileName, sniffed), magicMime);
+  report.Typed = true;
+  if (report.Container.Found()) {
+    report.TypeMime.assign(report.Container.Mime);
+    report.TypeDescription.assign(report.Container.Description);
+    report.TypeBasis = magic::TypeBasis::Container;
+  } else {
+    report.TypeMime.assign(verdict.Mime);
+    report.TypeBasis = verdict.Basis;
+  }
+  // The name is judged by libmagic's type, not by the database's magic:
+  // over a system's files the database's rules, made to tell types apart
+  // rather than to doubt names, call thousands of honest files something
+  // else (ELF libraries are programs to it, certificates and font metrics
+  // have types their endings do not claim, UTF-16 text is binary).
+  if (report.Magic) {
+    // Binary data is what libmagic says nothing better of (it says so of any
+    // very short file) and that holds zero bytes, but not as text of 16 or
+    // 32 bits a character does.
+    const bool binary = magicMime == magic::UnknownType && magic::HoldsBinaryData(head);
+    const magic::TypeVerdict said =
+        binary ? magic::TypeVerdict{magic::UnknownType, magic::TypeBasis::Text}
+               : magic::TypeVerdict{magicMime, magic::TypeBasis::Magic};
+    JudgeNameByContent(report, judge, said, fileName);
+  }
+}
+
+void TypeFile(FileReport& report, std::string_view fileName, std::string_view head) {
+  TypeInto(report, fileName, head);
+  if (report.Typed && report.TypeDescription.empty())
+    report.TypeDescription =
+        magic::MimeDatabase::System().Comment(magic::DatabaseName(report.TypeMime));
 }
 
 }  // namespace tarvolin::scan

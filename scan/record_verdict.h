@@ -49,4 +49,13 @@ class ContainerNameJudge {
 void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
                         const magic::TypeVerdict& content, std::string_view fileName);
 
+// The file's type, and the name judged by it; the description is left to
+// the caller, which may keep the comments it has read. A container's own
+// directory, when the file is one, says what it is above all else.
+void TypeInto(FileReport& report, std::string_view fileName, std::string_view head);
+
+// The type of an analysed Report, from its container's, its head and its
+// name, with the database's comment on it.
+void TypeFile(FileReport& report, std::string_view fileName, std::string_view head);
+
 }  // namespace tarvolin::scan

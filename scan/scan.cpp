@@ -146,11 +146,15 @@ std::string SummaryIn(OutputForm form, const Tally& counts) {
   return summary;
 }
 
-// Takes paths from Source until Batch is full; false when there were none.
-bool Fill(PathSource& source, Batch& batch, std::string& path) {
+// Takes paths from Source until Batch is full, or holds OneFile path when
+// it is set; false when there were none. With --members each archive is a
+// batch of its own, so that what a batch holds is one archive's records (at
+// most the listing's limit of members), however many archives the scan has.
+bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile) {
   batch.Clear();
   Listing listing;
-  while (!batch.Full() && source.Next(path, listing)) batch.Add(path, std::move(listing));
+  while (!batch.Full() && !(oneFile && !batch.Empty()) && source.Next(path, listing))
+    batch.Add(path, std::move(listing));
   return !batch.Empty();
 }
 
@@ -187,7 +191,7 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
         // and without it keep to the table that holds them.
         {.Workers = settings.Jobs <= 1 ? 0 : settings.Jobs,
          .PrivateDescriptorTables = !source.Walks() || WalkedDirectory::ReachableFromOwnTables()},
-        [&](Batch& batch) { return Fill(source, batch, path); },
+        [&](Batch& batch) { return Fill(source, batch, path, settings.Containers.Members); },
         [&](std::size_t worker, Batch& batch) {
           std::unique_ptr<Renderer>& renderer = renderers[worker];
           if (!renderer) renderer = std::make_unique<Renderer>(settings);

@@ -12,64 +12,28 @@
 
 namespace tarvolin::scan {
 
-namespace {
+TreeWalk::TreeWalk(Diagnostics& diagnostics, bool enterOnce, unsigned listingThreads)
+    : diagnostics_(diagnostics), enterOnce_(enterOnce), listingThreads_(listingThreads) {}
 
-// A call a signal interrupted is made again, but only so often (a FUSE server
-// can interrupt every one).
-constexpr int InterruptedCallRetries = 100;
-
-}  // namespace
-
-int ListDirectory(int descriptor, std::vector<DirectoryEntry>& entries) {
-  entries.clear();
-  // Read with getdents64 itself rather than through a DIR stream, which
-  // would take the descriptor over: the walk keeps it, to open the entries
-  // from. A failure partway is told by its error, the end by an empty read.
-  alignas(dirent64) char buffer[32 * 1024];
-  int error = 0;
-  int interrupted = 0;
-  while (true) {
-    const ssize_t got = ::getdents64(descriptor, buffer, sizeof buffer);
-    if (got == 0) break;
-    if (got < 0) {
-      if (errno == EINTR && interrupted++ < InterruptedCallRetries) continue;
-      error = errno;
-      break;
-    }
-    for (std::size_t at = 0; at < static_cast<std::size_t>(got);) {
-      const auto* entry = reinterpret_cast<const dirent64*>(buffer + at);
-      at += entry->d_reclen;
-      const std::string_view name = entry->d_name;
-      if (name == "." || name == "..") continue;
-      entries.push_back({std::string(name), entry->d_type, entry->d_ino});
-    }
-  }
-  std::sort(entries.begin(), entries.end(),
-            [](const DirectoryEntry& a, const DirectoryEntry& b) { return a.Name < b.Name; });
-  return error;
+WalkOrder TreeWalk::NextOrder() {
+  if (listed_.empty()) return {walks_++};
+  WalkOrder order = listed_.back().Order;
+  order.push_back(static_cast<std::uint32_t>(listed_.back().Position - 1));
+  return order;
 }
 
-TreeWalk::TreeWalk(Diagnostics& diagnostics, bool enterOnce)
-    : diagnostics_(diagnostics), enterOnce_(enterOnce) {}
-
-void TreeWalk::Enter(const std::string& path) {
+void TreeWalk::Enter(const std::string& path, const DescendRule& rule) {
   // As opendir opens a directory.
   const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0) {
     diagnostics_.Error("cannot read directory " + path + ": " + std::strerror(errno));
     return;
   }
-  struct stat info {};
-  if (::fstat(descriptor, &info) != 0) {
-    diagnostics_.Error("cannot read directory " + path + ": " + std::strerror(errno));
-    ::close(descriptor);
-    return;
-  }
-  List(path, descriptor, info);
+  List(path, descriptor, rule);
 }
 
 void TreeWalk::Enter(const std::string& path, const Current& entry, bool followedLink,
-                     const struct stat& before) {
+                     const struct stat& before, const DescendRule& rule) {
   const auto replaced = [&] {
     diagnostics_.Error("cannot read directory " + path +
                        ": no longer the directory its parent listed");
@@ -89,36 +53,80 @@ void TreeWalk::Enter(const std::string& path, const Current& entry, bool followe
     ::close(descriptor);
     return replaced();
   }
-  List(path, descriptor, info);
+  List(path, descriptor, rule);
 }
 
-// Takes over Descriptor (of which Info is what fstat said), held from then
-// on by the walk and by the batches that hold the directory's files.
-void TreeWalk::List(const std::string& path, int descriptor, const struct stat& info) {
-  Listed listed;
-  listed.Path = path;
-  listed.Open = std::make_shared<const WalkedDirectory>(descriptor, info.st_dev);
-  // Links may lead back into a directory already walked, even an ancestor.
-  if (enterOnce_ && !entered_.emplace(info.st_dev, info.st_ino).second) return;
-  if (const int error = ListDirectory(descriptor, listed.Entries); error != 0) {
-    diagnostics_.Error("cannot read directory " + path + ": " + std::strerror(error));
+void TreeWalk::EnterListed(const std::string& path, const Current& entry, const DescendRule& rule) {
+  WalkOrder order = NextOrder();
+  const std::shared_ptr<WantedDirectory>* wanted = nullptr;
+  if (!listed_.empty()) {
+    const Listed& parent = listed_.back();
+    const std::size_t k = parent.Position - 1;
+    if (k < parent.Subdirectories.size() && parent.Subdirectories[k]) {
+      wanted = &parent.Subdirectories[k];
+    }
   }
-  listed_.push_back(std::move(listed));
+  DirectoryListing listing;
+  if (wanted != nullptr) {
+    listing = ahead_->Take(**wanted);
+  } else {
+    listing = OpenAndList(*entry.Directory, entry.Name, rule);
+    if (ahead_) ahead_->Want(path, order, rule, listing);
+  }
+  Push(path, std::move(listing), std::move(order));
+}
+
+// Takes over Descriptor, held from then on by the walk and by the batches
+// that hold the directory's files.
+void TreeWalk::List(const std::string& path, int descriptor, const DescendRule& rule) {
+  DirectoryListing listing;
+  if (::fstat(descriptor, &listing.Info) != 0) {
+    diagnostics_.Error("cannot read directory " + path + ": " + std::strerror(errno));
+    ::close(descriptor);
+    return;
+  }
+  listing.Open = std::make_shared<const WalkedDirectory>(descriptor, listing.Info.st_dev);
+  WalkOrder order = NextOrder();
+  // Links may lead back into a directory already walked, even an ancestor:
+  // such a one is not read.
+  if (enterOnce_ && entered_.contains({listing.Info.st_dev, listing.Info.st_ino})) return;
+  if (const int error = ListDirectory(descriptor, listing.Listed); error != 0) {
+    listing.Failure = std::strerror(error);
+  }
+  if (listingThreads_ > 0 && !ahead_) ahead_ = std::make_unique<ListingAhead>(listingThreads_);
+  if (ahead_) ahead_->Want(path, order, rule, listing);
+  Push(path, std::move(listing), std::move(order));
+}
+
+void TreeWalk::Push(const std::string& path, DirectoryListing listing, WalkOrder order) {
+  if (listing.Refused) return;
+  if (!listing.Open) {
+    diagnostics_.Error("cannot read directory " + path + ": " + listing.Failure);
+    return;
+  }
+  // Links may lead back into a directory already walked, even an ancestor.
+  if (enterOnce_ && !entered_.emplace(listing.Info.st_dev, listing.Info.st_ino).second) return;
+  if (!listing.Failure.empty()) {
+    diagnostics_.Error("cannot read directory " + path + ": " + listing.Failure);
+  }
+  listed_.push_back({path, std::move(listing.Open), std::move(listing.Listed),
+                     std::move(listing.Subdirectories), 0, std::move(order)});
 }
 
 bool TreeWalk::Next(std::string& path, Current& entry) {
   while (!listed_.empty()) {
     Listed& top = listed_.back();
-    if (top.Position == top.Entries.size()) {
+    if (top.Position == top.Entries.Entries.size()) {
       listed_.pop_back();
       continue;
     }
-    const DirectoryEntry& listed = top.Entries[top.Position++];
+    const DirectoryEntry& listed = top.Entries.Entries[top.Position++];
+    const std::string_view name = top.Entries.NameOf(listed);
     path = top.Path;
     if (path.back() != '/') path += '/';
-    path += listed.Name;
+    path += name;
     entry.Directory = top.Open;
-    entry.Name = path.c_str() + (path.size() - listed.Name.size());
+    entry.Name = path.c_str() + (path.size() - name.size());
     entry.Kind = listed.Kind;
     entry.Inode = listed.Inode;
     return true;

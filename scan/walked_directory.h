@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <utility>
 
 namespace tarvolin::scan {
 
@@ -17,13 +18,17 @@ class WalkedDirectory {
  public:
   WalkedDirectory(int descriptor, dev_t device)
       : descriptor_(descriptor), device_(device), serial_(++made_) {}
-  ~WalkedDirectory() { ::close(descriptor_); }
+  ~WalkedDirectory() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
   WalkedDirectory(const WalkedDirectory&) = delete;
   WalkedDirectory& operator=(const WalkedDirectory&) = delete;
 
   // The descriptor, in the table of the thread that made it.
   int Descriptor() const { return descriptor_; }
   dev_t Device() const { return device_; }
+  // Takes the descriptor over from it, for the caller to close.
+  int Release() { return std::exchange(descriptor_, -1); }
   // Told apart from every other directory a program walks, even one made
   // later at the same address.
   std::uint64_t Serial() const { return serial_; }
@@ -52,6 +57,8 @@ struct Listing {
   std::shared_ptr<const WalkedDirectory> Directory;
   ino_t Inode = 0;
   bool FollowedLink = false;
+  // The listing itself gave the entry as a regular file (DT_REG).
+  bool ListedRegular = false;
 };
 
 }  // namespace tarvolin::scan

@@ -422,6 +422,95 @@ TEST_F(ScanTree, APathOfTheLongestLengthIsStillGiven) {
 
 // More paths than the batches a scan keeps in flight, so that every batch is
 // refilled many times over, and more workers than it ever starts.
+// A tree of many small directories, nested, with files, links, an empty
+// directory and names that sort apart from their paths (the directory "d0"
+// before "d0-x" and "d0.y", whose paths sort before "d0/").
+void MakeManyDirectories(const std::string& root) {
+  for (int i = 0; i < 30; ++i) {
+    const std::string top = root + "/many/d" + std::to_string(i % 10) +
+                            (i < 10   ? ""
+                             : i < 20 ? "-x"
+                                      : ".y");
+    for (int j = 0; j < 4; ++j) {
+      const std::string below = top + "/s" + std::to_string(j) + "/t" + std::to_string(i % 3);
+      fs::create_directories(below);
+      std::ofstream(below + "/f" + std::to_string(j), std::ios::binary) << "GIF89a" << i << j;
+      std::ofstream(top + "/s" + std::to_string(j) + "/g", std::ios::binary) << "PK\x03\x04";
+    }
+    fs::create_directory_symlink(top + "/s0", top + "/s9-link");
+  }
+  fs::create_directories(root + "/many/empty");
+}
+
+// The directories listed ahead on threads give the walk of one thread, in
+// every mode, with the same messages.
+TEST_F(ScanTree, ListingAheadGivesWhatOneThreadListsInTheSameOrder) {
+  MakeManyDirectories(root_);
+  fs::create_directory_symlink(root_ + "/many", root_ + "/many/d3/loop");
+  struct Case {
+    const char* Name;
+    bool FollowLinks;
+    bool OneFileSystem;
+  };
+  const Case cases[] = {
+      {"links left out", false, false},
+      {"links followed", true, false},
+      {"one file system", false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    std::vector<std::string> walks[2];
+    std::vector<std::string> told[2];
+    for (int ahead = 0; ahead < 2; ++ahead) {
+      PathSource::Settings settings;
+      settings.Arguments = {root_ + "/many", root_ + "/a"};
+      settings.Recursive = true;
+      settings.FollowLinks = c.FollowLinks;
+      settings.OneFileSystem = c.OneFileSystem;
+      settings.ListingThreads = ahead == 0 ? 0 : 4;
+      Diagnostics diagnostics;
+      diagnostics.Tell = [&](const std::string& message) { told[ahead].push_back(message); };
+      PathSource source(std::move(settings), diagnostics);
+      std::string path;
+      while (source.Next(path)) walks[ahead].push_back(path);
+    }
+    EXPECT_GE(walks[0].size(), 240U);
+    EXPECT_EQ(walks[1], walks[0]);
+    EXPECT_EQ(told[1], told[0]);
+  }
+}
+
+// A recursive scan on many workers opens each file from its directory, copied
+// into each worker's own descriptor table, and prints what one worker prints.
+TEST_F(ScanTree, ARecursiveScanOnManyWorkersPrintsWhatOneWorkerPrints) {
+  MakeManyDirectories(root_);
+  const auto printed = [&](unsigned jobs) {
+    PathSource::Settings settings;
+    settings.Arguments = {root_ + "/many"};
+    settings.Recursive = true;
+    settings.ListingThreads = jobs > 1 ? 4 : 0;
+    Diagnostics diagnostics;
+    PathSource source(std::move(settings), diagnostics);
+    ScanSettings scan;
+    scan.Form = OutputForm::Json;
+    scan.Jobs = jobs;
+    char* buffer = nullptr;
+    std::size_t size = 0;
+    std::FILE* out = ::open_memstream(&buffer, &size);
+    Output output(out);
+    const ScanTotals totals = Scan(source, scan, diagnostics, output);
+    std::fclose(out);
+    std::string text(buffer, size);
+    std::free(buffer);
+    EXPECT_EQ(totals.Unanalyzed, 0U);
+    return text;
+  };
+  const std::string one = printed(1);
+  EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 240);
+  EXPECT_NE(one.find("Graphics Interchange Format"), std::string::npos);
+  EXPECT_EQ(printed(8), one);
+}
+
 TEST_F(ScanTree, ManyWorkersPrintExactlyWhatOneWorkerPrints) {
   auto name = [](int i) { return "/f" + std::to_string(i) + (i % 3 == 0 ? ".zip" : ".txt"); };
   for (int i = 0; i < 1000; ++i) {

@@ -72,6 +72,39 @@ TEST_F(PosixFiles, StretchesBeyondTheHeadAreReadFromTheOpenFile) {
   EXPECT_EQ(files_.FileLength(), content.size());
 }
 
+// A file its directory listed as a regular file is read without looking at
+// what was opened again: what it reads and its length are as any file's, and
+// a link put in its place is still refused.
+TEST_F(PosixFiles, AFileListedAsRegularReadsAsAnyFile) {
+  std::string longer;
+  for (std::size_t i = 0; i < HeadLength + 300; ++i) longer += static_cast<char>(i * 7);
+  const std::pair<const char*, std::string> files[] = {
+      {"empty", ""}, {"short", "ABCDEF"}, {"longer", longer}};
+  const int directory = ::open(dir_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_GE(directory, 0);
+  struct stat info {};
+  ASSERT_EQ(::fstat(directory, &info), 0);
+  const auto listed = [&] {
+    files_.OpenAsListed(
+        {.Directory = directory, .DirectoryDevice = info.st_dev, .ListedRegular = true});
+  };
+  for (const auto& [name, content] : files) {
+    SCOPED_TRACE(name);
+    const std::string path = Make(name, content);
+    listed();
+    ASSERT_EQ(files_.Open(path), Opened::File);
+    EXPECT_EQ(files_.Head(), content.substr(0, HeadLength));
+    EXPECT_EQ(Read(HeadLength - 50, 100),
+              (content + std::string(HeadLength + 100, '\0')).substr(HeadLength - 50, 100));
+    EXPECT_EQ(files_.FileLength(), content.size());
+  }
+  fs::create_symlink(dir_ + "/short", dir_ + "/link");
+  listed();
+  EXPECT_THROW(files_.Open(dir_ + "/link"), AnalysisFailure);
+  files_.Close();
+  ::close(directory);
+}
+
 TEST_F(PosixFiles, TheHeadOutlivesTheRunUntilTheNextOpen) {
   std::string content;
   for (std::size_t i = 0; i < 70000; ++i) content += static_cast<char>(i * 13);

@@ -83,6 +83,8 @@ expect "--members of a ZIP holding a tar.gz and a docx" \
 expect "the docx inside a ZIP gets its type" \
   "application/vnd.openxmlformats-officedocument.wordprocessingml.document false None" \
   "$(verdict --members "$fixtures/nested.zip" | sed -n 4p)"
+expect "a text file inside a tar.gz inside a ZIP gets its type" "text/plain false None" \
+  "$(verdict --members "$fixtures/nested.zip" | sed -n 3p)"
 for archive in files.7z files.cab files.tar.xz ustar.tar plain.zip; do
   expect "--members of $archive" "2" "$("$cli" --members "$fixtures/$archive" | wc -l)"
 done

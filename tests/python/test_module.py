@@ -58,7 +58,7 @@ def test_attributes_say_what_the_record_says(sample_tree):
     for path in sample_paths(sample_tree):
         report = tarvolin.analyze(path)
         record = report.to_dict()
-        for key in ("header", "extension", "dump", "error", "id", "weak", "mime", "mismatch"):
+        for key in ("header", "extension", "dump", "error", "id", "weak", "mime", "mismatch", "type"):
             assert getattr(report, key) == record[key], (path, key)
 
 
