@@ -524,7 +524,7 @@ void MainWindow::MoveDirectoryList(const std::string& directory, Failed failed,
                                    std::function<void()> moved) {
   ListDirectory(
       directory,
-      [this, directory, moved](const DirectoryEntries& entries) {
+      [this, directory, moved = std::move(moved)](const DirectoryEntries& entries) {
         const bool changed = directory != directoryPath_;
         directoryPath_ = directory;
         FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
