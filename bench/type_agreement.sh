@@ -3,8 +3,8 @@
 # with and without --magic: the share whose type.mime equals
 # `file -b --mime-type`, and the share where it equals it or is a kind of it
 # in the shared MIME database (text/x-python is a kind of text/plain, a .docx
-# of application/zip); with --magic also how often magic.description equals
-# `file -b`. Then the type of every Debian copyright file (none may be
+# of application/zip); with --magic also how often libmagic's own answers,
+# magic.mime and magic.description, equal `file -b --mime-type` and `file -b`. Then the type of every Debian copyright file (none may be
 # image/x-ilbm, which their first bytes "Format:" once made them). A
 # developer runs it by hand; it is not a test.
 #   bench/type_agreement.sh [-n FILES] [-b BUILD_DIR] [-s SEED]
@@ -104,6 +104,8 @@ for run in ("plain", "magic"):
     print(f"  {label:16s} type.mime == file -b --mime-type        {equal:5d}  {100 * equal / n:6.2f}%")
     print(f"  {label:16s} type.mime equal to it or a kind of it   {kind:5d}  {100 * kind / n:6.2f}%")
     if run == "magic":
+        alone = sum(((r["magic"] or {}).get("mime") or "") == m for r, m in zip(records, mimes))
+        print(f"  {label:16s} magic.mime == file -b --mime-type       {alone:5d}  {100 * alone / n:6.2f}%")
         same = sum(((r["magic"] or {}).get("description") or "") == d
                    for r, d in zip(records, descriptions))
         print(f"  {label:16s} magic.description == file -b            {same:5d}  {100 * same / n:6.2f}%")

@@ -1,9 +1,8 @@
 #include "magic/libmagic_calls.h"
 
-#include <dlfcn.h>
-
 #include <string>
 
+#include "common/shared_library.h"
 #include "magic/magic_library.h"
 
 namespace tarvolin::magic {
@@ -15,34 +14,19 @@ struct Loaded {
   std::string Failure;  // empty when every entry point was found
 };
 
-template <typename Function>
-bool Find(void* library, const char* name, Function& function) {
-  function = reinterpret_cast<Function>(::dlsym(library, name));
-  return function != nullptr;
-}
-
 Loaded Load() {
+  SharedLibrary library("libmagic", LibmagicName);
   Loaded loaded;
-  // Never closed: the handles made from it live until the process ends.
-  void* library = ::dlopen(LibmagicName, RTLD_NOW | RTLD_LOCAL);
-  if (library == nullptr) {
-    const char* error = ::dlerror();
-    loaded.Failure = std::string("libmagic could not be opened: ") + (error ? error : LibmagicName);
-    return loaded;
-  }
   LibmagicCalls& calls = loaded.Calls;
-  const char* missing = !Find(library, "magic_open", calls.Open)               ? "magic_open"
-                        : !Find(library, "magic_close", calls.Close)           ? "magic_close"
-                        : !Find(library, "magic_load", calls.Load)             ? "magic_load"
-                        : !Find(library, "magic_error", calls.Error)           ? "magic_error"
-                        : !Find(library, "magic_setflags", calls.SetFlags)     ? "magic_setflags"
-                        : !Find(library, "magic_buffer", calls.Buffer)         ? "magic_buffer"
-                        : !Find(library, "magic_descriptor", calls.Descriptor) ? "magic_descriptor"
-                        : !Find(library, "magic_setparam", calls.SetParam)     ? "magic_setparam"
-                                                                               : nullptr;
-  if (missing != nullptr) {
-    loaded.Failure = std::string("libmagic could not be opened: it has no ") + missing;
-  }
+  library.Find("magic_open", calls.Open);
+  library.Find("magic_close", calls.Close);
+  library.Find("magic_load", calls.Load);
+  library.Find("magic_error", calls.Error);
+  library.Find("magic_setflags", calls.SetFlags);
+  library.Find("magic_buffer", calls.Buffer);
+  library.Find("magic_descriptor", calls.Descriptor);
+  library.Find("magic_setparam", calls.SetParam);
+  loaded.Failure = library.Failure();
   return loaded;
 }
 

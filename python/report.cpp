@@ -162,6 +162,7 @@ AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
       error_(report.Error),
       headerFormat_(report.HeaderFormat),
       missing_(report.Missing),
+      directory_(report.Directory),
       mismatch_(report.Mismatch),
       container_(report.Container),
       mismatchByContainer_(report.MismatchBasis == scan::FileReport::Basis::Container),
@@ -305,6 +306,10 @@ A path that names no file (or names a directory) gives the one header line
           },
           "The same line as UTF-8 bytes, exactly as ``tarvolin-cli --json`` writes it: for "
           "a file opened in binary mode, it spares the decoding and encoding of a str.")
+      // What strict=True needs to tell a directory from nothing, as the
+      // run's one open found it, rather than by asking the system again.
+      .def_property_readonly("_names_directory",
+                             [](const Report& r) { return r.Analysis.Directory(); })
       .def_property_readonly(
           "ending", [](const Report& r) { return Ending(r.Analysis); },
           "How the analysis ended: \"analyzed\" (both verdicts given), \"missing\" (the "

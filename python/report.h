@@ -35,6 +35,8 @@ class AnalyzedFile {
   const Format* HeaderFormat() const { return headerFormat_; }
   // The path named no file ("File doesn't exist"), as opposed to a failure.
   bool Missing() const { return missing_; }
+  // Missing, because the path names a directory.
+  bool Directory() const { return directory_; }
   bool Mismatch() const { return mismatch_; }
   // The type a container's directory gives, and whether it made the mismatch.
   const scan::ContainerType& Container() const { return container_; }
@@ -58,6 +60,7 @@ class AnalyzedFile {
   std::optional<std::string> error_;
   const Format* headerFormat_ = nullptr;
   bool missing_ = false;
+  bool directory_ = false;
   bool mismatch_ = false;
   scan::ContainerType container_;
   bool mismatchByContainer_ = false;

@@ -63,7 +63,7 @@ _ERRNO_BY_DESCRIPTION = {_os.strerror(code): code for code in sorted(_errno.erro
 def _failure_of(report):
     path = report.path
     if report.ending == "missing":
-        code = _errno.EISDIR if _os.path.isdir(path) else _errno.ENOENT
+        code = _errno.EISDIR if report._names_directory else _errno.ENOENT
         return OSError(code, _os.strerror(code), path)
     code = _ERRNO_BY_DESCRIPTION.get(report.error)
     if code is not None:
