@@ -517,6 +517,16 @@ TEST(ContainerTest, HostileArchivesEndTheirListingInBounds) {
        20, "more than 20 members: the rest are not listed"},
       {"a gzipped tar cut short", gzip.substr(0, gzip.size() - 40), {}, 0, "?"},
       {"a tar whose member is longer than the file", TarWithSize("77777777777"), {}, 1, "?"},
+      // Found by fuzzing: a 7z start header whose next header, six bytes, claims 25,856,767
+      // files; libarchive asks for 2 GiB at once for their entries before it finds the
+      // header short.
+      {"a 7z header claiming millions of files",
+       std::string("7z\xBC\xAF\x27\x1C\x00\x04\xE5\x93\x81\x20\x00\x00\x00\x00\x00\x00\x00"
+                   "\x00\x00\xFF\xFF\xFF\xFF\xFF\xFF\xFF\x16\x2E\x0A\x00\x01\x05\xE1\xFF\x8A\x8A",
+                   38),
+       {},
+       0,
+       "?"},
       {"a tar whose member's length is negative",
        TarWithSize(std::string("\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFE", 12)),
        {},
