@@ -97,6 +97,14 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
     }
     AppendRecord(settings, report, batch.Output, batch.Mismatches, counts);
     members.Release();
+    // A listing that stopped early is in the JSON and long records; the line
+    // and CSV forms have no room for it, so it is told after the members.
+    const bool recordTellsMembers =
+        settings.Form == OutputForm::Json || settings.Form == OutputForm::Long;
+    if (!report.MembersProblem.empty() && !recordTellsMembers) {
+      batch.Notices.push_back({batch.Output.size(),
+                               report.Path + ": members not all listed: " + report.MembersProblem});
+    }
   }
   analyzer.SetMemberRecords(nullptr);
 }

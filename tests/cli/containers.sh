@@ -95,5 +95,14 @@ expect "--members stops at a damaged gzip and says so" "True" \
   "$("$cli" --json --no-dump --members cut.tar.gz | python3 -c '
 import json, sys
 print(json.loads(sys.stdin.readline())["members"]["problem"] is not None)')"
+# The line and CSV forms have no field for it: it is told on standard error,
+# after the members, and a damaged file is no failure of the run.
+for form in "" --csv; do
+  expect "--members $form tells a listing stopped early" \
+    "tarvolin-cli: cut.tar.gz: members not all listed: truncated gzip input 0" \
+    "$("$cli" $form --members cut.tar.gz 2>&1 >/dev/null) $?"
+done
+expect "--members --json says it in the record alone" "" \
+  "$("$cli" --json --members cut.tar.gz 2>&1 >/dev/null)"
 
 exit $status
