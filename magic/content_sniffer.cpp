@@ -192,6 +192,11 @@ std::string_view ContentSniffer::MagicType(std::string_view data) const {
 std::string_view ContentSniffer::Sniff(std::string_view data) const {
   if (data.empty()) return ZeroSizeType;
   if (const std::string_view type = MagicType(data); !type.empty()) return type;
+  return WithoutMagic(data);
+}
+
+std::string_view ContentSniffer::WithoutMagic(std::string_view data) {
+  if (data.empty()) return ZeroSizeType;
   return LooksLikeText(data) ? TextType : UnknownType;
 }
 

@@ -45,6 +45,10 @@ class ContentSniffer {
   // that look like text, else "application/octet-stream".
   std::string_view Sniff(std::string_view data) const;
 
+  // What Sniff says of data on which no magic rule holds: the zero-size,
+  // text or unknown type.
+  static std::string_view WithoutMagic(std::string_view data);
+
   const DatabaseMagic& Magic() const { return magic_; }
 
  private:

@@ -80,7 +80,7 @@ TypeVerdict TypeJudge::OfContent(std::string_view headerMime, std::string_view h
   } else if (!found.empty()) {
     verdict = {found, TypeBasis::Content};
   } else {
-    verdict = {sniffer_.Sniff(head), TypeBasis::Text};
+    verdict = {ContentSniffer::WithoutMagic(head), TypeBasis::Text};
   }
   return verdict;
 }
