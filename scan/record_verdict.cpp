@@ -86,26 +86,25 @@ void TypeInto(FileReport& report, std::string_view fileName, std::string_view he
   report.TypeDescription.clear();
   if (report.Missing || report.Error) return;
   const magic::TypeJudge& judge = magic::TypeJudge::System();
-  // A weak header verdict is no evidence of the type.
-  const std::string_view headerMime =
-      report.HeaderFormat != nullptr && report.HeaderFormat->Strength != Evidence::Weak
-          ? report.HeaderFormat->Mime
-          : std::string_view();
-  // The database's rules are made for a head of this length, whatever more
-  // the run read.
-  const magic::TypeVerdict content =
-      judge.OfContent(headerMime, head.substr(0, std::min(head.size(), HeadLength)));
   const std::string_view magicMime =
       report.Magic ? std::string_view(report.Magic->Mime) : std::string_view();
+  // The database's rules are made for a head of this length, whatever more
+  // the run read.
   const std::string_view sniffed = head.substr(0, std::min(head.size(), HeadLength));
-  const magic::TypeVerdict verdict =
-      judge.WithMagic(judge.WithName(content, fileName, sniffed), magicMime);
   report.Typed = true;
   if (report.Container.Found()) {
     report.TypeMime.assign(report.Container.Mime);
     report.TypeDescription.assign(report.Container.Description);
     report.TypeBasis = magic::TypeBasis::Container;
   } else {
+    // A weak header verdict is no evidence of the type.
+    const std::string_view headerMime =
+        report.HeaderFormat != nullptr && report.HeaderFormat->Strength != Evidence::Weak
+            ? report.HeaderFormat->Mime
+            : std::string_view();
+    const magic::TypeVerdict content = judge.OfContent(headerMime, sniffed);
+    const magic::TypeVerdict verdict =
+        judge.WithMagic(judge.WithName(content, fileName, sniffed), magicMime);
     report.TypeMime.assign(verdict.Mime);
     report.TypeBasis = verdict.Basis;
   }
