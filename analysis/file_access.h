@@ -97,6 +97,11 @@ class PosixFileAccess final : public FileAccess {
   // does. Other paths, and every path while Directory is -1, are looked up
   // as they are.
   void LookUpIn(int directory, std::string_view prefix);
+  // Looks every path up as it is again, as before any LookUpIn.
+  void StopLookingUpIn() noexcept {
+    directory_ = -1;
+    prefix_.clear();
+  }
 
   // An entry as a walk listed it: the next Open opens the path's last
   // component from Directory, an open descriptor of the directory that

@@ -19,7 +19,10 @@ ScanIterator::ScanIterator(py::iterator paths, unsigned jobs) : paths_(std::move
         std::unique_ptr<scan::Analyzer>& analyzer = workers->Analyzers[worker];
         if (!analyzer) analyzer = std::make_unique<scan::Analyzer>();
         Render(*analyzer, batch, workers->Stopping);
-      });
+      },
+      // Made on the worker's thread, and let go there: its descriptors are
+      // in that thread's own table.
+      [workers = workers_](std::size_t worker) { workers->Analyzers[worker].reset(); });
   workers_->Analyzers.resize(pool_->Renderers());
 }
 

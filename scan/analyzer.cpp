@@ -13,8 +13,6 @@
 
 namespace tarvolin::scan {
 
-namespace {}  // namespace
-
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names,
                    const ContainerSettings& containers)
     : standardInput_(standardInput), names_(names), containers_(containers) {
@@ -66,9 +64,18 @@ void Analyzer::JudgeByContainer() {
   containerNames_.Judge(report_, names_, state_.FileName);
 }
 
-Analyzer::~Analyzer() {
+Analyzer::~Analyzer() { CloseDescriptors(); }
+
+void Analyzer::CloseDescriptors() noexcept {
+  files_.Close();
+  files_.Release();
+  files_.StopLookingUpIn();
   if (directory_ >= 0) ::close(directory_);
+  directory_ = -1;
+  held_.clear();
   if (walkedCopy_ >= 0) ::close(walkedCopy_);
+  walkedCopy_ = -1;
+  walkedSerial_ = 0;
 }
 
 void Analyzer::HoldDirectory(std::string_view prefix) {

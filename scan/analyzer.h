@@ -50,6 +50,13 @@ class Analyzer {
   void HoldDirectory(std::string_view prefix);
   std::string_view HeldDirectory() const { return held_; }
 
+  // Closes every descriptor it holds: the held directory, the walk's
+  // directory opened in this thread's table, and a file a failed analysis
+  // left open. A worker with a descriptor table of its own calls it on its
+  // own thread as it ends; the destructor, on whatever thread it runs,
+  // closes what is left, which is right only where the table is shared.
+  void CloseDescriptors() noexcept;
+
   // With --members: where the members' records go, each made while its
   // archive is read, before the archive's own record is returned.
   void SetMemberRecords(MemberRecords* records) { memberRecords_ = records; }

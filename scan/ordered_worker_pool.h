@@ -47,6 +47,11 @@ class OrderedWorkerPool {
   // may keep from job to job: from 0 to Renderers() - 1, each used by one
   // thread at a time (the caller's own, when it has to render, is one too).
   using Render = std::function<void(std::size_t renderer, Job& job)>;
+  // Runs on a worker's thread as the worker ends, with its renderer's number:
+  // what the renders kept that belongs to the thread is let go there. A
+  // descriptor a worker opened in a table of its own is such a thing: under
+  // its number, any other thread's table holds something else.
+  using Retire = std::function<void(std::size_t renderer)>;
 
   struct Settings {
     // Worker threads at most; with 0, every job is rendered on the caller's
@@ -56,13 +61,13 @@ class OrderedWorkerPool {
     bool PrivateDescriptorTables = true;
   };
 
-  OrderedWorkerPool(const Settings& settings, Fill fill, Render render)
+  OrderedWorkerPool(const Settings& settings, Fill fill, Render render, Retire retire = {})
       : fill_(std::move(fill)),
         workerLimit_(std::min<std::size_t>(settings.Workers, MostJobsInFlight)),
         renderers_(workerLimit_ + 1),
         privateTables_(settings.PrivateDescriptorTables),
         shared_(std::make_shared<Shared>(
-            std::move(render),
+            std::move(render), std::move(retire),
             std::max<std::size_t>(1, std::min(MostJobsInFlight, JobsAWorker * workerLimit_)))) {}
   OrderedWorkerPool(const OrderedWorkerPool&) = delete;
   OrderedWorkerPool& operator=(const OrderedWorkerPool&) = delete;
@@ -147,9 +152,11 @@ class OrderedWorkerPool {
 
   // What the caller and the workers share; a worker let go keeps it alive.
   struct Shared {
-    Shared(Render render, std::size_t jobs) : Renders(std::move(render)), Ring(jobs) {}
+    Shared(Render render, Retire retire, std::size_t jobs)
+        : Renders(std::move(render)), Retires(std::move(retire)), Ring(jobs) {}
 
     const Render Renders;
+    const Retire Retires;
     std::vector<Slot> Ring;
     std::mutex Mutex;
     std::condition_variable WorkAvailable;
@@ -205,7 +212,7 @@ class OrderedWorkerPool {
         std::unique_lock lock(shared->Mutex);
         shared->WorkAvailable.wait(
             lock, [&] { return shared->Stopping || shared->Taken < shared->Published; });
-        if (shared->Taken == shared->Published) return;
+        if (shared->Taken == shared->Published) break;
         slot = &shared->Ring[shared->Taken++ % shared->Ring.size()];
         ++shared->Busy;
       }
@@ -213,6 +220,7 @@ class OrderedWorkerPool {
       std::lock_guard lock(shared->Mutex);
       --shared->Busy;
     }
+    if (shared->Retires) shared->Retires(renderer);
   }
 
   // Tells the workers to end once through with the jobs they took; those

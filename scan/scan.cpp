@@ -204,6 +204,9 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
           std::unique_ptr<Renderer>& renderer = renderers[worker];
           if (!renderer) renderer = std::make_unique<Renderer>(settings);
           Render(settings, renderer->Analyzer, batch, renderer->Counts);
+        },
+        [&](std::size_t worker) {
+          if (renderers[worker]) renderers[worker]->Analyzer.CloseDescriptors();
         });
     renderers.resize(pool.Renderers());
     while (true) {

@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -88,6 +89,43 @@ TEST(OrderedWorkerPool, WhatARenderThrowsIsThrownInItsTurn) {
 
 TEST(OrderedWorkerPool, NothingToDoEndsAtOnce) {
   for (const unsigned workers : {0U, 4U}) EXPECT_TRUE(Squares(workers, 0).Squares.empty());
+}
+
+// What a worker keeps in its own descriptor table is let go on its thread:
+// every worker that rendered retires, there, once.
+TEST(OrderedWorkerPool, EachWorkerRetiresOnItsOwnThread) {
+  std::mutex mutex;
+  std::vector<std::thread::id> renderedOn(5);
+  std::vector<std::vector<std::thread::id>> retiredOn(5);
+  std::atomic<int> workersSeen = 0;
+  {
+    int filled = 0;
+    OrderedWorkerPool<Job> pool(
+        {.Workers = 4}, [&](Job&) { return filled++ < 400; },
+        [&](std::size_t renderer, Job&) {
+          {
+            std::lock_guard lock(mutex);
+            if (renderedOn[renderer] == std::thread::id()) ++workersSeen;
+            renderedOn[renderer] = std::this_thread::get_id();
+          }
+          // Each job waits for every worker to have one, so that all four render.
+          for (int i = 0; i < 5000 && workersSeen < 4; ++i) std::this_thread::sleep_for(1ms);
+        },
+        [&](std::size_t renderer) {
+          std::lock_guard lock(mutex);
+          retiredOn[renderer].push_back(std::this_thread::get_id());
+        });
+    while (true) {
+      pool.TopUp();
+      if (pool.Take() == nullptr) break;
+    }
+  }
+  for (std::size_t worker = 0; worker < 4; ++worker) {
+    ASSERT_NE(renderedOn[worker], std::thread::id()) << worker;
+    EXPECT_EQ(retiredOn[worker], std::vector{renderedOn[worker]}) << worker;
+  }
+  // The caller's own renderer is the caller's to let go.
+  EXPECT_TRUE(retiredOn[4].empty());
 }
 
 TEST(OrderedWorkerPool, AWorkerLetGoInsideAJobEndsOnItsOwn) {

@@ -308,6 +308,29 @@ def test_a_scan_left_half_way_stops_its_workers(sample_tree):
         gc.collect()
 
 
+@pytest.mark.parametrize("jobs", [1, 4])
+@pytest.mark.parametrize("read_to_the_end", [True, False])
+def test_a_scan_never_closes_a_descriptor_of_the_caller(sample_tree, jobs, read_to_the_end):
+    # Workers open the directories they read from in descriptor tables of
+    # their own; those numbers, closed in the caller's table as the scan
+    # ends, would close what the caller opened meanwhile (a cluster
+    # worker's sockets, say).
+    paths = [os.path.join(sample_tree, name) for name in sorted(SAMPLE_FILES)] * 50
+    reports = tarvolin.scan(paths, jobs=jobs)
+    next(reports)
+    ours = [os.open(os.devnull, os.O_RDONLY) for _ in range(8)]
+    try:
+        if read_to_the_end:
+            assert len(list(reports)) == len(paths) - 1
+        del reports
+        gc.collect()
+        for descriptor in ours:
+            os.fstat(descriptor)
+    finally:
+        for descriptor in ours:
+            os.close(descriptor)
+
+
 def test_scans_in_several_python_threads_agree(sample_tree):
     paths = sample_paths(sample_tree) * 20
     expected = [r.to_json() for r in tarvolin.scan(paths, jobs=1)]
