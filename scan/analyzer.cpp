@@ -29,9 +29,9 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
 void Analyzer::AskMagic(FileReport& report, std::string_view head, int descriptor) {
   report.MagicAsked = true;
   report.Magic.reset();
-  if (report.Missing || report.Error) return;
+  if (!report.Analysed()) return;
   if (!magic_) {
-    report.Error = magicFailure_;
+    report.Fail(magicFailure_);
     return;
   }
   // A real file is read by libmagic itself, through the run's descriptor;
@@ -53,8 +53,8 @@ std::string_view Analyzer::CommentOn(std::string_view mime) {
 
 void Analyzer::Type(FileReport& report, std::string_view head) {
   TypeInto(report, state_.FileName, head);
-  if (report.Typed && report.TypeDescription.empty())
-    report.TypeDescription.assign(CommentOn(magic::DatabaseName(report.TypeMime)));
+  if (report.Typed() && report.Type.Description.empty())
+    report.Type.Description.assign(CommentOn(magic::DatabaseName(report.Type.Mime)));
 }
 
 void Analyzer::JudgeByContainer() {

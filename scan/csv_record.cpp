@@ -2,6 +2,7 @@
 
 #include "analysis/charset.h"
 #include "scan/escape.h"
+#include "scan/record_fields.h"
 
 namespace tarvolin::scan {
 
@@ -40,40 +41,58 @@ void AppendCsvField(std::string& out, std::string_view utf8) {
   if (quoted) out += '"';
 }
 
-void AppendCsv(std::string& out, const FileReport& report) {
-  AppendCsvField(out, report.Path);
-  out += ',';
-  if (report.HeaderFormat != nullptr) AppendCsvField(out, report.HeaderFormat->Id);
-  out += ',';
-  if (report.HeaderFormat != nullptr) AppendCsvField(out, report.HeaderFormat->Mime);
-  out += ',';
-  out += report.Mismatch ? "true" : "false";
-  out += ',';
-  if (report.Error) AppendCsvField(out, *report.Error);
-  out += ',';
-  std::string header;
-  for (std::size_t i = 0; i < report.Header.size(); ++i) {
-    if (i > 0) header += "; ";
-    header += DecodeWindows1252(report.Header[i]);
+namespace {
+
+void AppendCsvValue(std::string& out, const FieldValue& value) {
+  switch (value.Is) {
+    case FieldValue::Kind::Absent:
+    case FieldValue::Kind::Null:
+    case FieldValue::Kind::Object:
+      break;
+    case FieldValue::Kind::Text:
+      AppendCsvField(out, value.Text);
+      break;
+    case FieldValue::Kind::Windows1252:
+      AppendCsvField(out, DecodeWindows1252(value.Text));
+      break;
+    case FieldValue::Kind::Lines: {
+      std::string joined;
+      for (std::size_t i = 0; i < value.Rows->size(); ++i) {
+        if (i > 0) joined += "; ";
+        joined += DecodeWindows1252((*value.Rows)[i]);
+      }
+      AppendCsvField(out, joined);
+      break;
+    }
+    case FieldValue::Kind::Bool:
+      out += value.Number != 0 ? "true" : "false";
+      break;
+    case FieldValue::Kind::Count:
+      out += std::to_string(value.Number);
+      break;
   }
-  AppendCsvField(out, header);
-  out += ',';
-  AppendCsvField(out, DecodeWindows1252(report.Extension));
-  out += ',';
-  if (report.Typed) AppendCsvField(out, report.TypeMime);
-  out += ',';
-  if (report.Typed) AppendCsvField(out, report.TypeDescription);
-  out += ',';
-  if (report.Typed) out += magic::BasisName(report.TypeBasis);
-  if (report.MagicAsked) {
-    out += ',';
-    if (report.MismatchBasis == FileReport::Basis::Header) out += "header";
-    if (report.MismatchBasis == FileReport::Basis::Container) out += "container";
-    if (report.MismatchBasis == FileReport::Basis::Magic) out += "magic";
-    out += ',';
-    if (report.Magic) AppendCsvField(out, report.Magic->Description);
-    out += ',';
-    if (report.Magic) AppendCsvField(out, report.Magic->Mime);
+}
+
+}  // namespace
+
+void AppendCsvHeader(std::string& out, const RecordStyle& style) {
+  bool first = true;
+  for (const RecordField& field : RecordFields()) {
+    if (!InCsv(field, style)) continue;
+    if (!first) out += ',';
+    first = false;
+    out += field.Csv;
+  }
+  out += "\r\n";
+}
+
+void AppendCsv(std::string& out, const FileReport& report, const RecordStyle& style) {
+  bool first = true;
+  for (const RecordField& field : RecordFields()) {
+    if (!InCsv(field, style)) continue;
+    if (!first) out += ',';
+    first = false;
+    AppendCsvValue(out, field.Read(report));
   }
   out += "\r\n";
 }

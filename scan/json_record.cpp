@@ -3,164 +3,96 @@
 #include <string>
 
 #include "scan/escape.h"
+#include "scan/record_fields.h"
 
 namespace tarvolin::scan {
 
 namespace {
 
-template <typename Rows>
-void AppendJsonArray(std::string& out, const Rows& lines) {
-  out += '[';
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += ", ";
-    AppendJsonWindows1252(out, lines[i]);
-  }
-  out += ']';
+using Kind = FieldValue::Kind;
+
+// The object a key path sits in: "type" for "type.mime", empty at the top.
+std::string_view ParentOf(std::string_view path) {
+  const std::size_t dot = path.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
 }
 
-void AppendJsonOrNull(std::string& out, std::string_view text) {
-  if (text.empty()) {
-    out += "null";
-  } else {
-    AppendJsonString(out, text);
-  }
+std::string_view KeyOf(std::string_view path) { return path.substr(path.rfind('.') + 1); }
+
+// Path lies inside the object Object ("type.inner.id" inside "type").
+bool Inside(std::string_view path, std::string_view object) {
+  return !object.empty() && path.size() > object.size() && path.starts_with(object) &&
+         path[object.size()] == '.';
 }
 
-// {"mime": ..., "description": ..., "basis": "container"}, with the
-// problem of a damaged directory when there is one; without its closing brace.
-void AppendJsonType(std::string& out, const ContainerType& type) {
-  out += "{\"mime\": ";
-  AppendJsonString(out, type.Mime);
-  out += ", \"description\": ";
-  AppendJsonOrNull(out, type.Description);
-  out += ", \"basis\": \"container\"";
-  if (!type.Problem.empty()) {
-    out += ", \"problem\": ";
-    AppendJsonString(out, type.Problem);
+void AppendValue(std::string& out, const FieldValue& value) {
+  switch (value.Is) {
+    case Kind::Absent:
+    case Kind::Null:
+    case Kind::Object:
+      out += "null";
+      break;
+    case Kind::Text:
+      AppendJsonString(out, value.Text);
+      break;
+    case Kind::Windows1252:
+      AppendJsonWindows1252(out, value.Text);
+      break;
+    case Kind::Lines:
+      out += '[';
+      for (std::size_t i = 0; i < value.Rows->size(); ++i) {
+        if (i > 0) out += ", ";
+        AppendJsonWindows1252(out, (*value.Rows)[i]);
+      }
+      out += ']';
+      break;
+    case Kind::Bool:
+      out += value.Number != 0 ? "true" : "false";
+      break;
+    case Kind::Count:
+      out += std::to_string(value.Number);
+      break;
   }
-}
-
-// The file's type as its verdict gives it, without the closing brace.
-void AppendJsonVerdictType(std::string& out, const FileReport& report) {
-  out += "{\"mime\": ";
-  AppendJsonString(out, report.TypeMime);
-  out += ", \"description\": ";
-  AppendJsonOrNull(out, report.TypeDescription);
-  out += ", \"basis\": \"";
-  out += magic::BasisName(report.TypeBasis);
-  out += '"';
-}
-
-// What a compressed file's start holds, with -z.
-void AppendJsonInner(std::string& out, const CompressedContent& inner) {
-  out += "{\"compression\": ";
-  AppendJsonString(out, inner.Compression);
-  out += ", \"header\": ";
-  AppendJsonArray(out, inner.Header);
-  out += ", \"id\": ";
-  AppendJsonOrNull(out, inner.HeaderFormat ? inner.HeaderFormat->Id : "");
-  out += ", \"mime\": ";
-  AppendJsonOrNull(out, inner.HeaderFormat ? inner.HeaderFormat->Mime : "");
-  out += ", \"type\": ";
-  if (inner.Type.Found()) {
-    AppendJsonType(out, inner.Type);
-    out += '}';
-  } else {
-    out += "null";
-  }
-  out += ", \"problem\": ";
-  AppendJsonOrNull(out, inner.Problem);
-  out += '}';
 }
 
 }  // namespace
 
 void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
-  out += "{\"path\": ";
-  // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
-  AppendJsonString(out, report.Path);
-  // A path that is not UTF-8 lost bytes above; its exact bytes follow.
-  if (!IsValidUtf8(report.Path)) {
-    out += ", \"path_base64\": \"";
-    AppendBase64(out, report.Path);
-    out += '"';
-  }
-  out += ", \"header\": ";
-  AppendJsonArray(out, report.Header);
-  out += ", \"extension\": ";
-  AppendJsonWindows1252(out, report.Extension);
-  out += ", \"dump\": ";
-  if (style.Dump && !report.Dump.Sample().empty()) {
-    AppendJsonDump(out, report.Dump.Sample());
-  } else if (style.Dump) {
-    AppendJsonArray(out, report.Dump);
-  } else {
-    out += "null";
-  }
-  out += ", \"error\": ";
-  if (report.Error) {
-    AppendJsonString(out, *report.Error);
-  } else {
-    out += "null";
-  }
-  out += ", \"id\": ";
-  AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Id : "");
-  out += ", \"weak\": ";
-  out += report.HeaderFormat && report.HeaderFormat->Strength == Evidence::Weak ? "true" : "false";
-  out += ", \"mime\": ";
-  AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
-  out += ", \"mismatch\": ";
-  out += report.Mismatch ? "true" : "false";
-  out += ", \"type\": ";
-  if (report.Container.Found()) {
-    AppendJsonType(out, report.Container);
-    if (report.Uncompressed) {
-      out += ", \"inner\": ";
-      AppendJsonInner(out, report.Inner);
-    }
-    out += '}';
-  } else if (report.Typed) {
-    AppendJsonVerdictType(out, report);
-    out += '}';
-  } else {
-    out += "null";
-  }
-  if (report.MembersListed) {
-    out += ", \"members\": {\"count\": ";
-    out += std::to_string(report.Members);
-    out += ", \"problem\": ";
-    AppendJsonOrNull(out, report.MembersProblem);
-    out += '}';
-  }
-  {
-    out += ", \"basis\": ";
-    switch (report.MismatchBasis) {
-      case FileReport::Basis::None:
-        out += "null";
-        break;
-      case FileReport::Basis::Header:
-        out += "\"header\"";
-        break;
-      case FileReport::Basis::Container:
-        out += "\"container\"";
-        break;
-      case FileReport::Basis::Magic:
-        out += "\"magic\"";
-        break;
-    }
-  }
-  if (report.MagicAsked) {
-    out += ", \"magic\": ";
-    if (report.Magic) {
-      out += "{\"description\": ";
-      AppendJsonString(out, report.Magic->Description);
-      out += ", \"mime\": ";
-      AppendJsonOrNull(out, report.Magic->Mime);
+  out += '{';
+  std::string_view open;     // the innermost object still open; empty: the record's
+  std::string_view leftOut;  // an object that is null or absent, with all it holds
+  bool first = true;
+  for (const RecordField& field : RecordFields()) {
+    if (field.Json.empty() || Inside(field.Json, leftOut)) continue;
+    const std::string_view parent = ParentOf(field.Json);
+    while (open != parent) {
       out += '}';
-    } else {
+      open = ParentOf(open);
+    }
+    const FieldValue value = field.Read(report);
+    if (value.Is == Kind::Absent) {
+      leftOut = field.Json;
+      continue;
+    }
+    if (!first) out += ", ";
+    first = false;
+    out += '"';
+    out += KeyOf(field.Json);
+    out += "\": ";
+    if (value.Is == Kind::Null) {
       out += "null";
+      leftOut = field.Json;
+    } else if (field.OwnJson) {
+      field.OwnJson(out, report, style);
+    } else if (value.Is == Kind::Object) {
+      out += '{';
+      open = field.Json;
+      first = true;
+    } else {
+      AppendValue(out, value);
     }
   }
+  for (; !open.empty(); open = ParentOf(open)) out += '}';
   out += '}';
 }
 

@@ -12,7 +12,7 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
   }
   // A file that could not be analysed has no type; its line says why, as the
   // line form does.
-  if (style.MimeType && !report.Error && !report.Missing) {
+  if (style.MimeType && report.Analysed()) {
     out += MimeTypeOf(report);
     return;
   }
@@ -20,17 +20,17 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
     if (i > 0) out += "; ";
     AppendTerminalWindows1252(out, report.Header[i]);
   }
-  if (report.Error) {
+  if (report.Failed()) {
     if (!report.Header.empty()) out += "; ";
     out += "error: ";
-    AppendTerminalSafe(out, *report.Error);
+    AppendTerminalSafe(out, report.Error);
   }
   if (style.MimeType) return;
   out += " | ";
   AppendTerminalWindows1252(out, report.Extension);
-  if (report.Typed) {
+  if (report.Typed()) {
     out += " | ";
-    AppendTerminalSafe(out, report.TypeMime);
+    AppendTerminalSafe(out, report.Type.Mime);
   }
   if (report.MagicAsked) {
     out += " | ";

@@ -11,11 +11,48 @@
 
 namespace tarvolin::scan {
 
+namespace {
+
+// The witness a basis of the type stands for, and how sure it makes the
+// verdict: a signature or a directory is sure, the database's magic and
+// libmagic likely, a name or the text test a guess.
+void SetBasis(verdict::Verdict& type, magic::TypeBasis basis) {
+  using verdict::Confidence;
+  using verdict::Witness;
+  switch (basis) {
+    case magic::TypeBasis::Header:
+      type.Basis = Witness::Header;
+      type.Sure = Confidence::Certain;
+      return;
+    case magic::TypeBasis::Container:
+      type.Basis = Witness::Container;
+      type.Sure = Confidence::Certain;
+      return;
+    case magic::TypeBasis::Content:
+      type.Basis = Witness::Content;
+      type.Sure = Confidence::Likely;
+      return;
+    case magic::TypeBasis::Magic:
+      type.Basis = Witness::Magic;
+      type.Sure = Confidence::Likely;
+      return;
+    case magic::TypeBasis::Name:
+      type.Basis = Witness::Name;
+      type.Sure = Confidence::Guess;
+      return;
+    case magic::TypeBasis::Text:
+      type.Basis = Witness::Text;
+      type.Sure = Confidence::Guess;
+      return;
+  }
+}
+
+}  // namespace
+
 void JudgeNameByHeader(FileReport& report) {
   // Only a file that was analysed has a verdict to judge by.
-  report.Mismatch =
-      !report.Missing && !report.Error && NameMisfits(report.HeaderFormat, report.Path);
-  report.MismatchBasis = report.Mismatch ? FileReport::Basis::Header : FileReport::Basis::None;
+  report.Type.Mismatch = report.Analysed() && NameMisfits(report.HeaderFormat, report.Path);
+  report.Type.MismatchBy = verdict::Witness::Header;
 }
 
 bool ContainerMisfitsName(const magic::MimeDatabase& names, std::string_view type,
@@ -42,7 +79,7 @@ const magic::MimeDatabase& SystemMimeDatabase() { return magic::MimeDatabase::Sy
 
 void ContainerNameJudge::Judge(FileReport& report, const magic::MimeDatabase* names,
                                std::string_view fileName) {
-  if (report.Mismatch || !report.Container.Found() || report.Missing || report.Error) return;
+  if (report.Type.Mismatch || !report.Container.Found() || !report.Analysed()) return;
   // A name with the type's own ending fits: nothing to ask the database,
   // which is then not even loaded.
   const container::ContainerType* type = container::FindContainerType(report.Container.Mime);
@@ -62,14 +99,14 @@ void ContainerNameJudge::Judge(FileReport& report, const magic::MimeDatabase* na
                 .first;
   }
   if (found->second) {
-    report.Mismatch = true;
-    report.MismatchBasis = FileReport::Basis::Container;
+    report.Type.Mismatch = true;
+    report.Type.MismatchBy = verdict::Witness::Container;
   }
 }
 
 void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
                         const magic::TypeVerdict& content, std::string_view fileName) {
-  if (report.Mismatch) return;
+  if (report.Type.Mismatch) return;
   // A firm header verdict has judged the name already. Otherwise its
   // exceptions stand: the database knows fewer endings for a format than its
   // users do (an Illustrator file is a PDF, yet the database does not make it
@@ -77,25 +114,25 @@ void JudgeNameByContent(FileReport& report, const magic::TypeJudge& judge,
   if (content.Basis == magic::TypeBasis::Header || EndingClaimsNoFormat(fileName) ||
       NameFits(report.HeaderFormat, fileName) || !judge.Misfits(content, fileName))
     return;
-  report.Mismatch = true;
-  report.MismatchBasis = FileReport::Basis::Magic;
+  report.Type.Mismatch = true;
+  report.Type.MismatchBy = verdict::Witness::Magic;
 }
 
 void TypeInto(FileReport& report, std::string_view fileName, std::string_view head) {
-  report.Typed = false;
-  report.TypeDescription.clear();
-  if (report.Missing || report.Error) return;
+  report.Type.Mime.clear();
+  report.Type.Description.clear();
+  report.Type.Candidates.clear();
+  if (!report.Analysed()) return;
   const magic::TypeJudge& judge = magic::TypeJudge::System();
   const std::string_view magicMime =
       report.Magic ? std::string_view(report.Magic->Mime) : std::string_view();
   // The database's rules are made for a head of this length, whatever more
   // the run read.
   const std::string_view sniffed = head.substr(0, std::min(head.size(), HeadLength));
-  report.Typed = true;
   if (report.Container.Found()) {
-    report.TypeMime.assign(report.Container.Mime);
-    report.TypeDescription.assign(report.Container.Description);
-    report.TypeBasis = magic::TypeBasis::Container;
+    report.Type.Mime.assign(report.Container.Mime);
+    report.Type.Description.assign(report.Container.Description);
+    SetBasis(report.Type, magic::TypeBasis::Container);
   } else {
     // A weak header verdict is no evidence of the type.
     const std::string_view headerMime =
@@ -105,8 +142,8 @@ void TypeInto(FileReport& report, std::string_view fileName, std::string_view he
     const magic::TypeVerdict content = judge.OfContent(headerMime, sniffed);
     const magic::TypeVerdict verdict =
         judge.WithMagic(judge.WithName(content, fileName, sniffed), magicMime);
-    report.TypeMime.assign(verdict.Mime);
-    report.TypeBasis = verdict.Basis;
+    report.Type.Mime.assign(verdict.Mime);
+    SetBasis(report.Type, verdict.Basis);
   }
   // The name is judged by libmagic's type, not by the database's magic:
   // over a system's files the database's rules, made to tell types apart
@@ -127,9 +164,9 @@ void TypeInto(FileReport& report, std::string_view fileName, std::string_view he
 
 void TypeFile(FileReport& report, std::string_view fileName, std::string_view head) {
   TypeInto(report, fileName, head);
-  if (report.Typed && report.TypeDescription.empty())
-    report.TypeDescription =
-        magic::MimeDatabase::System().Comment(magic::DatabaseName(report.TypeMime));
+  if (report.Typed() && report.Type.Description.empty())
+    report.Type.Description =
+        magic::MimeDatabase::System().Comment(magic::DatabaseName(report.Type.Mime));
 }
 
 }  // namespace tarvolin::scan

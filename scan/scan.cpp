@@ -20,13 +20,20 @@ namespace tarvolin::scan {
 
 namespace {
 
+// The style of the records, with what the run asks beyond it.
+RecordStyle StyleOf(const ScanSettings& settings) {
+  RecordStyle style = settings.Style;
+  style.Magic = settings.Magic != nullptr;
+  return style;
+}
+
 // Writes Report's record in the scan's form, counting it, unless --mismatch
 // leaves it out.
 void AppendRecord(const ScanSettings& settings, const FileReport& report, std::string& out,
                   std::size_t& mismatches, Tally& counts) {
-  if (report.Mismatch) ++mismatches;
+  if (report.Type.Mismatch) ++mismatches;
   if (settings.Summary) counts.Count(report);
-  if (settings.MismatchOnly && !report.Mismatch) return;
+  if (settings.MismatchOnly && !report.Type.Mismatch) return;
   switch (settings.Form) {
     case OutputForm::Json:
       AppendJson(out, report, settings.Style);
@@ -40,7 +47,7 @@ void AppendRecord(const ScanSettings& settings, const FileReport& report, std::s
       AppendLong(out, report, settings.Style);
       break;
     case OutputForm::Csv:
-      AppendCsv(out, report);
+      AppendCsv(out, report, StyleOf(settings));
       break;
     case OutputForm::Nothing:
       break;
@@ -82,13 +89,13 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
     const FileReport& report = analyzer.Analyze(batch.Path(k), listing);
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
-    if (report.Missing || report.Error) {
+    if (!report.Analysed()) {
       ++batch.Unanalyzed;
       const std::string& path = report.Path;
       std::string message = path;
-      if (report.Error) {
-        message += ": " + *report.Error;
-      } else if (report.Directory) {
+      if (report.Failed()) {
+        message += ": " + report.Error;
+      } else if (report.End == Outcome::Directory) {
         message += " is a directory; use -r to scan what is in it";
       } else {
         message += ": File doesn't exist";
@@ -186,7 +193,9 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   output.BeforeMessage = diagnostics.BeforeMessage;
   Printer printer(output, diagnostics, progress, totals);
   if (settings.Form == OutputForm::Csv) {
-    output.Write(settings.Magic != nullptr ? CsvMagicHeaderRow : CsvHeaderRow);
+    std::string header;
+    AppendCsvHeader(header, StyleOf(settings));
+    output.Write(header);
   }
   // One renderer a worker, made on the worker's own thread; each adds what
   // it counted once the pool, and with it every worker, has ended.
