@@ -78,7 +78,7 @@ const char* Ending(const AnalyzedFile& analysis) {
 const std::string& RecordLayout() {
   static const std::string layout = [] {
     std::string keys;
-    for (const scan::RecordField& field : scan::RecordFields()) {
+    for (const scan::RecordField& field : scan::record::Fields) {
       keys += field.Json;
       keys += ',';
     }

@@ -1,5 +1,7 @@
 #include "scan/csv_record.h"
 
+#include <algorithm>
+
 #include "analysis/charset.h"
 #include "scan/escape.h"
 #include "scan/record_fields.h"
@@ -20,6 +22,14 @@ bool IsC1Control(std::string_view text, std::size_t at) {
 }  // namespace
 
 void AppendCsvField(std::string& out, std::string_view utf8) {
+  // Most fields are printable ASCII with nothing to quote: they stand as they are.
+  if (std::ranges::all_of(utf8, [](char c) {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte >= 0x20 && byte < 0x7F && byte != ',' && byte != '"';
+      })) {
+    out += utf8;
+    return;
+  }
   const std::string valid = ValidUtf8(utf8);
   const bool quoted = valid.find_first_of(",\"\r\n") != std::string::npos;
   if (quoted) out += '"';
@@ -43,6 +53,19 @@ void AppendCsvField(std::string& out, std::string_view utf8) {
 
 namespace {
 
+bool IsAscii(std::string_view bytes) {
+  return std::ranges::all_of(bytes, [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Windows-1252 text as UTF-8, appended to Out; ASCII is the same in both.
+void AppendDecoded(std::string& out, std::string_view windows1252) {
+  if (IsAscii(windows1252)) {
+    out += windows1252;
+  } else {
+    out += DecodeWindows1252(windows1252);
+  }
+}
+
 void AppendCsvValue(std::string& out, const FieldValue& value) {
   switch (value.Is) {
     case FieldValue::Kind::Absent:
@@ -52,14 +75,23 @@ void AppendCsvValue(std::string& out, const FieldValue& value) {
     case FieldValue::Kind::Text:
       AppendCsvField(out, value.Text);
       break;
+    case FieldValue::Kind::Word:
+      out += value.Text;
+      break;
     case FieldValue::Kind::Windows1252:
-      AppendCsvField(out, DecodeWindows1252(value.Text));
+      if (IsAscii(value.Text)) {
+        AppendCsvField(out, value.Text);
+      } else {
+        AppendCsvField(out, DecodeWindows1252(value.Text));
+      }
       break;
     case FieldValue::Kind::Lines: {
-      std::string joined;
+      // The joined lines keep their storage from row to row.
+      thread_local std::string joined;
+      joined.clear();
       for (std::size_t i = 0; i < value.Rows->size(); ++i) {
         if (i > 0) joined += "; ";
-        joined += DecodeWindows1252((*value.Rows)[i]);
+        AppendDecoded(joined, (*value.Rows)[i]);
       }
       AppendCsvField(out, joined);
       break;
@@ -77,7 +109,7 @@ void AppendCsvValue(std::string& out, const FieldValue& value) {
 
 void AppendCsvHeader(std::string& out, const RecordStyle& style) {
   bool first = true;
-  for (const RecordField& field : RecordFields()) {
+  for (const RecordField& field : record::Fields) {
     if (!InCsv(field, style)) continue;
     if (!first) out += ',';
     first = false;
@@ -88,7 +120,7 @@ void AppendCsvHeader(std::string& out, const RecordStyle& style) {
 
 void AppendCsv(std::string& out, const FileReport& report, const RecordStyle& style) {
   bool first = true;
-  for (const RecordField& field : RecordFields()) {
+  for (const RecordField& field : record::Fields) {
     if (!InCsv(field, style)) continue;
     if (!first) out += ',';
     first = false;

@@ -1,6 +1,8 @@
 #include "scan/json_record.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "scan/escape.h"
 #include "scan/record_fields.h"
@@ -11,20 +13,6 @@ namespace {
 
 using Kind = FieldValue::Kind;
 
-// The object a key path sits in: "type" for "type.mime", empty at the top.
-std::string_view ParentOf(std::string_view path) {
-  const std::size_t dot = path.rfind('.');
-  return dot == std::string_view::npos ? std::string_view() : path.substr(0, dot);
-}
-
-std::string_view KeyOf(std::string_view path) { return path.substr(path.rfind('.') + 1); }
-
-// Path lies inside the object Object ("type.inner.id" inside "type").
-bool Inside(std::string_view path, std::string_view object) {
-  return !object.empty() && path.size() > object.size() && path.starts_with(object) &&
-         path[object.size()] == '.';
-}
-
 void AppendValue(std::string& out, const FieldValue& value) {
   switch (value.Is) {
     case Kind::Absent:
@@ -34,6 +22,11 @@ void AppendValue(std::string& out, const FieldValue& value) {
       break;
     case Kind::Text:
       AppendJsonString(out, value.Text);
+      break;
+    case Kind::Word:
+      out += '"';
+      out += value.Text;
+      out += '"';
       break;
     case Kind::Windows1252:
       AppendJsonWindows1252(out, value.Text);
@@ -55,44 +48,75 @@ void AppendValue(std::string& out, const FieldValue& value) {
   }
 }
 
+// A field of the table as JSON writes it: its key, ready to append after
+// the field before it, and how many steps it spans with the fields it
+// holds, when it is an object.
+struct JsonStep {
+  const RecordField* Field;
+  std::string Key;  // ", \"mime\": "; without its first two bytes after a '{'
+  std::size_t Span;
+};
+
+// The table's JSON fields in order. An object's fields follow its own row,
+// their key paths continuing its own.
+std::vector<JsonStep> MakeSteps() {
+  std::vector<JsonStep> steps;
+  for (const RecordField& field : record::Fields) {
+    if (field.Json.empty()) continue;
+    const std::string_view key = field.Json.substr(field.Json.rfind('.') + 1);
+    steps.push_back({&field, ", \"" + std::string(key) + "\": ", 0});
+  }
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const std::string_view path = steps[k].Field->Json;
+    std::size_t end = k + 1;
+    while (end < steps.size() && steps[end].Field->Json.starts_with(path) &&
+           steps[end].Field->Json.size() > path.size() &&
+           steps[end].Field->Json[path.size()] == '.')
+      ++end;
+    steps[k].Span = end - k;
+  }
+  return steps;
+}
+
+const std::vector<JsonStep>& Steps() {
+  static const std::vector<JsonStep> steps = MakeSteps();
+  return steps;
+}
+
+// The members of one object: the steps from Begin to End, each one's own
+// fields written inside it.
+void AppendMembers(std::string& out, const FileReport& report, const RecordStyle& style,
+                   const JsonStep* step, const JsonStep* end) {
+  std::size_t skip = 2;  // the first member has no ", " before it
+  while (step != end) {
+    const JsonStep& now = *step;
+    const JsonStep* const next = step + now.Span;
+    const FieldValue value = now.Field->Read(report);
+    if (value.Is != Kind::Absent) {
+      out.append(now.Key.data() + skip, now.Key.size() - skip);
+      skip = 0;
+      if (value.Is == Kind::Null) {
+        out += "null";
+      } else if (now.Field->OwnJson) {
+        now.Field->OwnJson(out, report, style);
+      } else if (value.Is == Kind::Object) {
+        out += '{';
+        AppendMembers(out, report, style, step + 1, next);
+        out += '}';
+      } else {
+        AppendValue(out, value);
+      }
+    }
+    step = next;
+  }
+}
+
 }  // namespace
 
 void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
+  const std::vector<JsonStep>& steps = Steps();
   out += '{';
-  std::string_view open;     // the innermost object still open; empty: the record's
-  std::string_view leftOut;  // an object that is null or absent, with all it holds
-  bool first = true;
-  for (const RecordField& field : RecordFields()) {
-    if (field.Json.empty() || Inside(field.Json, leftOut)) continue;
-    const std::string_view parent = ParentOf(field.Json);
-    while (open != parent) {
-      out += '}';
-      open = ParentOf(open);
-    }
-    const FieldValue value = field.Read(report);
-    if (value.Is == Kind::Absent) {
-      leftOut = field.Json;
-      continue;
-    }
-    if (!first) out += ", ";
-    first = false;
-    out += '"';
-    out += KeyOf(field.Json);
-    out += "\": ";
-    if (value.Is == Kind::Null) {
-      out += "null";
-      leftOut = field.Json;
-    } else if (field.OwnJson) {
-      field.OwnJson(out, report, style);
-    } else if (value.Is == Kind::Object) {
-      out += '{';
-      open = field.Json;
-      first = true;
-    } else {
-      AppendValue(out, value);
-    }
-  }
-  for (; !open.empty(); open = ParentOf(open)) out += '}';
+  AppendMembers(out, report, style, steps.data(), steps.data() + steps.size());
   out += '}';
 }
 

@@ -6,7 +6,7 @@
 namespace tarvolin::scan {
 
 void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style) {
-  for (const RecordField& field : RecordFields()) {
+  for (const RecordField& field : record::Fields) {
     if (field.OwnLong) {
       field.OwnLong(out, report, style);
       continue;
@@ -32,6 +32,7 @@ void AppendLong(std::string& out, const FileReport& report, const RecordStyle& s
         out += '\n';
         break;
       case Kind::Text:
+      case Kind::Word:
         out += "    ";
         AppendTerminalSafe(out, value.Text);
         out += '\n';
