@@ -62,7 +62,7 @@ struct RecordField {
 // Whether a run in Style has the CSV column of Field.
 bool InCsv(const RecordField& field, const RecordStyle& style);
 
-// The table's own names for the values its rows read.
+// The record's table, and the names its rows read their values by.
 namespace record {
 
 using Kind = FieldValue::Kind;
@@ -122,10 +122,10 @@ void LongDump(std::string& out, const FileReport& r, const RecordStyle& style);
 
 using R = const FileReport&;
 
-// JSON key path, CSV column, long form's block, how the field is read.
-// Every field, in the order of the JSON object. The rows that only CSV or
-// only the long form has stand where those forms place the field. A field's
-// JSON object follows right after the object's own row, with what it holds.
+// Every field, in the order of the JSON object: JSON key path, CSV column,
+// long form's block, how the field is read. The rows that only CSV or only
+// the long form has stand where those forms place the field. An object's
+// fields follow right after the object's own row.
 inline constexpr std::array Fields{
     RecordField{"path", "path", "", [](R r) { return Text(r.Path); }, Needs::Nothing, nullptr,
                 LongPath},
