@@ -40,6 +40,7 @@
 #include "app/shape.h"
 #include "app/window_icon.h"
 #include "app/window_view.h"
+#include "identify/extension/describe_extension.h"
 #include "version.h"
 
 namespace tarvolin {
@@ -333,11 +334,18 @@ void MainWindow::StartBrowsing() {
 
 void MainWindow::OpenStartDirectory() {
   browsingStarted_ = true;
-  // A start in a directory that cannot be read shows it with nothing in it.
-  MoveDirectoryList(setup_.CurrentDirectory, [this](const QString&) {
-    directoryPath_ = fileListPath_ = setup_.CurrentDirectory;
-    FillDirectoryList(*directoryList_, directoryPath_, {});
-  });
+  // Until its listing comes the start directory is shown with nothing in
+  // it, so that Backspace and F5 work on it however long the listing takes;
+  // one that cannot be read stays so, and says why.
+  directoryPath_ = fileListPath_ = setup_.CurrentDirectory;
+  FillDirectoryList(*directoryList_, directoryPath_, {});
+  ListDirectory(
+      directoryPath_,
+      [this](const DirectoryEntries& entries) {
+        FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
+        ShowFiles(entries.Files);
+      },
+      setup_.ShowMessage);
 }
 
 void MainWindow::ConnectEvents() {
@@ -433,13 +441,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       OpenParent();
       return true;
     }
-    // With nothing selected the list's current entry is already the first,
-    // so Down alone would pass it by.
-    if (watched == fileList_ && key == Qt::Key_Down && SelectedFileRow() < 0 &&
-        fileModel_->rowCount() > 0) {
-      SelectFileRow(0);
-      return true;
-    }
     return false;
   }
   if ((watched == patternBox_ || watched == patternBox_->lineEdit()) &&
@@ -515,7 +516,10 @@ void MainWindow::ListDirectory(const std::string& directory, Listed listed, Fail
         listed(listing->Sorted);
       };
     } catch (const BrowseFailure& failure) {
-      return [failed, message = QString::fromLocal8Bit(failure.what())] { failed(message); };
+      // The folder first, then the system's description: a bare
+      // "Permission denied" does not say which folder refused.
+      return [failed, message = DisplayName(directory) + QLatin1Char('\n') +
+                                QString::fromLocal8Bit(failure.what())] { failed(message); };
     }
   });
 }
@@ -560,8 +564,12 @@ void MainWindow::RefillFileList() {
   if (fileListPath_.empty()) return;
   ListDirectory(
       fileListPath_, [this](const DirectoryEntries& entries) { ShowFiles(entries.Files); },
-      // The directory went away or was locked meanwhile: nothing to list.
-      [this](const QString&) { ShowFiles({}); });
+      // The directory went away or was locked meanwhile: nothing to list,
+      // and the reason told.
+      [this](const QString& message) {
+        ShowFiles({});
+        setup_.ShowMessage(message);
+      });
 }
 
 void MainWindow::ShowFiles(const std::vector<std::string>& files) {
@@ -624,9 +632,12 @@ struct MainWindow::AnalysisOutcome {
 };
 
 void MainWindow::RunAnalysis() {
-  // While the run is under way the window shows what a run shows first: the
-  // extension text "Unknown" and empty lists.
-  view_->SetExtensionText("Unknown");
+  // While the run is under way the window shows empty lists and what the
+  // name's ending stands for, which needs no read; "Unknown" as a run shows
+  // first where the ending is not in the table. The run's own result
+  // replaces it when it comes.
+  const std::string_view ending = DescribeExtension(state_.FilePath, state_.FileName);
+  view_->SetExtensionText(ending.empty() ? std::string_view("Unknown") : ending);
   view_->ClearHeaderLines();
   view_->ClearDumpRows();
   ShowSecondOpinion(QString(), QString());
@@ -756,14 +767,15 @@ void MainWindow::RereadLists() {
         FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
         RefillKeepingSelection(entries.Files);
       },
-      [this](const QString&) {
+      [this](const QString& message) {
         if (!IsDirectory(directoryPath_)) {
           LeaveVanishedDirectory();
           return;
         }
-        // Locked meanwhile: the list stays as it was, and the file list
-        // finds nothing.
+        // Locked meanwhile, or its listing failed: the list stays as it
+        // was, the file list finds nothing, and the reason is told.
         RefillKeepingSelection({});
+        setup_.ShowMessage(message);
       });
 }
 

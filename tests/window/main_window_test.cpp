@@ -456,7 +456,9 @@ TEST(MainWindow, ADriveThatCannotBeEnteredLeavesTheDirectoryAlone) {
   auto* drive1 = window.Control<QComboBox>("Drive1");
   drive1->setCurrentIndex(1);
   ASSERT_EQ(window.Messages.size(), 1u);
-  EXPECT_EQ(window.Messages[0], QString::fromLocal8Bit(std::strerror(ENOENT)));
+  // The folder, then the system's description.
+  EXPECT_EQ(window.Messages[0],
+            QString::fromStdString(missing) + "\n" + QString::fromLocal8Bit(std::strerror(ENOENT)));
   EXPECT_EQ(window.Main->DirectoryPath(), scratch.Path());
   EXPECT_EQ(drive1->currentIndex(), 1);
   EXPECT_EQ(drive1->toolTip(), QString::fromStdString(missing));
