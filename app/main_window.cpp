@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
@@ -186,6 +187,9 @@ void MainWindow::CreateControls() {
   extensionText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   extensionText_->setLineWidth(1);
   extensionText_->setWordWrap(true);
+  // The extension text takes the focus as the lists do, by a click and by
+  // Tab, so the keyboard reaches it and its context menu too.
+  extensionText_->setFocusPolicy(Qt::StrongFocus);
   identificationTitle_ = AddLabel(client_, "Label8", QStringLiteral(" According to"));
   headerCaption_ = AddLabel(client_, "Label9", QStringLiteral("Header(s):"));
 
@@ -314,8 +318,11 @@ void MainWindow::MarkFocus() {
 }
 
 void MainWindow::SetTabOrder() {
-  const std::initializer_list<QWidget*> order{fileList_,   patternBox_, directoryList_, driveList_,
-                                              openButton_, headerList_, dump_};
+  // The designed order, with the extension text before the header list, as
+  // it stands above it.
+  const std::initializer_list<QWidget*> order{
+      fileList_,   patternBox_,    directoryList_, driveList_,
+      openButton_, extensionText_, headerList_,    dump_};
   QWidget* previous = nullptr;
   for (QWidget* control : order) {
     if (previous) QWidget::setTabOrder(previous, control);
@@ -386,6 +393,21 @@ void MainWindow::AddConveniences() {
   rereadKey->setShortcut(QKeySequence(Qt::Key_F5));
   connect(rereadKey, &QAction::triggered, this, &MainWindow::RereadLists);
   addAction(rereadKey);
+  // Shift+F10 opens the context menu of the control with the focus, as the
+  // Menu key does; F10 moves the keyboard to the menu bar.
+  auto* contextKey = new QAction(this);
+  contextKey->setObjectName(QStringLiteral("ContextMenuKey"));
+  contextKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  connect(contextKey, &QAction::triggered, this, &MainWindow::OpenContextMenuOfFocus);
+  addAction(contextKey);
+  auto* menuKey = new QAction(this);
+  menuKey->setObjectName(QStringLiteral("MenuBarKey"));
+  menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+  connect(menuKey, &QAction::triggered, this, [this] {
+    menuBar()->setFocus(Qt::MenuBarFocusReason);
+    menuBar()->setActiveAction(quitCommand_);
+  });
+  addAction(menuKey);
   fileList_->installEventFilter(this);
   directoryList_->installEventFilter(this);
   // Return presses the focused button, as Space does.
@@ -400,14 +422,27 @@ void MainWindow::AddConveniences() {
   AddCopyMenu(*dump_, *copy, [this](const QPoint& point) {
     return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(), dump_->fontMetrics());
   });
-  // A click gives the extension text the focus, as it does the lists; Tab
-  // passes it by.
-  extensionText_->setFocusPolicy(Qt::ClickFocus);
   AddCopyMenu(*extensionText_, *copy, [this](const QPoint&) {
     return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
   });
 
   setAcceptDrops(true);
+}
+
+void MainWindow::OpenContextMenuOfFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || !isAncestorOf(focus)) return;
+  // Sent as the Menu key sends it: a list gets it in its viewport, at its
+  // current row, anything else at its middle.
+  QWidget* target = focus;
+  QPoint point = focus->rect().center();
+  if (auto* list = qobject_cast<QAbstractItemView*>(focus)) {
+    target = list->viewport();
+    const QRect row = list->visualRect(list->currentIndex());
+    point = row.isValid() ? row.center() : QPoint(4, 4);
+  }
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, point, target->mapToGlobal(point));
+  QApplication::sendEvent(target, &menu);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -835,10 +870,14 @@ void MainWindow::SetOuterSize(TwipSize size) {
 }
 
 void MainWindow::Centre() {
-  const QRect screenArea = screen()->geometry();
+  // The area left by the desktop's panels. A window larger than it (a high
+  // scale factor on a small screen) keeps its caption and menu on screen:
+  // its top left corner stays inside, and what does not fit runs off at the
+  // right and the bottom.
+  const QRect area = screen()->availableGeometry();
   const QRect outer = ToPixels({0, 0, outer_.Width, outer_.Height});
-  move(screenArea.x() + (screenArea.width() - outer.width()) / 2,
-       screenArea.y() + (screenArea.height() - outer.height()) / 2);
+  move(std::max(area.x(), area.x() + (area.width() - outer.width()) / 2),
+       std::max(area.y(), area.y() + (area.height() - outer.height()) / 2));
 }
 
 ResultFonts MainWindow::OutputFonts() const {

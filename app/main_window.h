@@ -139,6 +139,8 @@ class MainWindow final : public QMainWindow {
   // directory above it that exists.
   void LeaveVanishedDirectory();
   void OpenParent();
+  // Shift+F10: the context menu of the control with the keyboard focus.
+  void OpenContextMenuOfFocus();
   bool InBrowseLayout() const;
   // Reads Directory in the background (see background_work.h), then calls
   // Listed with what it holds, or Failed with the system's description when

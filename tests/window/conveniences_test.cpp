@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -902,11 +903,11 @@ TEST(Conveniences, TheContextMenuCopiesTheWholeResultOrOneLine) {
     QString Copied;
   };
   const MenuCase cases[] = {
-      {"Copy on the header list", "List1", "Copy", CopiedGif()},
-      {"Copy line on the header list", "List1", "Copy line", "Version= 89a"},
-      {"Copy line on the extension text", "Label7", "Copy line",
+      {"Copy on the header list", "List1", "&Copy", CopiedGif()},
+      {"Copy line on the header list", "List1", "Copy &line", "Version= 89a"},
+      {"Copy line on the extension text", "Label7", "Copy &line",
        "Graphics Interchange Format (CompuServe GIF)"},
-      {"Copy line on the dump, control bytes as dots", "List2", "Copy line",
+      {"Copy line on the dump, control bytes as dots", "List2", "Copy &line",
        CopiedGif().section(QLatin1Char('\n'), 9, 9)},
   };
   for (const MenuCase& c : cases) {
@@ -932,9 +933,43 @@ TEST(Conveniences, TheContextMenuCopiesTheWholeResultOrOneLine) {
       menu->close();
     });
     Q_EMIT widget->customContextMenuRequested(point);
-    EXPECT_EQ(commands, (QStringList{"Copy", "Copy line"}));
+    EXPECT_EQ(commands, (QStringList{"&Copy", "Copy &line"}));
     EXPECT_EQ(QApplication::clipboard()->text(), c.Copied);
   }
+}
+
+// Without a mouse: Shift+F10 opens the context menu of the control with the
+// focus, whose commands have access keys, and F10 takes the keyboard to the
+// menu bar, where Right and Return choose "&About".
+TEST(Conveniences, TheKeyboardOpensTheContextMenusAndTheMenuBar) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("a.gif", GifBytes);
+  for (const char* name : {"List1", "Label7", "List2"}) {
+    SCOPED_TRACE(name);
+    Window window("", scratch.Path());
+    window.Activate();
+    window.Select("a.gif");
+    QWidget* control = window.Control(name);
+    control->setFocus(Qt::TabFocusReason);
+    QStringList commands;
+    WhenShown([&](QWidget& shown) {
+      if (auto* menu = qobject_cast<QMenu*>(&shown)) {
+        for (QAction* action : menu->actions()) commands << action->text();
+      }
+    });
+    QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(commands.contains("&Copy")) << commands.join(',').toStdString();
+    EXPECT_TRUE(commands.contains("Copy &line"));
+  }
+  Window window("", scratch.Path());
+  window.Activate();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+  auto* menuBar = window.Main->findChild<QMenuBar*>();
+  ASSERT_NE(menuBar->activeAction(), nullptr);
+  EXPECT_EQ(menuBar->activeAction()->text(), "&Quit");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(window.Messages.size(), 1u) << "About was chosen";
 }
 
 // -- Tooltips where the lists are too narrow -----------------------------------------------
