@@ -108,7 +108,7 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
     setup_.ShowMessage = [this](const QString& text) { ShowMessageBox(this, text); };
   }
   if (!setup_.OpenFiles) {
-    setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(magic::MagicHeadLength); };
+    setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(); };
   }
   if (!setup_.ListDirectory) setup_.ListDirectory = ReadListing;
   analyses_ = new BackgroundWork(setup_.Patience, this);
@@ -664,6 +664,8 @@ struct MainWindow::AnalysisOutcome {
   std::string Head;
   // The records' type of an analysed file.
   QString Type;
+  // libmagic's description of it.
+  QString Magic;
 };
 
 void MainWindow::RunAnalysis() {
@@ -677,18 +679,27 @@ void MainWindow::RunAnalysis() {
   view_->ClearDumpRows();
   ShowSecondOpinion(QString(), QString());
   analyses_->Start(
-      [state = state_, openFiles = setup_.OpenFiles, this]() mutable -> BackgroundWork::Finish {
+      [state = state_, openFiles = setup_.OpenFiles, opinion = secondOpinion_,
+       this]() mutable -> BackgroundWork::Finish {
         // On the worker's thread: only what the run owns.
         auto outcome = std::make_shared<AnalysisOutcome>();
         outcome->State = std::move(state);
         const std::unique_ptr<FileAccess> files = openFiles();
+        // The file is opened once: libmagic reads it after the run through
+        // the run's own descriptor, as far as it wants, so the run reads the
+        // head it always reads and a late failure costs libmagic's line alone.
+        auto* posix = dynamic_cast<PosixFileAccess*>(files.get());
+        if (posix != nullptr) posix->KeepOpenAfterRun(true);
         AnalysisRun run{outcome->State, outcome->Results, *files};
         outcome->End = AnalyzeFile(run);
         // The head stays after the run closed the file.
         outcome->Head.assign(files->Head());
         if (outcome->End == AnalysisEnd::Analyzed) {
           outcome->Type = FileTypeText(outcome->State, outcome->Head);
+          outcome->Magic =
+              opinion->Describe(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
         }
+        if (posix != nullptr) posix->Release();
         return [this, outcome] { ShowAnalysis(*outcome); };
       });
 }
@@ -703,7 +714,7 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   for (const std::string& row : results.DumpRows) view_->AppendDumpRow(row);
   for (const std::string& failure : results.Failures) view_->ShowFailure(failure);
   const bool analysed = outcome.End == AnalysisEnd::Analyzed;
-  ShowSecondOpinion(outcome.Type, analysed ? secondOpinion_.Describe(outcome.Head) : QString());
+  ShowSecondOpinion(outcome.Type, analysed ? outcome.Magic : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {
