@@ -75,7 +75,8 @@ void ExtensionLabel::paintEvent(QPaintEvent* event) {
   // The lists' focus ring: two pixels of the focused selection's blue just
   // inside the border.
   QPainter painter(this);
-  painter.setPen(QPen(QColor(FocusedSelection.Red, FocusedSelection.Green, FocusedSelection.Blue), 2));
+  painter.setPen(
+      QPen(QColor(FocusedSelection.Red, FocusedSelection.Green, FocusedSelection.Blue), 2));
   painter.setBrush(Qt::NoBrush);
   const int inset = frameWidth() + 1;
   painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));

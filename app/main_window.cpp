@@ -320,9 +320,9 @@ void MainWindow::MarkFocus() {
 void MainWindow::SetTabOrder() {
   // The designed order, with the extension text before the header list, as
   // it stands above it.
-  const std::initializer_list<QWidget*> order{
-      fileList_,   patternBox_,    directoryList_, driveList_,
-      openButton_, extensionText_, headerList_,    dump_};
+  const std::initializer_list<QWidget*> order{fileList_,   patternBox_, directoryList_,
+                                              driveList_,  openButton_, extensionText_,
+                                              headerList_, dump_};
   QWidget* previous = nullptr;
   for (QWidget* control : order) {
     if (previous) QWidget::setTabOrder(previous, control);
@@ -678,30 +678,28 @@ void MainWindow::RunAnalysis() {
   view_->ClearHeaderLines();
   view_->ClearDumpRows();
   ShowSecondOpinion(QString(), QString());
-  analyses_->Start(
-      [state = state_, openFiles = setup_.OpenFiles, opinion = secondOpinion_,
-       this]() mutable -> BackgroundWork::Finish {
-        // On the worker's thread: only what the run owns.
-        auto outcome = std::make_shared<AnalysisOutcome>();
-        outcome->State = std::move(state);
-        const std::unique_ptr<FileAccess> files = openFiles();
-        // The file is opened once: libmagic reads it after the run through
-        // the run's own descriptor, as far as it wants, so the run reads the
-        // head it always reads and a late failure costs libmagic's line alone.
-        auto* posix = dynamic_cast<PosixFileAccess*>(files.get());
-        if (posix != nullptr) posix->KeepOpenAfterRun(true);
-        AnalysisRun run{outcome->State, outcome->Results, *files};
-        outcome->End = AnalyzeFile(run);
-        // The head stays after the run closed the file.
-        outcome->Head.assign(files->Head());
-        if (outcome->End == AnalysisEnd::Analyzed) {
-          outcome->Type = FileTypeText(outcome->State, outcome->Head);
-          outcome->Magic =
-              opinion->Describe(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
-        }
-        if (posix != nullptr) posix->Release();
-        return [this, outcome] { ShowAnalysis(*outcome); };
-      });
+  analyses_->Start([state = state_, openFiles = setup_.OpenFiles, opinion = secondOpinion_,
+                    this]() mutable -> BackgroundWork::Finish {
+    // On the worker's thread: only what the run owns.
+    auto outcome = std::make_shared<AnalysisOutcome>();
+    outcome->State = std::move(state);
+    const std::unique_ptr<FileAccess> files = openFiles();
+    // The file is opened once: libmagic reads it after the run through
+    // the run's own descriptor, as far as it wants, so the run reads the
+    // head it always reads and a late failure costs libmagic's line alone.
+    auto* posix = dynamic_cast<PosixFileAccess*>(files.get());
+    if (posix != nullptr) posix->KeepOpenAfterRun(true);
+    AnalysisRun run{outcome->State, outcome->Results, *files};
+    outcome->End = AnalyzeFile(run);
+    // The head stays after the run closed the file.
+    outcome->Head.assign(files->Head());
+    if (outcome->End == AnalysisEnd::Analyzed) {
+      outcome->Type = FileTypeText(outcome->State, outcome->Head);
+      outcome->Magic = opinion->Describe(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+    }
+    if (posix != nullptr) posix->Release();
+    return [this, outcome] { ShowAnalysis(*outcome); };
+  });
 }
 
 void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {

@@ -724,8 +724,7 @@ TEST(Conveniences, TheFirstKeyInAListStartsAtItsFirstRow) {
   for (const auto key : {Qt::Key_Down, Qt::Key_Home}) {
     for (const char* name : {"File1", "List1", "List2"}) {
       SCOPED_TRACE(name);
-      Window window(name == std::string("File1") ? "" : scratch.Path() + "/a.gif",
-                    scratch.Path());
+      Window window(name == std::string("File1") ? "" : scratch.Path() + "/a.gif", scratch.Path());
       window.Activate();
       auto* list = window.Control<QAbstractItemView>(name);
       list->setFocus(Qt::TabFocusReason);
