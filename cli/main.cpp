@@ -245,6 +245,14 @@ int Run(int argc, char** argv) {
   }
 
   Diagnostics diagnostics;
+  // Without the shared MIME database a record's type loses what the
+  // database adds (a container's mismatch, the type of a name): said once,
+  // and the scan goes on.
+  if (tarvolin::magic::MimeDatabase::System().Empty()) {
+    diagnostics.Hint(
+        "no shared MIME database in the XDG data directories (install shared-mime-info): types "
+        "come from the content alone");
+  }
   if (request.Magic) {
     try {
       // Each worker loads its own handle; this first one tells at once, and
