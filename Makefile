@@ -77,3 +77,4 @@ fuzz-smoke: test-deps
 	fuzz/run.sh build/fuzz/fuzz/analyze_fuzzer 60
 	fuzz/run.sh build/fuzz/fuzz/container_fuzzer 45 tests/containers 65536 1100
 	fuzz/run.sh build/fuzz/fuzz/sniff_fuzzer 30 fuzz/sniff_corpus
+	fuzz/run.sh build/fuzz/fuzz/model_fuzzer 30 fuzz/model_corpus 10000
