@@ -18,8 +18,9 @@ if [ "${1:-run}" = test ]; then
   # clang-tidy is make test's static check.
   packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy xvfb xauth
              imagemagick fonts-dejavu-core file groff-base desktop-file-utils)
-  # The Python module, its tests and the Dask example.
-  packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
+  # The Python module, its tests and the Dask example (whose parts zstandard
+  # compresses).
+  packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed python3-zstandard)
   # pip's and build's installs of the module into virtual environments, and
   # the type check of its stubs.
   packages+=(python3-venv python3-setuptools python3-wheel python3-build mypy)
