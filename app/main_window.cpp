@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
@@ -40,6 +41,7 @@
 #include "app/shape.h"
 #include "app/window_icon.h"
 #include "app/window_view.h"
+#include "identify/extension/describe_extension.h"
 #include "version.h"
 
 namespace tarvolin {
@@ -106,7 +108,7 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
     setup_.ShowMessage = [this](const QString& text) { ShowMessageBox(this, text); };
   }
   if (!setup_.OpenFiles) {
-    setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(magic::MagicHeadLength); };
+    setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(); };
   }
   if (!setup_.ListDirectory) setup_.ListDirectory = ReadListing;
   analyses_ = new BackgroundWork(setup_.Patience, this);
@@ -129,7 +131,7 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION " 32-bit"));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_CAPTION_VERSION " 32-bit"));
   setWindowIcon(WindowIcon());
   setFont(WindowFont());
 
@@ -185,6 +187,9 @@ void MainWindow::CreateControls() {
   extensionText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   extensionText_->setLineWidth(1);
   extensionText_->setWordWrap(true);
+  // The extension text takes the focus as the lists do, by a click and by
+  // Tab, so the keyboard reaches it and its context menu too.
+  extensionText_->setFocusPolicy(Qt::StrongFocus);
   identificationTitle_ = AddLabel(client_, "Label8", QStringLiteral(" According to"));
   headerCaption_ = AddLabel(client_, "Label9", QStringLiteral("Header(s):"));
 
@@ -313,8 +318,11 @@ void MainWindow::MarkFocus() {
 }
 
 void MainWindow::SetTabOrder() {
-  const std::initializer_list<QWidget*> order{fileList_,   patternBox_, directoryList_, driveList_,
-                                              openButton_, headerList_, dump_};
+  // The designed order, with the extension text before the header list, as
+  // it stands above it.
+  const std::initializer_list<QWidget*> order{fileList_,   patternBox_, directoryList_,
+                                              driveList_,  openButton_, extensionText_,
+                                              headerList_, dump_};
   QWidget* previous = nullptr;
   for (QWidget* control : order) {
     if (previous) QWidget::setTabOrder(previous, control);
@@ -333,11 +341,18 @@ void MainWindow::StartBrowsing() {
 
 void MainWindow::OpenStartDirectory() {
   browsingStarted_ = true;
-  // A start in a directory that cannot be read shows it with nothing in it.
-  MoveDirectoryList(setup_.CurrentDirectory, [this](const QString&) {
-    directoryPath_ = fileListPath_ = setup_.CurrentDirectory;
-    FillDirectoryList(*directoryList_, directoryPath_, {});
-  });
+  // Until its listing comes the start directory is shown with nothing in
+  // it, so that Backspace and F5 work on it however long the listing takes;
+  // one that cannot be read stays so, and says why.
+  directoryPath_ = fileListPath_ = setup_.CurrentDirectory;
+  FillDirectoryList(*directoryList_, directoryPath_, {});
+  ListDirectory(
+      directoryPath_,
+      [this](const DirectoryEntries& entries) {
+        FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
+        ShowFiles(entries.Files);
+      },
+      setup_.ShowMessage);
 }
 
 void MainWindow::ConnectEvents() {
@@ -378,6 +393,21 @@ void MainWindow::AddConveniences() {
   rereadKey->setShortcut(QKeySequence(Qt::Key_F5));
   connect(rereadKey, &QAction::triggered, this, &MainWindow::RereadLists);
   addAction(rereadKey);
+  // Shift+F10 opens the context menu of the control with the focus, as the
+  // Menu key does; F10 moves the keyboard to the menu bar.
+  auto* contextKey = new QAction(this);
+  contextKey->setObjectName(QStringLiteral("ContextMenuKey"));
+  contextKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  connect(contextKey, &QAction::triggered, this, &MainWindow::OpenContextMenuOfFocus);
+  addAction(contextKey);
+  auto* menuKey = new QAction(this);
+  menuKey->setObjectName(QStringLiteral("MenuBarKey"));
+  menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+  connect(menuKey, &QAction::triggered, this, [this] {
+    menuBar()->setFocus(Qt::MenuBarFocusReason);
+    menuBar()->setActiveAction(quitCommand_);
+  });
+  addAction(menuKey);
   fileList_->installEventFilter(this);
   directoryList_->installEventFilter(this);
   // Return presses the focused button, as Space does.
@@ -392,14 +422,27 @@ void MainWindow::AddConveniences() {
   AddCopyMenu(*dump_, *copy, [this](const QPoint& point) {
     return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(), dump_->fontMetrics());
   });
-  // A click gives the extension text the focus, as it does the lists; Tab
-  // passes it by.
-  extensionText_->setFocusPolicy(Qt::ClickFocus);
   AddCopyMenu(*extensionText_, *copy, [this](const QPoint&) {
     return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
   });
 
   setAcceptDrops(true);
+}
+
+void MainWindow::OpenContextMenuOfFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || !isAncestorOf(focus)) return;
+  // Sent as the Menu key sends it: a list gets it in its viewport, at its
+  // current row, anything else at its middle.
+  QWidget* target = focus;
+  QPoint point = focus->rect().center();
+  if (auto* list = qobject_cast<QAbstractItemView*>(focus)) {
+    target = list->viewport();
+    const QRect row = list->visualRect(list->currentIndex());
+    point = row.isValid() ? row.center() : QPoint(4, 4);
+  }
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, point, target->mapToGlobal(point));
+  QApplication::sendEvent(target, &menu);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -431,13 +474,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Backspace) {
       OpenParent();
-      return true;
-    }
-    // With nothing selected the list's current entry is already the first,
-    // so Down alone would pass it by.
-    if (watched == fileList_ && key == Qt::Key_Down && SelectedFileRow() < 0 &&
-        fileModel_->rowCount() > 0) {
-      SelectFileRow(0);
       return true;
     }
     return false;
@@ -515,7 +551,10 @@ void MainWindow::ListDirectory(const std::string& directory, Listed listed, Fail
         listed(listing->Sorted);
       };
     } catch (const BrowseFailure& failure) {
-      return [failed, message = QString::fromLocal8Bit(failure.what())] { failed(message); };
+      // The folder first, then the system's description: a bare
+      // "Permission denied" does not say which folder refused.
+      return [failed, message = DisplayName(directory) + QLatin1Char('\n') +
+                                QString::fromLocal8Bit(failure.what())] { failed(message); };
     }
   });
 }
@@ -560,8 +599,12 @@ void MainWindow::RefillFileList() {
   if (fileListPath_.empty()) return;
   ListDirectory(
       fileListPath_, [this](const DirectoryEntries& entries) { ShowFiles(entries.Files); },
-      // The directory went away or was locked meanwhile: nothing to list.
-      [this](const QString&) { ShowFiles({}); });
+      // The directory went away or was locked meanwhile: nothing to list,
+      // and the reason told.
+      [this](const QString& message) {
+        ShowFiles({});
+        setup_.ShowMessage(message);
+      });
 }
 
 void MainWindow::ShowFiles(const std::vector<std::string>& files) {
@@ -598,7 +641,7 @@ void MainWindow::SwitchToBrowsing() {
     if (control.Control != "Command2") Place(control.Control, control.Browse);
   }
   openButton_->hide();
-  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_CAPTION_VERSION));
   Centre();
   FocusFileList();
 }
@@ -621,30 +664,42 @@ struct MainWindow::AnalysisOutcome {
   std::string Head;
   // The records' type of an analysed file.
   QString Type;
+  // libmagic's description of it.
+  QString Magic;
 };
 
 void MainWindow::RunAnalysis() {
-  // While the run is under way the window shows what a run shows first: the
-  // extension text "Unknown" and empty lists.
-  view_->SetExtensionText("Unknown");
+  // While the run is under way the window shows empty lists and what the
+  // name's ending stands for, which needs no read; "Unknown" as a run shows
+  // first where the ending is not in the table. The run's own result
+  // replaces it when it comes.
+  const std::string_view ending = DescribeExtension(state_.FilePath, state_.FileName);
+  view_->SetExtensionText(ending.empty() ? std::string_view("Unknown") : ending);
   view_->ClearHeaderLines();
   view_->ClearDumpRows();
   ShowSecondOpinion(QString(), QString());
-  analyses_->Start(
-      [state = state_, openFiles = setup_.OpenFiles, this]() mutable -> BackgroundWork::Finish {
-        // On the worker's thread: only what the run owns.
-        auto outcome = std::make_shared<AnalysisOutcome>();
-        outcome->State = std::move(state);
-        const std::unique_ptr<FileAccess> files = openFiles();
-        AnalysisRun run{outcome->State, outcome->Results, *files};
-        outcome->End = AnalyzeFile(run);
-        // The head stays after the run closed the file.
-        outcome->Head.assign(files->Head());
-        if (outcome->End == AnalysisEnd::Analyzed) {
-          outcome->Type = FileTypeText(outcome->State, outcome->Head);
-        }
-        return [this, outcome] { ShowAnalysis(*outcome); };
-      });
+  analyses_->Start([state = state_, openFiles = setup_.OpenFiles, opinion = secondOpinion_,
+                    this]() mutable -> BackgroundWork::Finish {
+    // On the worker's thread: only what the run owns.
+    auto outcome = std::make_shared<AnalysisOutcome>();
+    outcome->State = std::move(state);
+    const std::unique_ptr<FileAccess> files = openFiles();
+    // The file is opened once: libmagic reads it after the run through
+    // the run's own descriptor, as far as it wants, so the run reads the
+    // head it always reads and a late failure costs libmagic's line alone.
+    auto* posix = dynamic_cast<PosixFileAccess*>(files.get());
+    if (posix != nullptr) posix->KeepOpenAfterRun(true);
+    AnalysisRun run{outcome->State, outcome->Results, *files};
+    outcome->End = AnalyzeFile(run);
+    // The head stays after the run closed the file.
+    outcome->Head.assign(files->Head());
+    if (outcome->End == AnalysisEnd::Analyzed) {
+      outcome->Type = FileTypeText(outcome->State, outcome->Head);
+      outcome->Magic = opinion->Describe(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+    }
+    if (posix != nullptr) posix->Release();
+    return [this, outcome] { ShowAnalysis(*outcome); };
+  });
 }
 
 void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
@@ -657,7 +712,7 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   for (const std::string& row : results.DumpRows) view_->AppendDumpRow(row);
   for (const std::string& failure : results.Failures) view_->ShowFailure(failure);
   const bool analysed = outcome.End == AnalysisEnd::Analyzed;
-  ShowSecondOpinion(outcome.Type, analysed ? secondOpinion_.Describe(outcome.Head) : QString());
+  ShowSecondOpinion(outcome.Type, analysed ? outcome.Magic : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {
@@ -756,14 +811,15 @@ void MainWindow::RereadLists() {
         FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
         RefillKeepingSelection(entries.Files);
       },
-      [this](const QString&) {
+      [this](const QString& message) {
         if (!IsDirectory(directoryPath_)) {
           LeaveVanishedDirectory();
           return;
         }
-        // Locked meanwhile: the list stays as it was, and the file list
-        // finds nothing.
+        // Locked meanwhile, or its listing failed: the list stays as it
+        // was, the file list finds nothing, and the reason is told.
         RefillKeepingSelection({});
+        setup_.ShowMessage(message);
       });
 }
 
@@ -823,10 +879,14 @@ void MainWindow::SetOuterSize(TwipSize size) {
 }
 
 void MainWindow::Centre() {
-  const QRect screenArea = screen()->geometry();
+  // The area left by the desktop's panels. A window larger than it (a high
+  // scale factor on a small screen) keeps its caption and menu on screen:
+  // its top left corner stays inside, and what does not fit runs off at the
+  // right and the bottom.
+  const QRect area = screen()->availableGeometry();
   const QRect outer = ToPixels({0, 0, outer_.Width, outer_.Height});
-  move(screenArea.x() + (screenArea.width() - outer.width()) / 2,
-       screenArea.y() + (screenArea.height() - outer.height()) / 2);
+  move(std::max(area.x(), area.x() + (area.width() - outer.width()) / 2),
+       std::max(area.y(), area.y() + (area.height() - outer.height()) / 2));
 }
 
 ResultFonts MainWindow::OutputFonts() const {
