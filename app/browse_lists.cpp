@@ -76,6 +76,8 @@ void FillDriveList(QComboBox& drive1, const std::vector<std::string>& drives) {
     drive1.addItem(icon, drive1.fontMetrics().elidedText(path, Qt::ElideMiddle, width),
                    ToBytes(root));
     drive1.setItemData(drive1.count() - 1, path, Qt::ToolTipRole);
+    // A screen reader reads the whole path, however it is cut on screen.
+    drive1.setItemData(drive1.count() - 1, path, Qt::AccessibleTextRole);
   }
 }
 
