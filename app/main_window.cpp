@@ -131,7 +131,7 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION " 32-bit"));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_CAPTION_VERSION " 32-bit"));
   setWindowIcon(WindowIcon());
   setFont(WindowFont());
 
@@ -651,7 +651,7 @@ void MainWindow::SwitchToBrowsing() {
     if (control.Control != "Command2") Place(control.Control, control.Browse);
   }
   openButton_->hide();
-  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_CAPTION_VERSION));
   Centre();
   FocusFileList();
 }

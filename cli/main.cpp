@@ -98,6 +98,8 @@ struct Request {
   bool NoDump = false;
   bool Nul = false;
   bool Magic = false;
+  bool Progress = false;
+  bool NoProgress = false;
   std::string FilesFrom;
   unsigned Jobs = 0;
   std::string Shard;
@@ -156,6 +158,12 @@ void DefineOptions(CLI::App& app, Request& request) {
                "members, as ARCHIVE#member, nested archives three deep");
   app.add_flag("--magic", request.Magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");
+  CLI::Option* progress =
+      app.add_flag("--progress", request.Progress,
+                   "Show the progress line on standard error even when it is no terminal");
+  app.add_flag("--no-progress", request.NoProgress,
+               "Show no progress line, even when standard error is a terminal")
+      ->excludes(progress);
 
   // One form of records at a time; the line form's styles are its own, and
   // a summary has no row of its own in a CSV table.
@@ -208,8 +216,10 @@ void SettleScan(Request& request) {
   // A recursive scan on several workers lists its directories ahead on
   // threads of their own, so that the walk keeps up with the workers.
   if (scan.Jobs > 1) request.Paths.ListingThreads = std::min(scan.Jobs, MaxListingThreads);
-  scan.Progress = !request.Json && !request.Csv && ::isatty(STDERR_FILENO) == 1;
-  scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1;
+  // Whatever the form: the records may go to a file or a pipe while the
+  // terminal watches.
+  scan.Progress = request.Progress || (!request.NoProgress && ::isatty(STDERR_FILENO) == 1);
+  scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
 }
 
 int Run(int argc, char** argv) {
@@ -245,6 +255,14 @@ int Run(int argc, char** argv) {
   }
 
   Diagnostics diagnostics;
+  // Without the shared MIME database a record's type loses what the
+  // database adds (a container's mismatch, the type of a name): said once,
+  // and the scan goes on.
+  if (tarvolin::magic::MimeDatabase::System().Empty()) {
+    diagnostics.Hint(
+        "no shared MIME database in the XDG data directories (install shared-mime-info): types "
+        "come from the content alone");
+  }
   if (request.Magic) {
     try {
       // Each worker loads its own handle; this first one tells at once, and

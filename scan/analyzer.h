@@ -61,6 +61,9 @@ class Analyzer {
   // archive is read, before the archive's own record is returned.
   void SetMemberRecords(MemberRecords* records) { memberRecords_ = records; }
 
+  // The bytes its analyses have read from files so far.
+  std::uint64_t BytesRead() const { return files_.BytesRead(); }
+
  private:
   // libmagic's verdict: on the file open under Descriptor, or on Head when
   // there is none (standard input's data).
