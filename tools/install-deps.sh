@@ -10,6 +10,8 @@ packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core
 # zlib inflates the entries a ZIP's type is read from; libarchive reads the
 # members of archives and the compressed streams.
 packages+=(zlib1g-dev libarchive-dev)
+# nettle and xxHash give --hash its digests.
+packages+=(nettle-dev libxxhash-dev)
 if [ "${1:-run}" = test ]; then
   # The sanitizer and fuzz builds use clang's runtime; the GUI check uses Xvfb.
   # clang-tidy is make test's static check.
@@ -31,6 +33,9 @@ if [ "${1:-run}" = test ]; then
   packages+=(fuse3 python3-fusepy)
   # The container benchmark measures the own OLE2 reader against libgsf's.
   packages+=(libgsf-1-dev)
+  # The digest benchmark weighs OpenSSL's libcrypto against nettle; the
+  # digest test checks against xxhsum, and counts opens with strace.
+  packages+=(libssl-dev xxhash strace)
 fi
 if [ "${1:-run}" = package ]; then
   # CPack finds the libraries the programs need with dpkg-shlibdeps (and file),
