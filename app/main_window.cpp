@@ -40,6 +40,7 @@
 #include "app/shape.h"
 #include "app/window_icon.h"
 #include "app/window_view.h"
+#include "magic/magic_library.h"
 #include "version.h"
 
 namespace tarvolin {
@@ -619,8 +620,9 @@ struct MainWindow::AnalysisOutcome {
   AnalysisEnd End = AnalysisEnd::Failed;
   // The head the run read, for the second opinion.
   std::string Head;
-  // The records' type of an analysed file.
+  // The judge's type of an analysed file, and libmagic's description.
   QString Type;
+  QString MagicDescription;
 };
 
 void MainWindow::RunAnalysis() {
@@ -637,11 +639,18 @@ void MainWindow::RunAnalysis() {
         outcome->State = std::move(state);
         const std::unique_ptr<FileAccess> files = openFiles();
         AnalysisRun run{outcome->State, outcome->Results, *files};
-        outcome->End = AnalyzeFile(run);
+        ContainerWitness container;
+        outcome->End = AnalyzeFile(run, container);
         // The head stays after the run closed the file.
         outcome->Head.assign(files->Head());
         if (outcome->End == AnalysisEnd::Analyzed) {
-          outcome->Type = FileTypeText(outcome->State, outcome->Head);
+          // Every witness the window has, as `tarvolin-cli --magic` asks them.
+          const auto magic = secondOpinion_.Ask(outcome->Head);
+          std::optional<verdict::MagicAnswer> answer;
+          if (magic) answer = verdict::MagicAnswer{magic->Mime, magic->Description};
+          outcome->Type = FileTypeText(FileVerdict(outcome->State, outcome->Head, container.Mime(),
+                                                   container.Description(), answer));
+          outcome->MagicDescription = SecondOpinion::Shown(magic);
         }
         return [this, outcome] { ShowAnalysis(*outcome); };
       });
@@ -657,7 +666,7 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   for (const std::string& row : results.DumpRows) view_->AppendDumpRow(row);
   for (const std::string& failure : results.Failures) view_->ShowFailure(failure);
   const bool analysed = outcome.End == AnalysisEnd::Analyzed;
-  ShowSecondOpinion(outcome.Type, analysed ? secondOpinion_.Describe(outcome.Head) : QString());
+  ShowSecondOpinion(outcome.Type, analysed ? outcome.MagicDescription : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {

@@ -65,10 +65,8 @@ class Analyzer {
   // libmagic's verdict: on the file open under Descriptor, or on Head when
   // there is none (standard input's data).
   void AskMagic(FileReport& report, std::string_view head, int descriptor);
-  void JudgeByContainer();
   // The file's type and the name judged by it.
   void Type(FileReport& report, std::string_view head);
-  std::string_view CommentOn(std::string_view mime);
 
   AnalysisState state_;
   PosixFileAccess files_;
@@ -85,16 +83,8 @@ class Analyzer {
   std::uint64_t walkedSerial_ = 0;
   int walkedCopy_ = -1;
   ContainerReading containers_;
-  ContainerNameJudge containerNames_;
+  verdict::Verdict verdict_;
   MemberRecords* memberRecords_ = nullptr;
-  // The database's comments on the types this worker has met.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> comments_;
 };
 
 }  // namespace tarvolin::scan
