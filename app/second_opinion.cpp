@@ -7,21 +7,34 @@ namespace tarvolin {
 SecondOpinion::SecondOpinion() = default;
 SecondOpinion::~SecondOpinion() = default;
 
-bool SecondOpinion::Load() {
-  if (!library_ && !unavailable_) {
-    try {
-      library_ = std::make_unique<magic::MagicLibrary>();
-    } catch (const magic::MagicFailure&) {
-      unavailable_ = true;  // tried once; the window works on without it
-    }
+std::unique_ptr<magic::MagicLibrary> SecondOpinion::Take() {
+  const std::lock_guard lock(guard_);
+  if (!idle_.empty()) {
+    std::unique_ptr<magic::MagicLibrary> library = std::move(idle_.back());
+    idle_.pop_back();
+    return library;
   }
-  return library_ != nullptr;
+  if (unavailable_) return nullptr;
+  try {
+    return std::make_unique<magic::MagicLibrary>();
+  } catch (const magic::MagicFailure&) {
+    unavailable_ = true;  // tried once; the window works on without it
+    return nullptr;
+  }
 }
 
-std::optional<magic::MagicVerdict> SecondOpinion::Ask(std::string_view head) {
-  const std::lock_guard lock(asking_);
-  if (!Load()) return std::nullopt;
-  return library_->Describe(head);
+void SecondOpinion::Give(std::unique_ptr<magic::MagicLibrary> library) {
+  const std::lock_guard lock(guard_);
+  idle_.push_back(std::move(library));
+}
+
+std::optional<magic::MagicVerdict> SecondOpinion::Ask(int descriptor, std::string_view head) {
+  std::unique_ptr<magic::MagicLibrary> library = Take();
+  if (!library) return std::nullopt;
+  std::optional<magic::MagicVerdict> answer =
+      descriptor >= 0 ? library->DescribeOpenFile(descriptor) : library->Describe(head);
+  Give(std::move(library));
+  return answer;
 }
 
 QString SecondOpinion::Shown(const std::optional<magic::MagicVerdict>& answer) {
@@ -29,10 +42,18 @@ QString SecondOpinion::Shown(const std::optional<magic::MagicVerdict>& answer) {
   return QString::fromStdString(answer->Description);
 }
 
-QString SecondOpinion::Describe(std::string_view head) {
-  const std::lock_guard lock(asking_);
-  if (!Load()) return {};
-  const auto description = library_->Description(head);
+QString SecondOpinion::Describe(int descriptor, std::string_view head) {
+  std::unique_ptr<magic::MagicLibrary> library = Take();
+  if (!library) return {};
+  std::optional<std::string> description;
+  if (descriptor >= 0) {
+    if (auto verdict = library->DescribeOpenFile(descriptor)) {
+      description = std::move(verdict->Description);
+    }
+  } else {
+    description = library->Description(head);
+  }
+  Give(std::move(library));
   if (!description || *description == magic::UnknownDescription) return {};
   return QString::fromStdString(*description);
 }

@@ -69,10 +69,13 @@ MimeDatabase MimeDatabase::Load(const std::vector<std::string>& dataDirectories)
   for (auto directory = dataDirectories.rbegin(); directory != dataDirectories.rend();
        ++directory) {
     const std::string mime = *directory + "/mime/";
-    if (auto text = ReadDatabaseFile(mime + "globs2")) database.AddGlobs(*text);
-    if (auto text = ReadDatabaseFile(mime + "aliases")) database.AddAliases(*text);
-    if (auto text = ReadDatabaseFile(mime + "subclasses")) database.AddSubclasses(*text);
-    if (auto text = ReadDatabaseFile(mime + "types")) database.AddTypes(*text);
+    auto text = ReadDatabaseFile(mime + "globs2");
+    if (text) database.AddGlobs(*text);
+    database.found_ = database.found_ || text.has_value();
+    if ((text = ReadDatabaseFile(mime + "aliases"))) database.AddAliases(*text);
+    if ((text = ReadDatabaseFile(mime + "subclasses"))) database.AddSubclasses(*text);
+    if ((text = ReadDatabaseFile(mime + "types"))) database.AddTypes(*text);
+    database.found_ = database.found_ || text.has_value();
   }
   return database;
 }

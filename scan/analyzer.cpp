@@ -14,8 +14,14 @@
 namespace tarvolin::scan {
 
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names,
-                   const ContainerSettings& containers)
+                   const ContainerSettings& containers, HashAlgorithm hash)
     : standardInput_(standardInput), names_(names), containers_(containers) {
+  // libmagic and the digest read the file through the run's own descriptor,
+  // kept open after the run, so that it is opened once.
+  if (hash != HashAlgorithm::None) {
+    digest_.emplace(hash);
+    files_.KeepOpenAfterRun(true);
+  }
   if (names_ == nullptr) return;
   files_.KeepOpenAfterRun(true);
   try {
@@ -42,6 +48,13 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head, int descripto
   if (report.Magic && head.empty() && report.Magic->Mime == "application/x-empty") {
     report.Magic->Mime = "inode/x-empty";
   }
+}
+
+void Analyzer::HashFile(FileReport& report, int descriptor) {
+  report.Digest.clear();
+  report.HashProblem.clear();
+  if (!digest_ || descriptor < 0 || report.Missing || report.Error) return;
+  if (!digest_->Of(descriptor, report.Digest, report.HashProblem)) report.Digest.clear();
 }
 
 void Analyzer::Type(FileReport& report, std::string_view head) {
@@ -93,10 +106,9 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_, &containers_);
     // The head the run read stays after the run, as long as the file was.
-    if (names_ != nullptr) {
-      AskMagic(report_, files_.Head(), files_.KeptOpen());
-      files_.Release();
-    }
+    if (names_ != nullptr) AskMagic(report_, files_.Head(), files_.KeptOpen());
+    HashFile(report_, files_.KeptOpen());
+    files_.Release();
     Type(report_, files_.Head());
     return report_;
   }
@@ -107,6 +119,7 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_, &containers_);
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
+  HashFile(report_, -1);
   Type(report_, data.Head());
   return report_;
 }
