@@ -60,7 +60,6 @@ class ContainerReading final : public FurtherReading {
   FileReport memberReport_;
   FileReport innerReport_;
   std::string memberPath_;
-  ContainerNameJudge names_;
 };
 
 }  // namespace tarvolin::scan

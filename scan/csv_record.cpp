@@ -110,7 +110,7 @@ void AppendCsvValue(std::string& out, const FieldValue& value) {
 void AppendCsvHeader(std::string& out, const RecordStyle& style) {
   bool first = true;
   for (const RecordField& field : record::Fields) {
-    if (!InCsv(field, style)) continue;
+    if (field.Csv.empty() || !InRun(field, style)) continue;
     if (!first) out += ',';
     first = false;
     out += field.Csv;
@@ -121,7 +121,7 @@ void AppendCsvHeader(std::string& out, const RecordStyle& style) {
 void AppendCsv(std::string& out, const FileReport& report, const RecordStyle& style) {
   bool first = true;
   for (const RecordField& field : record::Fields) {
-    if (!InCsv(field, style)) continue;
+    if (field.Csv.empty() || !InRun(field, style)) continue;
     if (!first) out += ',';
     first = false;
     AppendCsvValue(out, field.Read(report));

@@ -66,6 +66,12 @@ struct FileReport {
   bool MagicAsked = false;
   std::optional<magic::MagicVerdict> Magic;
 
+  // With --hash: the whole file's digest in hexadecimal, empty where there
+  // is none (no file, a failed analysis, standard input's data, a member),
+  // and why reading the file to its end failed, if it did.
+  std::string Digest;
+  std::string HashProblem;
+
   bool Analysed() const { return End == Outcome::Analysed; }
   bool Failed() const { return End == Outcome::Failed; }
   // The header says "File doesn't exist": no file, or a directory.

@@ -7,6 +7,7 @@ namespace tarvolin::scan {
 
 void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style) {
   for (const RecordField& field : record::Fields) {
+    if (!InRun(field, style)) continue;
     if (field.OwnLong) {
       field.OwnLong(out, report, style);
       continue;

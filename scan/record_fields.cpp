@@ -5,13 +5,14 @@
 
 namespace tarvolin::scan {
 
-bool InCsv(const RecordField& field, const RecordStyle& style) {
-  if (field.Csv.empty()) return false;
-  switch (field.CsvNeeds) {
+bool InRun(const RecordField& field, const RecordStyle& style) {
+  switch (field.Run) {
     case Needs::Nothing:
       return true;
     case Needs::Magic:
       return style.Magic;
+    case Needs::Hash:
+      return style.Hash != HashAlgorithm::None;
   }
   return false;
 }
@@ -144,6 +145,27 @@ void LongDump(std::string& out, const FileReport& r, const RecordStyle& style) {
     AppendTerminalCells(out, row);
     out += '\n';
   }
+}
+
+void JsonDigest(std::string& out, const FileReport& r, const RecordStyle& style) {
+  out += "{\"";
+  out += NameOf(style.Hash);
+  out += "\": \"";
+  out += r.Digest;
+  out += "\"}";
+}
+
+void LongDigest(std::string& out, const FileReport& r, const RecordStyle& style) {
+  if (style.Hash == HashAlgorithm::None) return;
+  out += "  Digest (";
+  out += NameOf(style.Hash);
+  out += "):\n    ";
+  if (r.Digest.empty()) {
+    out += '-';
+  } else {
+    out += r.Digest;
+  }
+  out += '\n';
 }
 
 }  // namespace record

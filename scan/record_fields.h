@@ -32,10 +32,12 @@ struct FieldValue {
   std::uint64_t Number = 0;
 };
 
-// The runs a CSV column is in: its header row is the same for every record.
+// The runs a field is in at all, in every form it has (a CSV header row is
+// the same for every record of a run).
 enum class Needs : std::uint8_t {
   Nothing,
   Magic,  // --magic
+  Hash,   // --hash
 };
 
 // Writes what a form shows of a field where its value alone cannot say it.
@@ -52,15 +54,15 @@ struct RecordField {
   // The long form's block ("  Extension:", then the value on its own line).
   std::string_view Long;
   FieldValue (*Read)(const FileReport& report);
-  Needs CsvNeeds = Needs::Nothing;
+  Needs Run = Needs::Nothing;
   // Where set, they write the JSON value after its key, or the whole block
   // of the long form, instead of the value Read gives.
   OwnWriter OwnJson = nullptr;
   OwnWriter OwnLong = nullptr;
 };
 
-// Whether a run in Style has the CSV column of Field.
-bool InCsv(const RecordField& field, const RecordStyle& style);
+// Whether a run in Style has Field at all.
+bool InRun(const RecordField& field, const RecordStyle& style);
 
 // The record's table, and the names its rows read their values by.
 namespace record {
@@ -108,6 +110,9 @@ inline FieldValue MagicMime(const FileReport& r) {
   return r.Magic ? TextOrNull(r.Magic->Mime) : Null();
 }
 inline FieldValue ErrorText(const FileReport& r) { return r.Failed() ? Text(r.Error) : Null(); }
+inline FieldValue MismatchBasis(const FileReport& r) {
+  return r.Type.Mismatch ? Word(verdict::WitnessName(r.Type.MismatchBy)) : Null();
+}
 
 // The writers of the fields whose form their value alone cannot give.
 void JsonPathBytes(std::string& out, const FileReport& r, const RecordStyle& style);
@@ -119,6 +124,8 @@ void LongInner(std::string& out, const FileReport& r, const RecordStyle& style);
 void LongMembers(std::string& out, const FileReport& r, const RecordStyle& style);
 void LongMagic(std::string& out, const FileReport& r, const RecordStyle& style);
 void LongDump(std::string& out, const FileReport& r, const RecordStyle& style);
+void JsonDigest(std::string& out, const FileReport& r, const RecordStyle& style);
+void LongDigest(std::string& out, const FileReport& r, const RecordStyle& style);
 
 using R = const FileReport&;
 
@@ -189,16 +196,19 @@ inline constexpr std::array Fields{
     RecordField{"members.count", "", "", [](R r) { return Count(r.Members); }},
     RecordField{"members.problem", "", "", [](R r) { return TextOrNull(r.MembersProblem); }},
     // Which witness made the mismatch.
-    RecordField{"basis", "basis", "",
-                [](R r) {
-                  return r.Type.Mismatch ? Word(verdict::WitnessName(r.Type.MismatchBy)) : Null();
-                },
-                Needs::Magic},
+    RecordField{"basis", "", "", MismatchBasis},
     RecordField{"magic", "", "",
                 [](R r) { return r.MagicAsked ? PresentOrNull(r.Magic.has_value()) : Absent(); },
                 Needs::Nothing, nullptr, LongMagic},
-    RecordField{"magic.description", "magic_description", "", MagicDescription, Needs::Magic},
-    RecordField{"magic.mime", "magic_mime", "", MagicMime, Needs::Magic},
+    RecordField{"magic.description", "", "", MagicDescription},
+    RecordField{"magic.mime", "", "", MagicMime},
+    // CSV has these with --magic only, in every row of the run.
+    RecordField{"", "basis", "", MismatchBasis, Needs::Magic},
+    RecordField{"", "magic_description", "", MagicDescription, Needs::Magic},
+    RecordField{"", "magic_mime", "", MagicMime, Needs::Magic},
+    // The digest, {"sha256": "..."}; null where the file has none.
+    RecordField{"hash", "", "", [](R r) { return PresentOrNull(!r.Digest.empty()); }, Needs::Hash,
+                JsonDigest, LongDigest},
     // New fields go above this line. The long form ends with the failure
     // and the dump.
     RecordField{"", "", "Error", ErrorText},

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scan/file_digest.h"
+
 namespace tarvolin::scan {
 
 // What a record shows beyond its form.
@@ -8,6 +10,8 @@ struct RecordStyle {
   bool MimeType = false;  // the line form gives the MIME type alone
   bool Dump = true;       // JSON and the long form show the dump
   bool Magic = false;     // the run asks libmagic: CSV has its columns
+  // --hash: each file is read whole for this digest, which its record shows.
+  HashAlgorithm Hash = HashAlgorithm::None;
 };
 
 }  // namespace tarvolin::scan

@@ -48,7 +48,6 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
   report.HeaderFormat = state.HeaderFormat;
   if (end == AnalysisEnd::Missing) report.End = Outcome::Missing;
   if (end == AnalysisEnd::Directory) report.End = Outcome::Directory;
-  JudgeNameByHeader(report);
 }
 
 }  // namespace tarvolin::scan
