@@ -57,6 +57,13 @@ class PendingMembers final : public MemberRecords {
   void TakeMemberRecord(const FileReport& report) override {
     AppendRecord(settings_, report, records_, batch_.Mismatches, counts_);
   }
+  // What one archive's members may hold in records before its own is told:
+  // long names or many members would otherwise hold without bound.
+  static constexpr std::size_t MostHeldBytes = std::size_t{32} << 20;
+  std::string_view Refusal() const override {
+    if (records_.size() < MostHeldBytes) return {};
+    return "the members' records pass 32 MiB: the rest are not listed";
+  }
   // Adds the records held to the batch's output, after the archive's.
   void Release() {
     batch_.Output += records_;
