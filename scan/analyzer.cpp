@@ -103,8 +103,8 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
       }
       directory = walkedCopy_;
     }
-    files_.OpenAsListed({directory, listing.Directory->Device(), listing.Inode,
-                         listing.FollowedLink, listing.ListedRegular});
+    files_.OpenAsListed(
+        {directory, listing.Directory->Device(), listing.Inode, listing.FollowedLink});
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_, &containers_);

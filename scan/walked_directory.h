@@ -57,8 +57,6 @@ struct Listing {
   std::shared_ptr<const WalkedDirectory> Directory;
   ino_t Inode = 0;
   bool FollowedLink = false;
-  // The listing itself gave the entry as a regular file (DT_REG).
-  bool ListedRegular = false;
 };
 
 }  // namespace tarvolin::scan
