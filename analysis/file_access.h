@@ -115,6 +115,9 @@ class PosixFileAccess final : public FileAccess {
     dev_t DirectoryDevice = 0;
     ino_t Inode = 0;
     bool FollowLinks = false;
+    // Why Directory is -1, when the caller could not reach it: the open
+    // then fails with it.
+    int DirectoryError = 0;
   };
   void OpenAsListed(const ListedEntry& entry) { listed_ = entry; }
 

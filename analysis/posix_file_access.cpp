@@ -141,6 +141,8 @@ Opened PosixFileAccess::Open(const std::string& path) {
   const std::optional<ListedEntry> listed = std::exchange(listed_, std::nullopt);
   const bool followsLinks = !listed || listed->FollowLinks;
   if (listed) {
+    if (listed->Directory < 0)
+      FailWithErrno(listed->DirectoryError ? listed->DirectoryError : EBADF);
     from = listed->Directory;
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos) name += slash + 1;
