@@ -1,7 +1,8 @@
 """Builds the extension tarvolin._tarvolin with the project's CMake, the same
 build as every other, configured for the module alone: no window, no tests.
 The metadata is in pyproject.toml; the version is the one of project(VERSION)
-in CMakeLists.txt, which the module's __version__ says too."""
+and TARVOLIN_PRERELEASE in CMakeLists.txt, in Python's spelling (1.4.0.dev0
+between releases), which the module's __version__ says too."""
 
 import os
 import re
@@ -18,7 +19,9 @@ SOURCE = Path(__file__).resolve().parent
 
 def project_version():
     text = (SOURCE / "CMakeLists.txt").read_text(encoding="utf-8")
-    return re.search(r"project\(\s*\w+\s+VERSION\s+([0-9.]+)", text)[1]
+    version = re.search(r"project\(\s*\w+\s+VERSION\s+([0-9.]+)", text)[1]
+    prerelease = re.search(r"^set\(TARVOLIN_PRERELEASE\s*([a-z]*)\s*\)", text, re.MULTILINE)
+    return f"{version}.{prerelease[1]}0" if prerelease and prerelease[1] else version
 
 
 class CMakeBuild(build_ext):

@@ -125,6 +125,9 @@ class PosixFileAccess final : public FileAccess {
   std::uint64_t FileLength() override;
   void Close() noexcept override;
 
+  // The bytes read from files so far, all opens together.
+  std::uint64_t BytesRead() const { return bytesRead_; }
+
   // Keeps the run's file open after the run has closed it, until the next
   // open or Release, so that a second reader (libmagic) reads it through the
   // same descriptor and the file is opened once.
@@ -149,6 +152,7 @@ class PosixFileAccess final : public FileAccess {
   bool lengthKnown_ = false;  // else asked of the open file when first needed
   std::vector<char> head_;
   std::size_t headSize_ = 0;
+  std::uint64_t bytesRead_ = 0;
 };
 
 // Files held in memory, for tests, the fuzzer and the benchmark. A failure can

@@ -195,6 +195,7 @@ Opened PosixFileAccess::Open(const std::string& path) {
   // /proc, say), so such a file is read until a read returns nothing.
   end_ = S_ISREG(info.st_mode) && info.st_size > 0 ? length_ : UINT64_MAX;
   headSize_ = ReadFrom(fileNumber_, 0, head_, end_);
+  bytesRead_ += headSize_;
   return Opened::File;
 }
 
@@ -207,7 +208,9 @@ void PosixFileAccess::ReadAt(std::uint64_t offset, std::span<char> into) {
     std::copy_n(head_.data() + offset, done, into.data());
   }
   if (done < into.size() && !wholeFileInHead) {
-    done += ReadFrom(fileNumber_, offset + done, into.subspan(done), end_);
+    const std::size_t read = ReadFrom(fileNumber_, offset + done, into.subspan(done), end_);
+    bytesRead_ += read;
+    done += read;
   }
   std::fill(into.begin() + static_cast<std::ptrdiff_t>(done), into.end(), '\0');
 }

@@ -53,7 +53,13 @@ DirectoryEntries ReadUnsorted(const std::string& directory) {
   if (!dir) throw BrowseFailure(std::strerror(errno));
   DirectoryEntries entries;
   const int fd = ::dirfd(dir.get());
-  while (const dirent* entry = ::readdir(dir.get())) {
+  // readdir gives null both at the end and on a failure, which only errno
+  // tells apart: a listing cut short by a failing disk or server is no
+  // listing.
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(dir.get());
+    if (entry == nullptr) break;
     const std::string name = entry->d_name;
     if (name == "." || name == "..") continue;
     // The entry's type comes with its name on most file systems; a link, or
@@ -74,6 +80,7 @@ DirectoryEntries ReadUnsorted(const std::string& directory) {
       entries.Files.push_back(name);
     }
   }
+  if (errno != 0) throw BrowseFailure(std::strerror(errno));
   return entries;
 }
 

@@ -25,7 +25,8 @@ struct DirectoryEntries {
   std::vector<std::string> Files;
 };
 
-// Reads Directory afresh. Throws BrowseFailure when it cannot be opened.
+// Reads Directory afresh. Throws BrowseFailure when it cannot be opened or
+// its listing fails part way.
 DirectoryEntries ReadDirectory(const std::string& directory);
 
 // One reading of a directory: the entries in the order the file system gave

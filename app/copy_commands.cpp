@@ -15,7 +15,7 @@ void Copy(const QString& text) { QGuiApplication::clipboard()->setText(text); }
 }  // namespace
 
 QAction* AddCopyCommand(QWidget& window, const std::function<QString()>& whole) {
-  auto* copy = new QAction(QStringLiteral("Copy"), &window);
+  auto* copy = new QAction(QStringLiteral("&Copy"), &window);
   copy->setObjectName(QStringLiteral("CopyResult"));
   copy->setShortcut(QKeySequence::Copy);
   copy->setShortcutContext(Qt::WindowShortcut);
@@ -33,7 +33,7 @@ void AddCopyMenu(QWidget& control, QAction& copy,
                      menu.setObjectName(QStringLiteral("CopyMenu"));
                      menu.addAction(&copy);
                      const QString line = lineAt(point);
-                     QAction* copyLine = menu.addAction(QStringLiteral("Copy line"));
+                     QAction* copyLine = menu.addAction(QStringLiteral("Copy &line"));
                      copyLine->setEnabled(!line.isEmpty());
                      QObject::connect(copyLine, &QAction::triggered, &menu, [line] { Copy(line); });
                      // A list gives the point in its viewport's coordinates.

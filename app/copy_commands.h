@@ -10,12 +10,12 @@ class QWidget;
 
 namespace tarvolin {
 
-// The command that copies the whole result (Whole): "Copy", on Ctrl+C
+// The command that copies the whole result (Whole): "&Copy", on Ctrl+C
 // wherever the keyboard focus is in Window. A control that copies text of its
 // own (the pattern box's line edit) keeps Ctrl+C while it has the focus.
 QAction* AddCopyCommand(QWidget& window, const std::function<QString()>& whole);
 
-// Gives Control a context menu of Copy (the command above) and "Copy line"
+// Gives Control a context menu of Copy (the command above) and "Copy &line"
 // (LineAt: the line at a point of the control, in its viewport's coordinates
 // for a list; an empty text where there is none, which disables the command).
 void AddCopyMenu(QWidget& control, QAction& copy,

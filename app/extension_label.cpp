@@ -1,7 +1,9 @@
 #include "app/extension_label.h"
 
+#include <QPainter>
 #include <QTextLayout>
 
+#include "app/list_focus.h"
 #include "app/window_design.h"
 
 namespace tarvolin {
@@ -65,6 +67,29 @@ void ExtensionLabel::SetWholeText(const QString& text) {
 void ExtensionLabel::SetSecondOpinion(const QString& description) {
   opinion_ = description;
   ShowToolTip();
+}
+
+void ExtensionLabel::paintEvent(QPaintEvent* event) {
+  QLabel::paintEvent(event);
+  if (!hasFocus()) return;
+  // The lists' focus ring: two pixels of the focused selection's blue just
+  // inside the border.
+  QPainter painter(this);
+  painter.setPen(
+      QPen(QColor(FocusedSelection.Red, FocusedSelection.Green, FocusedSelection.Blue), 2));
+  painter.setBrush(Qt::NoBrush);
+  const int inset = frameWidth() + 1;
+  painter.drawRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset));
+}
+
+void ExtensionLabel::focusInEvent(QFocusEvent* event) {
+  QLabel::focusInEvent(event);
+  update();
+}
+
+void ExtensionLabel::focusOutEvent(QFocusEvent* event) {
+  QLabel::focusOutEvent(event);
+  update();
 }
 
 void ExtensionLabel::resizeEvent(QResizeEvent* event) {

@@ -9,7 +9,8 @@ namespace tarvolin {
 // smaller font that it fits, down to SmallestPoints; a text that fits none
 // shows the lines that fit, the last one ended with "…", and the whole text
 // comes first in the tooltip. The label's own text() is what it shows; its
-// accessible name is the whole text.
+// accessible name is the whole text. It takes the focus by Tab and by a
+// click, and shows it with a ring inside its border.
 class ExtensionLabel final : public QLabel {
  public:
   static constexpr double SmallestPoints = 6.0;
@@ -30,6 +31,9 @@ class ExtensionLabel final : public QLabel {
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
 
  private:
   void Fit();

@@ -17,7 +17,15 @@ inline constexpr Rgb UnfocusedSelectionText = DarkRed;
 
 // Makes List show whether it has the keyboard focus: its selection colours
 // follow the focus, and while it has it a ring in the focused selection's
-// blue runs just inside its frame.
+// blue runs just inside its frame, and a current row that is not selected is
+// outlined in the same blue.
+//
+// It also makes the first move of the keyboard start at the first row: a
+// list given the focus has its first row current but not selected, so Down
+// would select the second; there Down, Up and Home select the first row
+// itself, and End, Page Up and Page Down move from it, even when the rows
+// came after the focus did. A screen reader is told of the row as the focus
+// moving to it.
 void MarkFocusOf(QAbstractItemView& list);
 
 }  // namespace tarvolin

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
@@ -40,6 +41,8 @@
 #include "app/shape.h"
 #include "app/window_icon.h"
 #include "app/window_view.h"
+#include "identify/extension/describe_extension.h"
+#include "magic/magic_library.h"
 #include "version.h"
 
 namespace tarvolin {
@@ -106,7 +109,7 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
     setup_.ShowMessage = [this](const QString& text) { ShowMessageBox(this, text); };
   }
   if (!setup_.OpenFiles) {
-    setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(magic::MagicHeadLength); };
+    setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(); };
   }
   if (!setup_.ListDirectory) setup_.ListDirectory = ReadListing;
   analyses_ = new BackgroundWork(setup_.Patience, this);
@@ -129,7 +132,7 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
-  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION " 32-bit"));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_CAPTION_VERSION " 32-bit"));
   setWindowIcon(WindowIcon());
   setFont(WindowFont());
 
@@ -142,6 +145,8 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Browse);
   for (const Placement& control : BrowsingControls) Place(control.Control, control.Rect);
   SetOuterSize(BrowseOuterSize);
+  driveCaption_->setGeometry(driveList_->geometry());
+  driveCaption_->lower();
   view_ = std::make_unique<WindowView>(*headerList_, *extensionText_, *dump_, setup_.ShowMessage);
   StartBrowsing();
   ConnectEvents();
@@ -185,9 +190,16 @@ void MainWindow::CreateControls() {
   extensionText_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
   extensionText_->setLineWidth(1);
   extensionText_->setWordWrap(true);
+  // The extension text takes the focus as the lists do, by a click and by
+  // Tab, so the keyboard reaches it and its context menu too.
+  extensionText_->setFocusPolicy(Qt::StrongFocus);
   identificationTitle_ = AddLabel(client_, "Label8", QStringLiteral(" According to"));
   headerCaption_ = AddLabel(client_, "Label9", QStringLiteral("Header(s):"));
 
+  // The drive list has no caption on screen; this one, beneath it and
+  // covered by it, names it for a screen reader, which takes a combo box's
+  // name from the label it is labelled by and reads its value on its own.
+  driveCaption_ = AddLabel(client_, "Drive1Caption", QStringLiteral("Drives:"));
   driveList_ = new QComboBox(client_);
   driveList_->setObjectName(QStringLiteral("Drive1"));
   directoryList_ = AddList(client_, "Dir1");
@@ -270,6 +282,7 @@ void MainWindow::DescribeControls() {
        QStringLiteral("The file pattern: * for any characters, ? for one, several separated "
                       "by semicolons; Enter applies it")},
       {patternCaption_, patternCaption_->text(), QStringLiteral("The caption of the file pattern")},
+      {driveCaption_, driveCaption_->text(), QStringLiteral("The caption of the drive list")},
       {identificationFrame_, QStringLiteral("According to"),
        QStringLiteral("The two verdicts on the file: by its header bytes and by its name's "
                       "ending")},
@@ -303,6 +316,7 @@ void MainWindow::DescribeControls() {
   menuBar()->setAccessibleDescription(QStringLiteral("Quit and About"));
   // The pattern's caption names its box for a screen reader.
   patternCaption_->setBuddy(patternBox_);
+  driveCaption_->setBuddy(driveList_);
 }
 
 void MainWindow::MarkFocus() {
@@ -313,8 +327,11 @@ void MainWindow::MarkFocus() {
 }
 
 void MainWindow::SetTabOrder() {
-  const std::initializer_list<QWidget*> order{fileList_,   patternBox_, directoryList_, driveList_,
-                                              openButton_, headerList_, dump_};
+  // The designed order, with the extension text before the header list, as
+  // it stands above it.
+  const std::initializer_list<QWidget*> order{fileList_,   patternBox_, directoryList_,
+                                              driveList_,  openButton_, extensionText_,
+                                              headerList_, dump_};
   QWidget* previous = nullptr;
   for (QWidget* control : order) {
     if (previous) QWidget::setTabOrder(previous, control);
@@ -333,11 +350,18 @@ void MainWindow::StartBrowsing() {
 
 void MainWindow::OpenStartDirectory() {
   browsingStarted_ = true;
-  // A start in a directory that cannot be read shows it with nothing in it.
-  MoveDirectoryList(setup_.CurrentDirectory, [this](const QString&) {
-    directoryPath_ = fileListPath_ = setup_.CurrentDirectory;
-    FillDirectoryList(*directoryList_, directoryPath_, {});
-  });
+  // Until its listing comes the start directory is shown with nothing in
+  // it, so that Backspace and F5 work on it however long the listing takes;
+  // one that cannot be read stays so, and says why.
+  directoryPath_ = fileListPath_ = setup_.CurrentDirectory;
+  FillDirectoryList(*directoryList_, directoryPath_, {});
+  ListDirectory(
+      directoryPath_,
+      [this](const DirectoryEntries& entries) {
+        FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
+        ShowFiles(entries.Files);
+      },
+      setup_.ShowMessage);
 }
 
 void MainWindow::ConnectEvents() {
@@ -378,6 +402,21 @@ void MainWindow::AddConveniences() {
   rereadKey->setShortcut(QKeySequence(Qt::Key_F5));
   connect(rereadKey, &QAction::triggered, this, &MainWindow::RereadLists);
   addAction(rereadKey);
+  // Shift+F10 opens the context menu of the control with the focus, as the
+  // Menu key does; F10 moves the keyboard to the menu bar.
+  auto* contextKey = new QAction(this);
+  contextKey->setObjectName(QStringLiteral("ContextMenuKey"));
+  contextKey->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F10));
+  connect(contextKey, &QAction::triggered, this, &MainWindow::OpenContextMenuOfFocus);
+  addAction(contextKey);
+  auto* menuKey = new QAction(this);
+  menuKey->setObjectName(QStringLiteral("MenuBarKey"));
+  menuKey->setShortcut(QKeySequence(Qt::Key_F10));
+  connect(menuKey, &QAction::triggered, this, [this] {
+    menuBar()->setFocus(Qt::MenuBarFocusReason);
+    menuBar()->setActiveAction(quitCommand_);
+  });
+  addAction(menuKey);
   fileList_->installEventFilter(this);
   directoryList_->installEventFilter(this);
   // Return presses the focused button, as Space does.
@@ -392,14 +431,27 @@ void MainWindow::AddConveniences() {
   AddCopyMenu(*dump_, *copy, [this](const QPoint& point) {
     return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(), dump_->fontMetrics());
   });
-  // A click gives the extension text the focus, as it does the lists; Tab
-  // passes it by.
-  extensionText_->setFocusPolicy(Qt::ClickFocus);
   AddCopyMenu(*extensionText_, *copy, [this](const QPoint&) {
     return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
   });
 
   setAcceptDrops(true);
+}
+
+void MainWindow::OpenContextMenuOfFocus() {
+  QWidget* focus = QApplication::focusWidget();
+  if (focus == nullptr || !isAncestorOf(focus)) return;
+  // Sent as the Menu key sends it: a list gets it in its viewport, at its
+  // current row, anything else at its middle.
+  QWidget* target = focus;
+  QPoint point = focus->rect().center();
+  if (auto* list = qobject_cast<QAbstractItemView*>(focus)) {
+    target = list->viewport();
+    const QRect row = list->visualRect(list->currentIndex());
+    point = row.isValid() ? row.center() : QPoint(4, 4);
+  }
+  QContextMenuEvent menu(QContextMenuEvent::Keyboard, point, target->mapToGlobal(point));
+  QApplication::sendEvent(target, &menu);
 }
 
 bool MainWindow::event(QEvent* event) {
@@ -433,13 +485,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
       OpenParent();
       return true;
     }
-    // With nothing selected the list's current entry is already the first,
-    // so Down alone would pass it by.
-    if (watched == fileList_ && key == Qt::Key_Down && SelectedFileRow() < 0 &&
-        fileModel_->rowCount() > 0) {
-      SelectFileRow(0);
-      return true;
-    }
     return false;
   }
   if ((watched == patternBox_ || watched == patternBox_->lineEdit()) &&
@@ -460,6 +505,7 @@ void MainWindow::LoadWindow() {
     for (const Placement& control : BrowsingControls) {
       client_->findChild<QWidget*>(QString::fromLatin1(control.Control))->hide();
     }
+    driveCaption_->hide();
     SetOuterSize(CompactOuterSize);
     for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Compact);
     ShowCaptionOf(commandLine);
@@ -515,7 +561,10 @@ void MainWindow::ListDirectory(const std::string& directory, Listed listed, Fail
         listed(listing->Sorted);
       };
     } catch (const BrowseFailure& failure) {
-      return [failed, message = QString::fromLocal8Bit(failure.what())] { failed(message); };
+      // The folder first, then the system's description: a bare
+      // "Permission denied" does not say which folder refused.
+      return [failed, message = DisplayName(directory) + QLatin1Char('\n') +
+                                QString::fromLocal8Bit(failure.what())] { failed(message); };
     }
   });
 }
@@ -560,8 +609,12 @@ void MainWindow::RefillFileList() {
   if (fileListPath_.empty()) return;
   ListDirectory(
       fileListPath_, [this](const DirectoryEntries& entries) { ShowFiles(entries.Files); },
-      // The directory went away or was locked meanwhile: nothing to list.
-      [this](const QString&) { ShowFiles({}); });
+      // The directory went away or was locked meanwhile: nothing to list,
+      // and the reason told.
+      [this](const QString& message) {
+        ShowFiles({});
+        setup_.ShowMessage(message);
+      });
 }
 
 void MainWindow::ShowFiles(const std::vector<std::string>& files) {
@@ -593,12 +646,13 @@ void MainWindow::SwitchToBrowsing() {
   for (const Placement& control : BrowsingControls) {
     client_->findChild<QWidget*>(QString::fromLatin1(control.Control))->show();
   }
+  driveCaption_->show();
   SetOuterSize(BrowseOuterSize);
   for (const LayoutPlacement& control : LayoutControls) {
     if (control.Control != "Command2") Place(control.Control, control.Browse);
   }
   openButton_->hide();
-  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION));
+  setWindowTitle(QStringLiteral("Tarvolin v" TARVOLIN_CAPTION_VERSION));
   Centre();
   FocusFileList();
 }
@@ -619,32 +673,49 @@ struct MainWindow::AnalysisOutcome {
   AnalysisEnd End = AnalysisEnd::Failed;
   // The head the run read, for the second opinion.
   std::string Head;
-  // The records' type of an analysed file.
+  // The judge's type of an analysed file, and libmagic's description.
   QString Type;
+  QString Magic;
 };
 
 void MainWindow::RunAnalysis() {
-  // While the run is under way the window shows what a run shows first: the
-  // extension text "Unknown" and empty lists.
-  view_->SetExtensionText("Unknown");
+  // While the run is under way the window shows empty lists and what the
+  // name's ending stands for, which needs no read; "Unknown" as a run shows
+  // first where the ending is not in the table. The run's own result
+  // replaces it when it comes.
+  const std::string_view ending = DescribeExtension(state_.FilePath, state_.FileName);
+  view_->SetExtensionText(ending.empty() ? std::string_view("Unknown") : ending);
   view_->ClearHeaderLines();
   view_->ClearDumpRows();
   ShowSecondOpinion(QString(), QString());
-  analyses_->Start(
-      [state = state_, openFiles = setup_.OpenFiles, this]() mutable -> BackgroundWork::Finish {
-        // On the worker's thread: only what the run owns.
-        auto outcome = std::make_shared<AnalysisOutcome>();
-        outcome->State = std::move(state);
-        const std::unique_ptr<FileAccess> files = openFiles();
-        AnalysisRun run{outcome->State, outcome->Results, *files};
-        outcome->End = AnalyzeFile(run);
-        // The head stays after the run closed the file.
-        outcome->Head.assign(files->Head());
-        if (outcome->End == AnalysisEnd::Analyzed) {
-          outcome->Type = FileTypeText(outcome->State, outcome->Head);
-        }
-        return [this, outcome] { ShowAnalysis(*outcome); };
-      });
+  analyses_->Start([state = state_, openFiles = setup_.OpenFiles, opinion = secondOpinion_,
+                    this]() mutable -> BackgroundWork::Finish {
+    // On the worker's thread: only what the run owns.
+    auto outcome = std::make_shared<AnalysisOutcome>();
+    outcome->State = std::move(state);
+    const std::unique_ptr<FileAccess> files = openFiles();
+    // The file is opened once: libmagic reads it after the run through
+    // the run's own descriptor, as far as it wants, so the run reads the
+    // head it always reads and a late failure costs libmagic's line alone.
+    auto* posix = dynamic_cast<PosixFileAccess*>(files.get());
+    if (posix != nullptr) posix->KeepOpenAfterRun(true);
+    AnalysisRun run{outcome->State, outcome->Results, *files};
+    ContainerWitness container;
+    outcome->End = AnalyzeFile(run, container);
+    // The head stays after the run closed the file.
+    outcome->Head.assign(files->Head());
+    if (outcome->End == AnalysisEnd::Analyzed) {
+      // Every witness the window has, asked as `tarvolin-cli --magic` asks them.
+      const auto magic = opinion->Ask(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+      std::optional<verdict::MagicAnswer> answer;
+      if (magic) answer = verdict::MagicAnswer{magic->Mime, magic->Description};
+      outcome->Type = FileTypeText(FileVerdict(outcome->State, outcome->Head, container.Mime(),
+                                               container.Description(), answer));
+      outcome->Magic = SecondOpinion::Shown(magic);
+    }
+    if (posix != nullptr) posix->Release();
+    return [this, outcome] { ShowAnalysis(*outcome); };
+  });
 }
 
 void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
@@ -657,7 +728,7 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   for (const std::string& row : results.DumpRows) view_->AppendDumpRow(row);
   for (const std::string& failure : results.Failures) view_->ShowFailure(failure);
   const bool analysed = outcome.End == AnalysisEnd::Analyzed;
-  ShowSecondOpinion(outcome.Type, analysed ? secondOpinion_.Describe(outcome.Head) : QString());
+  ShowSecondOpinion(outcome.Type, analysed ? outcome.Magic : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {
@@ -756,14 +827,15 @@ void MainWindow::RereadLists() {
         FillDirectoryList(*directoryList_, directoryPath_, entries.Subdirectories);
         RefillKeepingSelection(entries.Files);
       },
-      [this](const QString&) {
+      [this](const QString& message) {
         if (!IsDirectory(directoryPath_)) {
           LeaveVanishedDirectory();
           return;
         }
-        // Locked meanwhile: the list stays as it was, and the file list
-        // finds nothing.
+        // Locked meanwhile, or its listing failed: the list stays as it
+        // was, the file list finds nothing, and the reason is told.
         RefillKeepingSelection({});
+        setup_.ShowMessage(message);
       });
 }
 
@@ -823,10 +895,14 @@ void MainWindow::SetOuterSize(TwipSize size) {
 }
 
 void MainWindow::Centre() {
-  const QRect screenArea = screen()->geometry();
+  // The area left by the desktop's panels. A window larger than it (a high
+  // scale factor on a small screen) keeps its caption and menu on screen:
+  // its top left corner stays inside, and what does not fit runs off at the
+  // right and the bottom.
+  const QRect area = screen()->availableGeometry();
   const QRect outer = ToPixels({0, 0, outer_.Width, outer_.Height});
-  move(screenArea.x() + (screenArea.width() - outer.width()) / 2,
-       screenArea.y() + (screenArea.height() - outer.height()) / 2);
+  move(std::max(area.x(), area.x() + (area.width() - outer.width()) / 2),
+       std::max(area.y(), area.y() + (area.height() - outer.height()) / 2));
 }
 
 ResultFonts MainWindow::OutputFonts() const {

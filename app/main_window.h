@@ -56,8 +56,8 @@ struct MainWindowSetup {
   // How long the window waits for an analysis before it goes on without it,
   // showing the busy pointer until the result comes (see background_work.h).
   std::chrono::milliseconds Patience = DefaultPatience;
-  // Makes the file access of one analysis; by default files on disk, with a
-  // head as long as libmagic wants for the tooltips' second opinion.
+  // Makes the file access of one analysis; by default files on disk, whose
+  // open file libmagic reads after the run for the second opinion.
   std::function<std::unique_ptr<FileAccess>()> OpenFiles;
   // How long the window waits for a directory listing before it goes on
   // without it; by default as long as for an analysis, and never less than
@@ -139,6 +139,8 @@ class MainWindow final : public QMainWindow {
   // directory above it that exists.
   void LeaveVanishedDirectory();
   void OpenParent();
+  // Shift+F10: the context menu of the control with the keyboard focus.
+  void OpenContextMenuOfFocus();
   bool InBrowseLayout() const;
   // Reads Directory in the background (see background_work.h), then calls
   // Listed with what it holds, or Failed with the system's description when
@@ -177,7 +179,7 @@ class MainWindow final : public QMainWindow {
   MainWindowSetup setup_;
   AnalysisState state_;
   BackgroundWork* analyses_ = nullptr;
-  SecondOpinion secondOpinion_;
+  std::shared_ptr<SecondOpinion> secondOpinion_ = std::make_shared<SecondOpinion>();
   std::unique_ptr<WindowView> view_;
   TwipSize outer_ = BrowseOuterSize;
 
@@ -208,6 +210,7 @@ class MainWindow final : public QMainWindow {
   QLabel* identificationTitle_ = nullptr;
   QLabel* headerCaption_ = nullptr;
   RulerLabel* ruler_ = nullptr;
+  QLabel* driveCaption_ = nullptr;
   QComboBox* driveList_ = nullptr;
   QListWidget* directoryList_ = nullptr;
   QListView* fileList_ = nullptr;

@@ -94,7 +94,7 @@ QString AboutText() {
   // Qt breaks lines at a line feed only, so the lines are joined with one.
   const QStringList lines{
       QString(),
-      QStringLiteral("Tarvolin v" TARVOLIN_SHORT_VERSION " 32-bit"),
+      QStringLiteral("Tarvolin v" TARVOLIN_CAPTION_VERSION " 32-bit"),
       QString(),
       QString(),
       QStringLiteral("You can find the newest version at:"),

@@ -44,12 +44,12 @@ def make_tree(root, files):
     return tree
 
 
-def driver_peak(python, environment, tree, output, workers):
+def driver_peak(python, environment, cli, tree, output, workers):
     """The driver's peak memory in MiB, as dask_scan.py tells it, and its files."""
     shutil.rmtree(output, ignore_errors=True)
     run = subprocess.run([python, str(SOURCE / "examples" / "dask_scan.py"), tree, output,
-                          "--workers", str(workers)], env=environment, stderr=subprocess.PIPE,
-                         timeout=3600)
+                          "--workers", str(workers), "--cli", cli, "--no-dump"], env=environment,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, timeout=3600)
     told = run.stderr.decode(errors="replace")
     found = re.search(r"(\d+) files in \d+ parts.*peak memory (\d+) MiB", told)
     if run.returncode != 0 or not found:
@@ -74,13 +74,15 @@ def main():
     parser.add_argument("--workers", type=int, default=4)
     arguments = parser.parse_args()
     python = "/usr/bin/python3"
-    environment = dict(os.environ, PYTHONPATH=str(pathlib.Path(arguments.build).resolve() / "python"))
+    build = pathlib.Path(arguments.build).resolve()
+    environment = dict(os.environ, PYTHONPATH=str(build / "python"))
+    cli = str(build / "cli" / "tarvolin-cli")
     with tempfile.TemporaryDirectory() as work:
         small = make_tree(os.fsencode(os.path.join(work, "small")), 100)
         large = make_tree(os.fsencode(os.path.join(work, "large")), arguments.files)
         output = os.path.join(work, "out")
-        small_peak, _ = driver_peak(python, environment, small, output, arguments.workers)
-        large_peak, scanned = driver_peak(python, environment, large, output, arguments.workers)
+        small_peak, _ = driver_peak(python, environment, cli, small, output, arguments.workers)
+        large_peak, scanned = driver_peak(python, environment, cli, large, output, arguments.workers)
         shutil.rmtree(output)
         small_listing, _ = listing_peak(python, environment, small)
         large_listing, listed = listing_peak(python, environment, large)

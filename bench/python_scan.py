@@ -107,8 +107,10 @@ def main():
         os.mkdir(output)
 
         def dask_run():
-            tasks = [client.submit(dask_scan.scan_part, part, output, index, 1, pure=False)
-                     for index, part in enumerate(dask_scan.plan(os.fsencode(tree), 16))]
+            task_files = -(-len(paths) // 16)
+            tasks = [client.submit(dask_scan.scan_part, part, output, index, str(cli), ["-j1"],
+                                   False, pure=False)
+                     for index, part in enumerate(dask_scan.plan(os.fsencode(tree), task_files))]
             client.gather(tasks)
 
         t_dask = best_of(repeats, dask_run)

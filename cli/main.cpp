@@ -19,6 +19,7 @@
 #include "common/sanitizers.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "scan/file_digest.h"
 #include "scan/output.h"
 #include "scan/path_source.h"
 #include "scan/scan.h"
@@ -97,8 +98,11 @@ struct Request {
   bool Long = false;
   bool Csv = false;
   bool NoDump = false;
+  std::string Hash;
   bool Nul = false;
   bool Magic = false;
+  bool Progress = false;
+  bool NoProgress = false;
   std::string FilesFrom;
   unsigned Jobs = 0;
   std::string Shard;
@@ -155,8 +159,19 @@ void DefineOptions(CLI::App& app, Request& request) {
   app.add_flag("--members", scan.Containers.Members,
                "After each ZIP, tar (plain or compressed), 7z or cab, a record for each of its "
                "members, as ARCHIVE#member, nested archives three deep");
+  app.add_option("--hash", request.Hash,
+                 "Read each file to its end for its digest: md5, sha1, sha256 or xxh128 "
+                 "(JSON: \"hash\")")
+      ->type_name("ALG")
+      ->check(CLI::IsMember({"md5", "sha1", "sha256", "xxh128"}));
   app.add_flag("--magic", request.Magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");
+  CLI::Option* progress =
+      app.add_flag("--progress", request.Progress,
+                   "Show the progress line on standard error even when it is no terminal");
+  app.add_flag("--no-progress", request.NoProgress,
+               "Show no progress line, even when standard error is a terminal")
+      ->excludes(progress);
 
   // One form of records at a time; the line form's styles are its own, and
   // a summary has no row of its own in a CSV table.
@@ -205,12 +220,15 @@ void SettleScan(Request& request) {
               : summaryAlone ? OutputForm::Nothing
                              : OutputForm::Line;
   scan.Style.Dump = !request.NoDump;
+  if (!request.Hash.empty()) scan.Style.Hash = *HashAlgorithmNamed(request.Hash);
   scan.Jobs = request.Jobs != 0 ? request.Jobs : std::max(1U, std::thread::hardware_concurrency());
   // A recursive scan on several workers lists its directories ahead on
   // threads of their own, so that the walk keeps up with the workers.
   if (scan.Jobs > 1) request.Paths.ListingThreads = std::min(scan.Jobs, MaxListingThreads);
-  scan.Progress = !request.Json && !request.Csv && ::isatty(STDERR_FILENO) == 1;
-  scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1;
+  // Whatever the form: the records may go to a file or a pipe while the
+  // terminal watches.
+  scan.Progress = request.Progress || (!request.NoProgress && ::isatty(STDERR_FILENO) == 1);
+  scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
 }
 
 int Run(int argc, char** argv) {
@@ -246,6 +264,14 @@ int Run(int argc, char** argv) {
   }
 
   Diagnostics diagnostics;
+  // Without the shared MIME database a record's type loses what the
+  // database adds (a container's mismatch, the type of a name): said once,
+  // and the scan goes on.
+  if (tarvolin::magic::MimeDatabase::System().Empty()) {
+    diagnostics.Hint(
+        "no shared MIME database in the XDG data directories (install shared-mime-info): types "
+        "come from the content alone");
+  }
   if (request.Magic) {
     try {
       // Each worker loads its own handle; this first one tells at once, and

@@ -12,14 +12,17 @@ set(CPACK_PACKAGE_VENDOR "Tarvolin")
 set(CPACK_PACKAGE_CONTACT "Tarvolin <feedback@tarvolin.example.org>")
 set(CPACK_PACKAGE_HOMEPAGE_URL "https://tarvolin.example.org/")
 set(CPACK_GENERATOR DEB)
+# 1.4.0~dev between releases (see TARVOLIN_PRERELEASE).
+set(CPACK_PACKAGE_VERSION ${TARVOLIN_VERSION})
 set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-# libmagic (by --magic and the window) and libarchive (by -z and --members)
-# are opened at run time, so the linked libraries dpkg-shlibdeps reads do not
-# show them; their packages are named here.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmagic1, libarchive13")
+# libmagic (by --magic and the window), libarchive (by -z and --members) and
+# OpenBLAS (by the content model) are opened at run time, so the linked
+# libraries dpkg-shlibdeps reads do not show them; their packages are named
+# here. libopenblas0 is Debian's choice among its builds of OpenBLAS.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmagic1, libarchive13, libopenblas0")
 set(CPACK_STRIP_FILES ON)
 
 # Lines of a description as CPack takes them: the summary first, then the
@@ -37,9 +40,10 @@ string(CONCAT CPACK_COMPONENT_CLI_DESCRIPTION
     "This package holds the command-line program tarvolin-cli, for scripts\n"
     "and batch scans of whole trees (text, CSV or JSON lines), with its manual\n"
     "page and bash completion. It needs no graphical toolkit.")
-# --magic judges names by the shared MIME database; without it names claim
-# nothing, so it is recommended rather than required.
-set(CPACK_DEBIAN_CLI_PACKAGE_RECOMMENDS shared-mime-info)
+# The shared MIME database types every record (a container's mismatch, the
+# type of a name, --magic): without it types silently lose their detail, so
+# it is required.
+set(CPACK_DEBIAN_CLI_PACKAGE_DEPENDS "${CPACK_DEBIAN_PACKAGE_DEPENDS}, shared-mime-info")
 
 if(TARVOLIN_BUILD_APP)
   list(APPEND CPACK_COMPONENTS_ALL window)
@@ -85,6 +89,8 @@ find_package(Python3 COMPONENTS Interpreter)
 if(NOT Python3_Interpreter_FOUND)
   message(STATUS "Packages: no python3, so no changelog is made from CHANGELOG.md")
 endif()
+# A pre-release's entry is dated by its build (SOURCE_DATE_EPOCH, when set).
+string(TIMESTAMP changelog_date "%Y-%m-%d" UTC)
 foreach(component IN LISTS CPACK_COMPONENTS_ALL)
   string(TOUPPER ${component} upper)
   set(package ${CPACK_DEBIAN_${upper}_PACKAGE_NAME})
@@ -98,8 +104,8 @@ foreach(component IN LISTS CPACK_COMPONENTS_ALL)
     add_custom_command(OUTPUT ${changelog}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/debian/${package}
       COMMAND ${Python3_EXECUTABLE} ${CMAKE_CURRENT_LIST_DIR}/debian/changelog.py
-              ${PROJECT_SOURCE_DIR}/CHANGELOG.md tarvolin ${PROJECT_VERSION} ${CPACK_PACKAGE_CONTACT}
-              ${changelog}
+              ${PROJECT_SOURCE_DIR}/CHANGELOG.md tarvolin ${TARVOLIN_VERSION} ${CPACK_PACKAGE_CONTACT}
+              ${changelog_date} ${changelog}
       DEPENDS ${PROJECT_SOURCE_DIR}/CHANGELOG.md ${CMAKE_CURRENT_LIST_DIR}/debian/changelog.py
       VERBATIM)
     add_custom_target(${package}_changelog ALL DEPENDS ${changelog})

@@ -63,6 +63,9 @@ class MimeDatabase {
   std::string Canonical(std::string_view type) const;
   // The same for a type written in small letters, as types are, without a copy.
   std::string_view CanonicalOfLower(std::string_view type) const;
+  // True when no directory held any of the database's files: a system
+  // without shared-mime-info.
+  bool Empty() const { return !found_; }
   // True when the database lists Type (under its own name or an alias).
   bool Knows(std::string_view type) const;
   // Type is Ancestor, an alias of it, or a kind of it through the subclass
@@ -73,13 +76,6 @@ class MimeDatabase {
   bool Related(std::string_view first, std::string_view second) const;
 
  private:
-  // A glob "*.ending": the text after its "*", and how to compare it.
-  struct EndingGlob {
-    std::string Type;
-    std::string Ending;
-    bool CaseSensitive;
-  };
-
   // A glob of any kind, for typing a name: the type and its weight.
   struct WeightedType {
     std::string Type;
@@ -102,7 +98,9 @@ class MimeDatabase {
   void DropGlobsOf(std::string_view type);
 
   std::vector<std::string> directories_;  // most important first
-  std::vector<EndingGlob> globs_;
+  bool found_ = false;                    // any of the files, anywhere
+  // "type\npattern" of every glob read, so that a repeated one is dropped.
+  std::unordered_set<std::string> seenGlobs_;
   // Whole names and the text of "*X" endings, in small letters unless the
   // glob's case matters.
   GlobTable names_;

@@ -96,7 +96,7 @@ std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jo
 PYBIND11_MODULE(_tarvolin, module) {
   using namespace tarvolin::python;
   module.doc() = "The analysis of Tarvolin's window and tarvolin-cli, for Python.";
-  module.attr("__version__") = TARVOLIN_VERSION;
+  module.attr("__version__") = TARVOLIN_PYTHON_VERSION;
   DefineReport(module);
   DefineScan(module);
   DefineWalk(module);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,7 @@ class Batch {
     Output.clear();
     Unanalyzed = 0;
     Mismatches = 0;
+    BytesRead = 0;
     Notices.clear();
   }
 
@@ -59,6 +61,7 @@ class Batch {
   // Paths that named no file, or whose analysis failed.
   std::size_t Unanalyzed = 0;
   std::size_t Mismatches = 0;
+  std::uint64_t BytesRead = 0;  // from the files, by their analyses
   std::vector<Notice> Notices;
 
  private:

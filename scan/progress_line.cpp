@@ -1,17 +1,80 @@
 #include "scan/progress_line.h"
 
-#include <cstdio>
+#include <unistd.h>
+
+#include <array>
+#include <cmath>
 
 namespace tarvolin::scan {
 
-ProgressLine::ProgressLine(bool enabled, bool sharesTerminal)
+namespace {
+
+// 1234567 as "1,234,567".
+std::string Count(std::uint64_t number) {
+  std::string digits = std::to_string(number);
+  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
+    digits.insert(static_cast<std::size_t>(at), 1, ',');
+  return digits;
+}
+
+// Bytes in binary units, one decimal from KiB on: "512 B", "150.5 KiB".
+std::string Bytes(std::uint64_t bytes) {
+  static constexpr std::array<const char*, 5> Units = {"KiB", "MiB", "GiB", "TiB", "PiB"};
+  if (bytes < 1024) return std::to_string(bytes) + " B";
+  double value = static_cast<double>(bytes) / 1024;
+  std::size_t unit = 0;
+  while (value >= 1024 && unit + 1 < Units.size()) {
+    value /= 1024;
+    ++unit;
+  }
+  std::array<char, 32> text{};
+  std::snprintf(text.data(), text.size(), "%.1f %s", value, Units[unit]);
+  return text.data();
+}
+
+// Seconds as a clock shows a duration: "0:07", "12:30", "2:05:09".
+std::string Duration(double seconds) {
+  const auto whole = static_cast<std::uint64_t>(std::max(0.0, std::round(seconds)));
+  std::array<char, 32> text{};
+  if (whole >= 3600) {
+    std::snprintf(text.data(), text.size(), "%llu:%02llu:%02llu",
+                  static_cast<unsigned long long>(whole / 3600),
+                  static_cast<unsigned long long>(whole / 60 % 60),
+                  static_cast<unsigned long long>(whole % 60));
+  } else {
+    std::snprintf(text.data(), text.size(), "%llu:%02llu",
+                  static_cast<unsigned long long>(whole / 60),
+                  static_cast<unsigned long long>(whole % 60));
+  }
+  return text.data();
+}
+
+}  // namespace
+
+ProgressLine::ProgressLine(bool enabled, bool sharesTerminal, std::FILE* terminal)
     : enabled_(enabled),
       sharesTerminal_(enabled && sharesTerminal),
+      terminal_(terminal),
+      redrawn_(::isatty(::fileno(terminal)) == 1),
       start_(Clock::now()),
       last_(start_) {}
 
-void ProgressLine::Update(std::size_t files) {
+std::string ProgressLine::Text(std::size_t files, std::optional<std::size_t> total,
+                               std::uint64_t bytes, double seconds) {
+  const double rate = seconds > 0 ? static_cast<double>(files) / seconds : 0;
+  std::string text = Count(files);
+  if (total) text += " of " + Count(*total);
+  text += " files, " + Count(static_cast<std::uint64_t>(std::round(rate))) + " files/s, " +
+          Bytes(bytes) + " read, " + Duration(seconds) + " elapsed";
+  // At the rate so far, once the number of files is known.
+  if (total && rate > 0 && *total >= files)
+    text += ", about " + Duration(static_cast<double>(*total - files) / rate) + " left";
+  return text;
+}
+
+void ProgressLine::Update(std::size_t files, std::uint64_t bytes) {
   files_ = files;
+  bytes_ = bytes;
   if (!enabled_) return;
   const auto now = Clock::now();
   if (now - start_ < std::chrono::seconds(1) || now - last_ < std::chrono::milliseconds(200))
@@ -21,7 +84,10 @@ void ProgressLine::Update(std::size_t files) {
 }
 
 void ProgressLine::Erase() {
-  if (shown_) std::fputs("\r\033[K", stderr);
+  if (shown_ && redrawn_) {
+    std::fputs("\r\033[K", terminal_);
+    std::fflush(terminal_);
+  }
   shown_ = false;
 }
 
@@ -36,9 +102,13 @@ bool ProgressLine::WriteRecords(Output& output, std::string_view records) {
 
 void ProgressLine::Draw() {
   const double seconds = std::chrono::duration<double>(Clock::now() - start_).count();
-  std::fprintf(stderr, "\r\033[K%zu files, %.0f files/s", files_,
-               static_cast<double>(files_) / seconds);
-  std::fflush(stderr);
+  const std::string text = Text(files_, total_, bytes_, seconds);
+  if (redrawn_) {
+    std::fprintf(terminal_, "\r\033[K%s", text.c_str());
+  } else {
+    std::fprintf(terminal_, "%s\n", text.c_str());
+  }
+  std::fflush(terminal_);
   shown_ = true;
   drawn_ = true;
 }

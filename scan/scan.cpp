@@ -96,6 +96,7 @@ class PendingMembers final : public MemberRecords {
 void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts) {
   PendingMembers members(settings, batch, counts);
   analyzer.SetMemberRecords(settings.Containers.Members ? &members : nullptr);
+  const std::uint64_t bytesBefore = analyzer.BytesRead();
   for (std::size_t k = 0; k < batch.Size(); ++k) {
     const Listing& listing = batch.Listing(k);
     // A file a walk found is opened from its directory, held by the walk.
@@ -122,12 +123,22 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
     // and CSV forms have no room for it, so it is told after the members.
     const bool recordTellsMembers =
         settings.Form == OutputForm::Json || settings.Form == OutputForm::Long;
+    // A file read to its end for its digest that failed part-way is a file
+    // not surveyed: told, and counted in the exit status.
+    if (!report.HashProblem.empty()) {
+      ++batch.Unanalyzed;
+      batch.Notices.push_back({batch.Output.size(), report.Path +
+                                                        ": cannot be read to its end "
+                                                        "for its digest: " +
+                                                        report.HashProblem});
+    }
     if (!report.MembersProblem.empty() && !recordTellsMembers) {
       batch.Notices.push_back({batch.Output.size(),
                                report.Path + ": members not all listed: " + report.MembersProblem});
     }
   }
   analyzer.SetMemberRecords(nullptr);
+  batch.BytesRead = analyzer.BytesRead() - bytesBefore;
 }
 
 class Printer {
@@ -151,7 +162,8 @@ class Printer {
     totals_.Files += batch.Size();
     totals_.Unanalyzed += batch.Unanalyzed;
     totals_.Mismatches += batch.Mismatches;
-    progress_.Update(totals_.Files);
+    bytesRead_ += batch.BytesRead;
+    progress_.Update(totals_.Files, bytesRead_);
     return true;
   }
 
@@ -160,6 +172,7 @@ class Printer {
   Diagnostics& diagnostics_;
   ProgressLine& progress_;
   ScanTotals& totals_;
+  std::uint64_t bytesRead_ = 0;
 };
 
 // The summary in the form of the records: one last JSON object after JSON
@@ -179,15 +192,23 @@ std::string SummaryIn(OutputForm form, const Tally& counts) {
 // it is set; false when there were none. With --members each archive is a
 // batch of its own, so that what a batch holds is one archive's records (at
 // most the listing's limit of members), however many archives the scan has.
+// The progress line learns how many paths there are once Source has no more.
 // A walk's batch is handed on early once the directories held open are at
 // their bound, so that printing it lets some go.
-bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile) {
+bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile, std::size_t& taken,
+          ProgressLine& progress) {
   batch.Clear();
   Listing listing;
   const bool walks = source.Walks();
   while (!batch.Full() && !(oneFile && !batch.Empty()) &&
-         !(walks && !batch.Empty() && WalkedDirectory::Crowded()) && source.Next(path, listing))
+         !(walks && !batch.Empty() && WalkedDirectory::Crowded())) {
+    if (!source.Next(path, listing)) {
+      progress.WalkDone(taken);
+      break;
+    }
     batch.Add(path, std::move(listing));
+    ++taken;
+  }
   return !batch.Empty();
 }
 
@@ -195,7 +216,7 @@ bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile) {
 // counted for a summary.
 struct Renderer {
   explicit Renderer(const ScanSettings& settings)
-      : Analyzer(settings.Data, settings.Magic, settings.Containers) {}
+      : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash) {}
 
   scan::Analyzer Analyzer;
   Tally Counts;
@@ -218,13 +239,16 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   std::vector<std::unique_ptr<Renderer>> renderers;
   {
     std::string path;
+    std::size_t taken = 0;
     OrderedWorkerPool<Batch> pool(
         // The files of a walk are opened from directories the walk holds
         // open: workers with tables of their own reach them through /proc,
         // and without it keep to the table that holds them.
         {.Workers = settings.Jobs <= 1 ? 0 : settings.Jobs,
          .PrivateDescriptorTables = !source.Walks() || WalkedDirectory::ReachableFromOwnTables()},
-        [&](Batch& batch) { return Fill(source, batch, path, settings.Containers.Members); },
+        [&](Batch& batch) {
+          return Fill(source, batch, path, settings.Containers.Members, taken, progress);
+        },
         [&](std::size_t worker, Batch& batch) {
           std::unique_ptr<Renderer>& renderer = renderers[worker];
           if (!renderer) renderer = std::make_unique<Renderer>(settings);

@@ -18,6 +18,7 @@
 #include "scan/line_record.h"
 #include "scan/long_record.h"
 #include "scan/mime_type.h"
+#include "scan/progress_line.h"
 #include "scan/standard_input.h"
 #include "scan/summary.h"
 #include "tests/support/fixtures.h"
@@ -312,6 +313,31 @@ TEST(StandardInputData, HoldsWhatTheAnalysisCanReadAndNoMore) {
   const StandardInput whole = ReadThroughPipe("GIF89a");
   EXPECT_EQ(whole.Data, "GIF89a");
   EXPECT_EQ(ReadThroughPipe("").Data, "");
+}
+
+// The progress line's text: counts with thousands marked, bytes in binary
+// units, durations as a clock shows them, and the estimate only once the
+// number of files is known.
+TEST(ProgressLineText, ReadsAsAPersonWritesIt) {
+  struct Case {
+    std::size_t Files;
+    std::optional<std::size_t> Total;
+    std::uint64_t Bytes;
+    double Seconds;
+    const char* Text;
+  };
+  const Case cases[] = {
+      {3, std::nullopt, 300, 1.2, "3 files, 3 files/s, 300 B read, 0:01 elapsed"},
+      {1234567, std::nullopt, 5U << 20, 61,
+       "1,234,567 files, 20,239 files/s, 5.0 MiB read, 1:01 elapsed"},
+      {500, 2000, 1536, 10,
+       "500 of 2,000 files, 50 files/s, 1.5 KiB read, 0:10 elapsed, about 0:30 left"},
+      {100, 100000, 0, 3600,
+       "100 of 100,000 files, 0 files/s, 0 B read, 1:00:00 elapsed, about 999:00:00 left"},
+      {0, 10, 0, 0, "0 of 10 files, 0 files/s, 0 B read, 0:00 elapsed"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(ProgressLine::Text(c.Files, c.Total, c.Bytes, c.Seconds), c.Text) << c.Text;
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <regex>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -405,12 +406,15 @@ OnTerminal RunOnTerminal(const std::vector<std::string>& arguments,
   return finished;
 }
 
-// What follows each drawn progress line is the erasing of it, or nothing.
+// What follows each drawn progress line (its end: the time elapsed, and
+// left when known) is the erasing of it, or nothing.
 void ExpectEveryProgressLineErased(const std::string& shown) {
   ASSERT_GT(Count(shown, " files/s"), 0u) << "no progress was shown";
-  for (std::size_t at = shown.find(" files/s"); at != std::string::npos;
-       at = shown.find(" files/s", at + 1)) {
-    const std::string after = shown.substr(at + 8, 4);
+  static const std::regex End(" elapsed(, about [0-9:]+ left)?");
+  for (auto end = std::sregex_iterator(shown.begin(), shown.end(), End);
+       end != std::sregex_iterator(); ++end) {
+    const std::size_t at = static_cast<std::size_t>(end->position() + end->length());
+    const std::string after = shown.substr(at, 4);
     EXPECT_TRUE(after.empty() || after == "\r\033[K") << shown.substr(at, 80);
   }
 }

@@ -10,13 +10,19 @@ packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core
 # zlib inflates the entries a ZIP's type is read from; libarchive reads the
 # members of archives and the compressed streams.
 packages+=(zlib1g-dev libarchive-dev)
+# nettle and xxHash give --hash its digests.
+packages+=(nettle-dev libxxhash-dev)
+# The content model: its graph is read at build time by Debian's python3-onnx,
+# and its forward pass runs on OpenBLAS, opened at run time.
+packages+=(python3 python3-onnx python3-numpy libopenblas0)
 if [ "${1:-run}" = test ]; then
   # The sanitizer and fuzz builds use clang's runtime; the GUI check uses Xvfb.
   # clang-tidy is make test's static check.
   packages+=(libgtest-dev libbenchmark-dev clang libclang-rt-14-dev clang-format clang-tidy xvfb xauth
              imagemagick fonts-dejavu-core file groff-base desktop-file-utils)
-  # The Python module, its tests and the Dask example.
-  packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed)
+  # The Python module, its tests and the Dask example (whose parts zstandard
+  # compresses).
+  packages+=(python3-dev pybind11-dev python3-pytest python3-dask python3-distributed python3-zstandard)
   # pip's and build's installs of the module into virtual environments, and
   # the type check of its stubs.
   packages+=(python3-venv python3-setuptools python3-wheel python3-build mypy)
@@ -30,6 +36,11 @@ if [ "${1:-run}" = test ]; then
   packages+=(fuse3 python3-fusepy)
   # The container benchmark measures the own OLE2 reader against libgsf's.
   packages+=(libgsf-1-dev)
+  # The digest benchmark weighs OpenSSL's libcrypto against nettle; the
+  # digest test checks against xxhsum, and counts opens with strace.
+  packages+=(libssl-dev xxhash strace)
+  # The content model's benchmark weighs OpenBLAS against Eigen.
+  packages+=(libeigen3-dev)
 fi
 if [ "${1:-run}" = package ]; then
   # CPack finds the libraries the programs need with dpkg-shlibdeps (and file),

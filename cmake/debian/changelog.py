@@ -1,14 +1,17 @@
 """Writes the Debian changelog of the packages from CHANGELOG.md.
 
-    changelog.py CHANGELOG.md PACKAGE VERSION MAINTAINER OUTPUT
+    changelog.py CHANGELOG.md PACKAGE VERSION MAINTAINER DATE OUTPUT
 
 CHANGELOG.md holds one section a release, newest first, under a heading of
 the release's version and date ("## 1.3.0 - 2026-12-26"; brackets around the
-version and any words between are allowed), each a list of "- " items. A
-heading without a version and date, such as "## Unreleased", is skipped with
-what follows it. The newest release must be VERSION, so that the packages and
-their changelog cannot disagree. OUTPUT is written compressed, as Debian ships
-it: gzip at its best, with neither name nor time in its header.
+version and any words between are allowed), each a list of "- " items, and
+above them "## [Unreleased]", what is done since. A release's VERSION must be
+the newest release, so that the packages and their changelog cannot disagree;
+the unreleased section is left out. A pre-release's VERSION ("1.4.0~dev") is
+newer than every release, and its entry, dated DATE, is the unreleased
+section, so that the changelog names every feature the package holds. OUTPUT
+is written compressed, as Debian ships it: gzip at its best, with neither
+name nor time in its header.
 """
 
 import datetime
@@ -18,18 +21,23 @@ import sys
 import textwrap
 
 HEADING = re.compile(r"^##\s+.*?\[?(\d+(?:\.\d+)+)\]?.*?(\d{4}-\d{2}-\d{2})")
+UNRELEASED = re.compile(r"^##\s+\[?Unreleased\]?\s*$", re.IGNORECASE)
 ITEM = re.compile(r"^(\s*)[-*]\s+(.*)")
 
 
 def releases(text):
-    """Yields (version, date, items) per release; items are (depth, text)."""
+    """Yields (version, date, items) per release, the unreleased section with
+    version and date None; items are (depth, text)."""
     release = None
     for line in text.splitlines():
         if line.startswith("## ") or line.startswith("# "):
             if release:
                 yield release
             match = HEADING.match(line)
-            release = (match[1], match[2], []) if match else None
+            if match:
+                release = (match[1], match[2], [])
+            else:
+                release = (None, None, []) if UNRELEASED.match(line) else None
             continue
         if release is None or not line.strip() or line.startswith("#"):
             continue
@@ -60,19 +68,34 @@ def entry(package, version, date, items, maintainer):
     return "\n".join(lines) + "\n"
 
 
-def main(source, package, version, maintainer, output):
+def main(source, package, version, maintainer, date, output):
     with open(source, encoding="utf-8") as file:
         found = list(releases(file.read()))
+    unreleased = [release for release in found if release[0] is None]
+    found = [release for release in found if release[0] is not None]
     if not found:
         sys.exit(f"{source}: no release heading such as '## {version} - YYYY-MM-DD'")
-    if found[0][0] != version:
+    if "~" in version:
+        if not version_below(found[0][0], version):
+            sys.exit(f"{source}: the newest release {found[0][0]} is not older than {version}")
+        if not unreleased or not unreleased[0][2]:
+            sys.exit(f"{source}: {version} is a pre-release, but '## [Unreleased]' lists nothing")
+        found.insert(0, (version, date, unreleased[0][2]))
+    elif found[0][0] != version:
         sys.exit(f"{source}: the newest release is {found[0][0]}, but the project's version is {version}")
     text = "".join(entry(package, *release, maintainer) for release in found)
     with open(output, "wb") as file:
         file.write(gzip.compress(text.encode("utf-8"), compresslevel=9, mtime=0))
 
 
+def version_below(release, prerelease):
+    """Whether RELEASE comes before the pre-release PRERELEASE ("1.3.0" before
+    "1.4.0~dev"; "1.4.0" is not)."""
+    numbers = [int(part) for part in prerelease.split("~")[0].split(".")]
+    return [int(part) for part in release.split(".")] < numbers
+
+
 if __name__ == "__main__":
-    if len(sys.argv) != 6:
+    if len(sys.argv) != 7:
         sys.exit(__doc__)
     main(*sys.argv[1:])

@@ -1,25 +1,32 @@
-"""examples/dask_scan.py on a local cluster of four worker processes gives
-the records of `tarvolin-cli --json -r` for a tree of 20,000 files, and a
-second run gives them again, never twice."""
+"""examples/dask_scan.py on local clusters: the records of `tarvolin-cli
+--json -r` with the same options, whatever the cut of the tree, a run killed
+half-way and resumed, and an output folder that is never emptied of what is
+not the run's."""
 
+import importlib.util
 import os
 import pathlib
+import signal
 import subprocess
 import sys
+import time
 
-from conftest import SAMPLE_FILES, cli_json_lines
+import pytest
+import zstandard
+
+from conftest import SAMPLE_FILES, cli_json_lines, cli_path
 
 EXAMPLE = pathlib.Path(os.environ["TARVOLIN_SOURCE_DIR"]) / "examples" / "dask_scan.py"
 
 
-def make_tree(root, files):
-    """FILES files of the sample kinds in directories of 1000, and the
-    entries a listing can get wrong: links to a file, to a directory and to
-    nothing, names that are not UTF-8, a named pipe."""
+def make_tree(root, files, per_directory=1000):
+    """FILES files of the sample kinds in directories of PER_DIRECTORY, and
+    the entries a listing can get wrong: links to a file, to a directory and
+    to nothing, names that are not UTF-8, a named pipe."""
     contents = list(SAMPLE_FILES.items())
     for n in range(files):
-        directory = os.path.join(root, b"d%02d" % (n // 1000))
-        if n % 1000 == 0:
+        directory = os.path.join(root, b"d%02d" % (n // per_directory))
+        if n % per_directory == 0:
             os.mkdir(directory)
         name, content = contents[n % len(contents)]
         with open(os.path.join(directory, b"%05d-" % n + name), "wb") as file:
@@ -32,41 +39,172 @@ def make_tree(root, files):
         file.write(SAMPLE_FILES[b"picture.gif"])
 
 
-def run_example(root, output, *options):
-    return subprocess.run([sys.executable, str(EXAMPLE), root, str(output), "--workers", "4",
-                           *options], timeout=90, stderr=subprocess.PIPE)
+@pytest.fixture(scope="module")
+def tree(tmp_path_factory):
+    root = os.path.join(os.fsencode(tmp_path_factory.mktemp("tree")), b"tree")
+    os.mkdir(root)
+    make_tree(root, 20_000)
+    return root
+
+
+def example(root, output, *options, workers=4, **popen):
+    command = [sys.executable, str(EXAMPLE), root, str(output), "--workers", str(workers),
+               "--cli", cli_path(), *options]
+    if popen:
+        return subprocess.Popen(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                **popen)
+    return subprocess.run(command, timeout=90, stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+
+
+def part_files(output):
+    return sorted(p for p in output.iterdir() if p.name.startswith("part-"))
 
 
 def written_lines(output):
-    parts = sorted(output.iterdir())
-    assert all(p.name.startswith("part-") and p.suffix == ".jsonl" for p in parts), parts
-    return [line for part in parts for line in part.read_text(encoding="utf-8").splitlines()]
+    lines = []
+    for part in part_files(output):
+        data = part.read_bytes()
+        if part.suffix == ".zst":
+            data = zstandard.ZstdDecompressor().stream_reader(data).read()
+        else:
+            assert part.suffix == ".jsonl", part
+        lines += data.decode("utf-8").splitlines()
+    return lines
 
 
-def test_scans_on_four_workers_have_the_clis_records_and_a_rerun_never_doubles_them(tmp_path):
-    root = os.path.join(os.fsencode(tmp_path), b"tree")
+def test_parts_hold_the_clis_records_however_the_tree_is_cut_and_a_rerun_never_doubles_them(
+        tree, tmp_path):
+    expected = sorted(cli_json_lines("-r", os.fsdecode(tree)))
+    summary = subprocess.run([cli_path(), "-r", "--summary", tree], stdout=subprocess.PIPE,
+                             timeout=60).stdout.decode()
     output = tmp_path / "out"
-    os.mkdir(root)
-    make_tree(root, 20_000)
-    expected = sorted(cli_json_lines("-r", os.fsdecode(root)))
 
-    # More parts than directories: the plan goes down to the last level.
-    run = run_example(root, output, "--parts", "40")
+    # Directories of 1,000 files dealt into tasks of at most 300: each is
+    # split by its names, and the part of each holds 300 records or fewer.
+    run = example(tree, output, "--task-files", "300")
     assert run.returncode == 0, run.stderr.decode()
-    # The files alone: links are left out, and the named pipe is no regular file.
-    assert b"20001 files in 21 parts, 0 not analysed" in run.stderr
-    assert b"part 21 of 21: 20001 files" in run.stderr
+    assert b"20001 files in 81 parts, 0 not analysed" in run.stderr
+    assert run.stdout.decode() == summary
     assert sorted(written_lines(output)) == expected
+    assert max(len(part.read_bytes().splitlines()) for part in part_files(output)) <= 300
 
-    run = run_example(root, output, "--parts", "3")
+    run = example(tree, output, "--parts", "3")
     assert run.returncode != 0 and b"is not empty" in run.stderr
     assert sorted(written_lines(output)) == expected
 
-    run = run_example(root, output, "--parts", "3", "--overwrite")
+    # Fewer parts than directories: several directories to a task.
+    run = example(tree, output, "--parts", "3", "--overwrite", "--zstd")
     assert run.returncode == 0, run.stderr.decode()
-    assert b"20001 files in 3 parts" in run.stderr
-    assert len(list(output.iterdir())) == 3
+    assert b"20001 files in 4 parts" in run.stderr
+    assert [part.suffix for part in part_files(output)] == [".zst"] * 4
     assert sorted(written_lines(output)) == expected
+
+
+def make_containers(root):
+    """Files whose records differ with the CLI's options: an archive with
+    members, a compressed file, a disguised program."""
+    os.mkdir(root)
+    for name, content in SAMPLE_FILES.items():
+        (pathlib.Path(os.fsdecode(root)) / os.fsdecode(name)).write_bytes(content)
+    subprocess.run(["tar", "-cf", "bundle.tar", "picture.gif", "notes.txt"], cwd=root, check=True)
+    subprocess.run(["gzip", "-k", "notes.txt"], cwd=root, check=True)
+
+
+@pytest.mark.parametrize("options", [["--no-dump", "--members", "-z"], ["--magic", "--hash", "sha256"]])
+def test_the_clis_options_reach_the_workers(tmp_path, options):
+    root = os.path.join(os.fsencode(tmp_path), b"files")
+    make_containers(root)
+    run = example(root, tmp_path / "out", "--parts", "4", *options, workers=2)
+    assert run.returncode == 0, run.stderr.decode()
+    assert sorted(written_lines(tmp_path / "out")) == sorted(
+        cli_json_lines("-r", *options, os.fsdecode(root)))
+
+
+def test_a_run_whose_driver_is_killed_half_way_resumes_to_the_same_records(tree, tmp_path):
+    output = tmp_path / "out"
+    manifest = output / "manifest.jsonl"
+    # One worker and many small tasks, so that the kill lands half-way.
+    driver = example(tree, output, "--task-files", "250", workers=1, start_new_session=True)
+    try:
+        deadline = time.monotonic() + 60
+        while time.monotonic() < deadline and driver.poll() is None:
+            if manifest.exists() and manifest.read_bytes().count(b'{"part": ') >= 20:
+                break
+            time.sleep(0.002)
+        assert driver.poll() is None, "the run ended before it could be killed"
+        driver.send_signal(signal.SIGKILL)
+        driver.wait()
+    finally:
+        # The local cluster's processes the driver left behind.
+        try:
+            os.killpg(driver.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+    finished = manifest.read_bytes().count(b'{"part": ')
+    assert 0 < finished < 81
+
+    run = example(tree, output, "--resume", "--task-files", "250")
+    assert run.returncode == 0, run.stderr.decode()
+    assert b"20001 files in 81 parts (%d finished before)" % finished in run.stderr
+    assert sorted(written_lines(output)) == sorted(cli_json_lines("-r", os.fsdecode(tree)))
+
+    # The options of a resumed run are those it began with.
+    run = example(tree, output, "--resume", "--no-dump")
+    assert run.returncode == 1 and b"resume it as it began" in run.stderr
+
+
+@pytest.mark.parametrize("option", ["--parts", "--task-files", "--jobs", "--workers"])
+@pytest.mark.parametrize("value", ["0", "-3", "two"])
+def test_counts_that_are_no_positive_numbers_are_usage_errors(tmp_path, option, value):
+    run = subprocess.run([sys.executable, str(EXAMPLE), str(tmp_path), str(tmp_path / "out"),
+                          option, value], timeout=30, stderr=subprocess.PIPE)
+    assert run.returncode == 2 and b"must be a whole number above 0" in run.stderr
+    assert not (tmp_path / "out").exists()
+
+
+def foreign_file(output):
+    (output / "zzz.txt").write_text("kept\n")
+
+
+def foreign_directory(output):
+    (output / "part-00001.jsonl").mkdir()
+
+
+def foreign_link(output):
+    (output / "part-00001.jsonl").symlink_to("../elsewhere")
+
+
+@pytest.mark.parametrize("foreign", [foreign_file, foreign_directory, foreign_link])
+def test_overwrite_removes_nothing_while_the_output_holds_what_no_run_wrote(tmp_path, foreign):
+    output = tmp_path / "out"
+    output.mkdir()
+    (output / "part-00000.jsonl").write_text("x\n")
+    foreign(output)
+    before = sorted(p.name for p in output.iterdir())
+    run = example(str(tmp_path), output, "--overwrite", workers=1)
+    assert run.returncode == 1, run.stderr.decode()
+    assert b"which no run wrote; nothing was removed" in run.stderr
+    assert b"Traceback" not in run.stderr
+    assert sorted(p.name for p in output.iterdir()) == before
+
+
+def test_a_part_is_written_as_a_file_of_its_own_never_through_a_link(tmp_path):
+    specification = importlib.util.spec_from_file_location("dask_scan", EXAMPLE)
+    dask_scan = importlib.util.module_from_spec(specification)
+    specification.loader.exec_module(dask_scan)
+    (tmp_path / "files").mkdir()
+    (tmp_path / "files" / "picture.gif").write_bytes(SAMPLE_FILES[b"picture.gif"])
+    victim = tmp_path / "victim"
+    victim.write_text("untouched\n")
+    output = tmp_path / "out"
+    output.mkdir()
+    (output / "part-00000.jsonl").symlink_to(victim)
+    task = [("files", os.fsencode(tmp_path / "files"), 0, 1)]
+    finished = dask_scan.scan_part(task, str(output), 0, cli_path(), [], False)
+    assert finished["files"] == 1
+    assert victim.read_text() == "untouched\n"
+    assert not (output / "part-00000.jsonl").is_symlink()
+    assert written_lines(output) == cli_json_lines(os.fsdecode(tmp_path / "files" / "picture.gif"))
 
 
 def test_the_functions_and_reports_travel_to_dask_workers(tmp_path):

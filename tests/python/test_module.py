@@ -526,7 +526,17 @@ def test_the_fuzz_corpus_replays_through_analyze_bytes():
 # --- the package ----------------------------------------------------------------
 
 def test_the_package_says_its_version_and_documents_itself():
-    assert tarvolin.__version__.count(".") == 2
+    # The command line's version in Python's spelling: 1.4.0~dev is 1.4.0.dev0.
+    cli = subprocess.run([os.environ["TARVOLIN_CLI"], "--version"], capture_output=True,
+                         text=True, check=True).stdout.split()[-1]
+    release, _, prerelease = cli.partition("~")
+    assert tarvolin.__version__ == (f"{release}.{prerelease}0" if prerelease else release)
+    # The package metadata beside the package, as pip and the Debian package
+    # install it.
+    import importlib.metadata
+    metadata = importlib.metadata.metadata("tarvolin")
+    assert metadata["Version"] == tarvolin.__version__
+    assert metadata["License"] == "Apache-2.0"
     for function in (tarvolin.analyze, tarvolin.analyze_bytes, tarvolin.scan, tarvolin.walk):
         assert function.__doc__ and len(function.__doc__) > 100
     stub = pathlib.Path(tarvolin.__file__).with_name("__init__.pyi")

@@ -10,6 +10,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
@@ -503,7 +504,9 @@ TEST(Conveniences, AHeldReadDoesNotHoldTheWindow) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&mainWindow));
   auto* dump = mainWindow.findChild<QListWidget*>(QStringLiteral("List2"));
   EXPECT_EQ(dump->count(), 0);
-  EXPECT_EQ(mainWindow.findChild<QLabel*>(QStringLiteral("Label7"))->text(), "Unknown");
+  // The name's ending is known without the read.
+  EXPECT_EQ(mainWindow.findChild<QLabel*>(QStringLiteral("Label7"))->text(),
+            "Graphics Interchange Format (CompuServe GIF)");
   mainWindow.findChild<QAction*>(QStringLiteral("about"))->trigger();
   EXPECT_EQ(messages.size(), 1u) << "the window answers commands meanwhile";
 
@@ -653,6 +656,86 @@ TEST(Conveniences, AHeldListingDoesNotHoldTheWindow) {
   EXPECT_FALSE(QTest::qWaitFor([&] { return mainWindow.DirectoryPath() != quick; }, 300));
   EXPECT_EQ(file1->model()->index(0, 0).data().toString(), "quick.txt");
   EXPECT_EQ(messages.size(), 1u);
+}
+
+// Started inside a folder whose listing hangs, the window shows that folder
+// at once with nothing in it, and Backspace still goes up. A listing that
+// comes after the file list took the focus leaves End its own key: the last
+// file, not the first.
+TEST(Conveniences, AStartInAHeldFolderStillBrowsesAndEndReachesTheLastFile) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("top.txt", "top\n");
+  auto held = std::make_shared<HeldListing>();
+  held->Held = scratch.MakeDirectory("held");
+  scratch.Write("held/a.txt", "a\n");
+  scratch.Write("held/b.txt", "b\n");
+  scratch.Write("held/c.txt", "c\n");
+  const auto release = [held] {
+    {
+      const std::lock_guard lock(held->Guard);
+      held->Open = true;
+    }
+    held->Opened.notify_all();
+  };
+  for (bool goUp : {true, false}) {
+    SCOPED_TRACE(goUp ? "Backspace while held" : "End once listed");
+    held->Open = false;
+    MainWindow mainWindow({.CommandLine = {},
+                           .CurrentDirectory = held->Held,
+                           .Drives = {"/"},
+                           .ShowMessage = [](const QString&) {},
+                           .Patience = std::chrono::seconds(20),
+                           .OpenFiles = {},
+                           .ListingPatience = std::chrono::milliseconds(20),
+                           .ListDirectory =
+                               [held](const std::string& directory,
+                                      const std::shared_ptr<const DirectoryListing>& previous) {
+                                 return held->List(directory, previous);
+                               }});
+    mainWindow.show();
+    mainWindow.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&mainWindow));
+    auto* dir1 = mainWindow.findChild<QListWidget*>(QStringLiteral("Dir1"));
+    auto* file1 = mainWindow.findChild<QListView*>(QStringLiteral("File1"));
+    EXPECT_EQ(mainWindow.DirectoryPath(), held->Held);
+    ASSERT_GT(dir1->count(), 0);
+    EXPECT_EQ(dir1->currentItem()->text(), "held");
+    if (goUp) {
+      QTest::keyClick(dir1, Qt::Key_Backspace);
+      ASSERT_TRUE(QTest::qWaitFor([&] { return file1->model()->rowCount() == 1; }, 20000));
+      EXPECT_EQ(mainWindow.DirectoryPath(), scratch.Path());
+      release();
+      continue;
+    }
+    ASSERT_TRUE(file1->hasFocus());
+    release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return file1->model()->rowCount() == 3; }, 20000));
+    QTest::keyClick(file1, Qt::Key_End);
+    EXPECT_EQ(mainWindow.State().FileName, "c.txt");
+  }
+}
+
+// Given the focus by Tab, every list's first key starts at its first row:
+// Down selects the first line, not the second, and Home the first too.
+TEST(Conveniences, TheFirstKeyInAListStartsAtItsFirstRow) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("a.gif", GifBytes);
+  scratch.Write("b.bin", "b");
+  for (const auto key : {Qt::Key_Down, Qt::Key_Home}) {
+    for (const char* name : {"File1", "List1", "List2"}) {
+      SCOPED_TRACE(name);
+      Window window(name == std::string("File1") ? "" : scratch.Path() + "/a.gif", scratch.Path());
+      window.Activate();
+      auto* list = window.Control<QAbstractItemView>(name);
+      list->setFocus(Qt::TabFocusReason);
+      ASSERT_GT(list->model()->rowCount(), 1);
+      QTest::keyClick(list, key);
+      const QModelIndexList selected = list->selectionModel()->selectedIndexes();
+      ASSERT_EQ(selected.size(), 1);
+      EXPECT_EQ(selected.front().row(), 0);
+      EXPECT_EQ(list->currentIndex().row(), 0);
+    }
+  }
 }
 
 // -- Drag and drop --------------------------------------------------------------------
@@ -819,11 +902,11 @@ TEST(Conveniences, TheContextMenuCopiesTheWholeResultOrOneLine) {
     QString Copied;
   };
   const MenuCase cases[] = {
-      {"Copy on the header list", "List1", "Copy", CopiedGif()},
-      {"Copy line on the header list", "List1", "Copy line", "Version= 89a"},
-      {"Copy line on the extension text", "Label7", "Copy line",
+      {"Copy on the header list", "List1", "&Copy", CopiedGif()},
+      {"Copy line on the header list", "List1", "Copy &line", "Version= 89a"},
+      {"Copy line on the extension text", "Label7", "Copy &line",
        "Graphics Interchange Format (CompuServe GIF)"},
-      {"Copy line on the dump, control bytes as dots", "List2", "Copy line",
+      {"Copy line on the dump, control bytes as dots", "List2", "Copy &line",
        CopiedGif().section(QLatin1Char('\n'), 9, 9)},
   };
   for (const MenuCase& c : cases) {
@@ -849,9 +932,43 @@ TEST(Conveniences, TheContextMenuCopiesTheWholeResultOrOneLine) {
       menu->close();
     });
     Q_EMIT widget->customContextMenuRequested(point);
-    EXPECT_EQ(commands, (QStringList{"Copy", "Copy line"}));
+    EXPECT_EQ(commands, (QStringList{"&Copy", "Copy &line"}));
     EXPECT_EQ(QApplication::clipboard()->text(), c.Copied);
   }
+}
+
+// Without a mouse: Shift+F10 opens the context menu of the control with the
+// focus, whose commands have access keys, and F10 takes the keyboard to the
+// menu bar, where Right and Return choose "&About".
+TEST(Conveniences, TheKeyboardOpensTheContextMenusAndTheMenuBar) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("a.gif", GifBytes);
+  for (const char* name : {"List1", "Label7", "List2"}) {
+    SCOPED_TRACE(name);
+    Window window("", scratch.Path());
+    window.Activate();
+    window.Select("a.gif");
+    QWidget* control = window.Control(name);
+    control->setFocus(Qt::TabFocusReason);
+    QStringList commands;
+    WhenShown([&](QWidget& shown) {
+      if (auto* menu = qobject_cast<QMenu*>(&shown)) {
+        for (QAction* action : menu->actions()) commands << action->text();
+      }
+    });
+    QTest::keyClick(control, Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(commands.contains("&Copy")) << commands.join(',').toStdString();
+    EXPECT_TRUE(commands.contains("Copy &line"));
+  }
+  Window window("", scratch.Path());
+  window.Activate();
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_F10);
+  auto* menuBar = window.Main->findChild<QMenuBar*>();
+  ASSERT_NE(menuBar->activeAction(), nullptr);
+  EXPECT_EQ(menuBar->activeAction()->text(), "&Quit");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  EXPECT_EQ(window.Messages.size(), 1u) << "About was chosen";
 }
 
 // -- Tooltips where the lists are too narrow -----------------------------------------------

@@ -71,11 +71,14 @@ struct Window : testing::WindowUnderTest {
     EXPECT_EQ(Control<QLabel>("Label7")->text(), FromWindows1252(recording.ExtensionText));
   }
 
+  // Centred in the area the desktop's panels leave; never above or left of
+  // it, so the caption and the menu stay on screen.
   void ExpectCentred() const {
-    const QRect screen = Main->screen()->geometry();
+    const QRect area = Main->screen()->availableGeometry();
     const QRect outer = Pixels({0, 0, Main->OuterSize().Width, Main->OuterSize().Height});
-    EXPECT_EQ(Main->pos(), QPoint(screen.x() + (screen.width() - outer.width()) / 2,
-                                  screen.y() + (screen.height() - outer.height()) / 2));
+    EXPECT_EQ(Main->pos(),
+              QPoint(std::max(area.x(), area.x() + (area.width() - outer.width()) / 2),
+                     std::max(area.y(), area.y() + (area.height() - outer.height()) / 2)));
   }
 
   // Every control of the layout at its place; a label may be wider than
@@ -154,7 +157,8 @@ TEST(MainWindow, TheMenuBarHoldsTwoDirectCommands) {
 TEST(MainWindow, TheKeyboardVisitsTheControlsInTabOrder) {
   testing::ScratchDirectory scratch;
   Window window("", scratch.Path());
-  const QStringList order{"File1", "Combo1", "Dir1", "Drive1", "Command2", "List1", "List2"};
+  const QStringList order{"File1",    "Combo1", "Dir1",  "Drive1",
+                          "Command2", "Label7", "List1", "List2"};
   QStringList visited;
   QWidget* widget = window.Control("File1");
   do {
@@ -164,6 +168,27 @@ TEST(MainWindow, TheKeyboardVisitsTheControlsInTabOrder) {
     widget = widget->nextInFocusChain();
   } while (widget != window.Control("File1"));
   EXPECT_EQ(visited, order);
+}
+
+// Run at a scale factor that makes the window larger than the screen
+// (centring_at_scale_2): its caption and menu stay on screen, in both layouts.
+TEST(Centring, AWindowLargerThanTheScreenKeepsItsCaptionAndMenuOnIt) {
+  testing::ScratchDirectory scratch;
+  const std::string file = scratch.Write("a.bin", "a");
+  for (const std::string& commandLine : {std::string(), file}) {
+    SCOPED_TRACE(commandLine.empty() ? "browse layout" : "compact layout");
+    Window window(commandLine, scratch.Path());
+    window.Main->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.Main.get()));
+    const QRect area = window.Main->screen()->availableGeometry();
+    const QRect frame = window.Main->frameGeometry();
+    if (frame.width() <= area.width() && frame.height() <= area.height()) {
+      GTEST_SKIP() << "the window fits the screen at this scale factor";
+    }
+    EXPECT_GE(window.Main->frameGeometry().top(), area.top());
+    EXPECT_GE(window.Main->frameGeometry().left(), area.left());
+    EXPECT_TRUE(area.contains(window.Main->menuBar()->mapToGlobal(QPoint(0, 0))));
+  }
 }
 
 TEST(MainWindow, AFileOnTheCommandLineIsAnalyzedInTheCompactLayout) {
@@ -258,6 +283,42 @@ TEST(MainWindow, AFileInTheRootDirectoryGetsOneSeparator) {
   window.SelectRow(0);
   const std::string name = window.Main->State().FileName;
   EXPECT_EQ(window.Main->State().FilePath, "/" + name);
+}
+
+// A name cannot pass for another: the marks that reorder or hide text show
+// as the command line's line form writes them, in the file list, the
+// directory list and the caption, and the file is still analysed by its
+// own bytes.
+TEST(MainWindow, NamesShowTheirControlAndDirectionMarksVisibly) {
+  struct NameCase {
+    const char* Name;
+    const char* Bytes;
+    const char* Shown;
+  };
+  const NameCase cases[] = {
+      {"a right-to-left override", "invoice\u202Egpj.exe", "invoice\\xe2\\x80\\xaegpj.exe"},
+      {"an isolate", "a\u2067b.txt", "a\\xe2\\x81\\xa7b.txt"},
+      {"a line break and a tab", "two\nlines\t.txt", "two\\x0alines\\x09.txt"},
+      {"a byte that is not UTF-8", "caf\xE9.gif", "caf\\xe9.gif"},
+      {"a backslash", "back\\slash", "back\\\\slash"},
+      {"plain letters of any script", "\u00E9t\u00E9.txt", "\u00E9t\u00E9.txt"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testing::ScratchDirectory scratch;
+    const std::string folder = scratch.MakeDirectory(std::string("in ") + c.Bytes);
+    const std::string path = scratch.Write(std::string("in ") + c.Bytes + "/" + c.Bytes, "GIF89a");
+    Window browse("", folder);
+    EXPECT_EQ(browse.Texts("File1"), QStringList{QString::fromUtf8(c.Shown)});
+    EXPECT_TRUE(browse.Texts("Dir1").contains(QStringLiteral("in ") + QString::fromUtf8(c.Shown)));
+    browse.Select(c.Bytes);
+    EXPECT_EQ(browse.Main->State().FilePath, path);
+    EXPECT_EQ(browse.List("List2")->count(), 8);
+    Window compact(path, folder);
+    EXPECT_TRUE(
+        compact.Main->windowTitle().endsWith(QStringLiteral("/") + QString::fromUtf8(c.Shown)))
+        << compact.Main->windowTitle().toStdString();
+  }
 }
 
 TEST(MainWindow, ANameThatIsNotUtf8IsStillAnalyzed) {
@@ -456,7 +517,9 @@ TEST(MainWindow, ADriveThatCannotBeEnteredLeavesTheDirectoryAlone) {
   auto* drive1 = window.Control<QComboBox>("Drive1");
   drive1->setCurrentIndex(1);
   ASSERT_EQ(window.Messages.size(), 1u);
-  EXPECT_EQ(window.Messages[0], QString::fromLocal8Bit(std::strerror(ENOENT)));
+  // The folder, then the system's description.
+  EXPECT_EQ(window.Messages[0],
+            QString::fromStdString(missing) + "\n" + QString::fromLocal8Bit(std::strerror(ENOENT)));
   EXPECT_EQ(window.Main->DirectoryPath(), scratch.Path());
   EXPECT_EQ(drive1->currentIndex(), 1);
   EXPECT_EQ(drive1->toolTip(), QString::fromStdString(missing));
