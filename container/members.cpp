@@ -16,6 +16,7 @@
 #include "container/libarchive_calls.h"
 #include "container/tar_header.h"
 #include "container/tar_walk.h"
+#include "container/zip_directory.h"
 
 namespace tarvolin::container {
 
@@ -271,6 +272,42 @@ void ListPastStop(ByteSource& bytes, std::string_view prefix, int depth, std::si
   });
 }
 
+// The names of a ZIP's entries as its central directory stores them, for
+// those libarchive gives otherwise: it turns every backslash into a slash,
+// and gives no name at all for a UTF-8 one it cannot convert to the locale's
+// character set. Each is told by the order of libarchive's seekable reader,
+// which gives the entries by the offsets of their local headers, and only
+// where the two agree on all but those changes.
+class StoredZipNames {
+ public:
+  explicit StoredZipNames(ByteSource& bytes) {
+    if (!directory_.Read(bytes)) return;
+    for (const ZipDirectory::Entry& entry : directory_.Entries()) entries_.push_back(&entry);
+    std::stable_sort(entries_.begin(), entries_.end(), [](const auto* a, const auto* b) {
+      return a->LocalHeaderOffset < b->LocalHeaderOffset;
+    });
+  }
+
+  // The stored name of the entry libarchive gives next, as Given; Given when
+  // it cannot be told.
+  std::string_view Next(const char* given) {
+    const std::size_t k = next_++;
+    if (k >= entries_.size()) return given ? given : "?";
+    const std::string_view stored = entries_[k]->Name;
+    if (given == nullptr) return stored.empty() ? "?" : stored;
+    const std::string_view named = given;
+    const bool same = named.size() == stored.size() &&
+                      std::equal(named.begin(), named.end(), stored.begin(),
+                                 [](char n, char s) { return n == s || (n == '/' && s == '\\'); });
+    return same ? stored : named;
+  }
+
+ private:
+  ZipDirectory directory_;
+  std::vector<const ZipDirectory::Entry*> entries_;
+  std::size_t next_ = 0;
+};
+
 // Lists the members of Reader's archive; false when not even a first header
 // could be read and no format was found: no format reads the stream, and
 // nothing is said of it. Bytes, when given, are the archive's own, for a tar
@@ -288,6 +325,7 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
     if (bytes != nullptr && tar && IsTarHeader(bytes->Head()))
       ListPastStop(*bytes, prefix, depth, listed, listing);
   };
+  std::unique_ptr<StoredZipNames> zipNames;
   for (;;) {
     const int status = Libarchive().ReadNextHeader(reader, &entry);
     if (status == ARCHIVE_EOF) {
@@ -307,8 +345,14 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
       // to tell, the compressed tar's as much as the plain one's.
       return !first || Libarchive().Format(reader) != 0;
     }
+    // The format is known for certain once a header is read.
+    if (first && bytes != nullptr &&
+        (Libarchive().Format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP)
+      zipNames = std::make_unique<StoredZipNames>(*bytes);
     first = false;
     if (!CountHeader(HeaderCost(entry), listing)) return true;
+    const char* given = Libarchive().EntryPathname(entry);
+    const std::string_view name = zipNames ? zipNames->Next(given) : given ? given : "?";
     if (Libarchive().EntryFiletype(entry) != AE_IFREG ||
         Libarchive().EntryHardlink(entry) != nullptr)
       continue;
@@ -319,9 +363,8 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
     }
     ++listing.Members;
     ++listed;
-    const char* name = Libarchive().EntryPathname(entry);
     path.assign(prefix);
-    path += name ? name : "?";
+    path += name;
 
     bool whole = false;
     const bool readable = ReadHead(reader, listing, held, whole);

@@ -676,6 +676,22 @@ TEST(ContainerTest, HostileArchivesEndTheirListingInBounds) {
   }
 }
 
+TEST(ContainerTest, ZipMembersKeepTheNamesTheirDirectoryStores) {
+  // libarchive turns a backslash into a slash, and in the C locale gives no
+  // name for one that is not ASCII.
+  const std::vector<std::string> names = {"back\\x0aslash.txt", "caf\xC3\xA9.txt", "dir/a.txt"};
+  std::vector<ZipEntry> entries;
+  for (const std::string& name : names) entries.push_back({name, "x"});
+  const std::string bytes = BuildZip(entries).Bytes;
+  MemorySource source(bytes);
+  MemberList list;
+  std::string problem;
+  ASSERT_TRUE(ListMembers(source, list, problem));
+  std::vector<std::string> paths;
+  for (const auto& member : list.Members) paths.push_back(member.Path);
+  EXPECT_EQ(paths, names);
+}
+
 TEST(ContainerTest, ASinkThatTakesNoMoreEndsTheListing) {
   const std::string bytes = Fixture("nested-bomb.zip");
   MemorySource source(bytes);
