@@ -196,10 +196,11 @@ std::uint64_t HeaderCost(archive_entry* entry) {
 
 // Hands Sink the member just read (Held, of Entry at Path) and lists the
 // archive it is, if it is one; false once the listing is to stop.
-bool TakeMember(archive* reader, Listing& listing, const std::string& path, int depth,
-                std::string& held, bool whole, std::uint64_t length) {
+bool TakeMember(archive* reader, Listing& listing, const std::string& path, std::string_view name,
+                int depth, std::string& held, bool whole, std::uint64_t length) {
   Member member;
   member.Path = path;
+  member.Name = name;
   member.Bytes = held;
   member.Whole = whole;
   member.Length = whole ? held.size() : length;
@@ -255,7 +256,7 @@ void ListPastStop(ByteSource& bytes, std::string_view prefix, int depth, std::si
     }
     ++listing.Members;
     path.assign(prefix);
-    path += entry.Name;
+    AppendMemberName(path, entry.Name);
     const std::uint64_t count = std::min<std::uint64_t>(
         {entry.Size, listing.Limits.WholeBytes + std::uint64_t{1}, listing.ExpansionLeft});
     held.resize(static_cast<std::size_t>(count));
@@ -263,7 +264,8 @@ void ListPastStop(ByteSource& bytes, std::string_view prefix, int depth, std::si
     listing.ExpansionLeft -= count;
     const bool whole = entry.Size <= listing.Limits.WholeBytes && count == entry.Size;
     held.resize(std::min<std::size_t>(held.size(), listing.Limits.WholeBytes));
-    if (!TakeMember(nullptr, listing, path, depth, held, whole, entry.Size)) return false;
+    if (!TakeMember(nullptr, listing, path, entry.Name, depth, held, whole, entry.Size))
+      return false;
     if (listing.ExpansionLeft == 0) {
       listing.Problem = ExpansionProblem;
       return false;
@@ -364,7 +366,7 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
     ++listing.Members;
     ++listed;
     path.assign(prefix);
-    path += name;
+    AppendMemberName(path, name);
 
     bool whole = false;
     const bool readable = ReadHead(reader, listing, held, whole);
@@ -372,7 +374,7 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
         !Libarchive().EntrySizeIsSet(entry)
             ? held.size()
             : static_cast<std::uint64_t>(std::max<la_int64_t>(0, Libarchive().EntrySize(entry)));
-    if (!TakeMember(reader, listing, path, depth, held, whole, length)) return true;
+    if (!TakeMember(reader, listing, path, name, depth, held, whole, length)) return true;
     if (readable) DrainMember(reader, listing);
     if (listing.ExpansionLeft == 0 && listing.Problem.empty()) listing.Problem = ExpansionProblem;
     if (!listing.Problem.empty()) return true;
@@ -380,6 +382,18 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
 }
 
 }  // namespace
+
+void AppendMemberName(std::string& path, std::string_view name) {
+  for (const char c : name) {
+    if (c == '#') {
+      path += "%23";
+    } else if (c == '%') {
+      path += "%25";
+    } else {
+      path += c;
+    }
+  }
+}
 
 bool LooksLikeArchive(std::string_view head) {
   return head.starts_with(std::string_view{"PK\x03\x04", 4}) ||
