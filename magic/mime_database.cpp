@@ -149,6 +149,17 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
   });
 }
 
+std::vector<std::string> MimeDatabase::EndingsOf(std::string_view type) const {
+  const std::string canonical = Canonical(type);
+  std::vector<std::string> endings;
+  for (const EndingGlob& glob : globs_) {
+    if (glob.Type != canonical) continue;
+    std::string ending = glob.Ending.substr(1);  // after its dot
+    if (std::ranges::find(endings, ending) == endings.end()) endings.push_back(std::move(ending));
+  }
+  return endings;
+}
+
 void MimeDatabase::AddAliases(std::string_view aliases) {
   ForEachLine(aliases, [&](std::string_view line) {
     std::string_view alias;

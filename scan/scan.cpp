@@ -182,7 +182,9 @@ bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile, std
 // counted for a summary.
 struct Renderer {
   explicit Renderer(const ScanSettings& settings)
-      : Analyzer(settings.Data, settings.Magic, settings.Containers) {}
+      : Analyzer(settings.Data, settings.Magic, settings.Containers) {
+    Analyzer.TellCharset(settings.Charset);
+  }
 
   scan::Analyzer Analyzer;
   Tally Counts;
