@@ -1,7 +1,6 @@
 #include "app/browse_lists.h"
 
 #include <QComboBox>
-#include <QFile>
 #include <QListWidget>
 #include <QStyle>
 #include <QStyleOptionComboBox>
@@ -9,6 +8,7 @@
 #include <algorithm>
 
 #include "app/browsing.h"
+#include "common/terminal_safe.h"
 
 namespace tarvolin {
 
@@ -54,7 +54,9 @@ bool WiderThanList(const QAbstractItemView& list, const QString& text) {
   return list.fontMetrics().horizontalAdvance(text) + margins > room;
 }
 
-QString DisplayName(const std::string& bytes) { return QFile::decodeName(ToBytes(bytes)); }
+QString DisplayName(const std::string& bytes) {
+  return QString::fromStdString(TerminalSafe(bytes));
+}
 
 std::string EntryBytes(const QListWidgetItem& item) {
   return FromBytes(item.data(BytesRole).toByteArray());
@@ -74,6 +76,8 @@ void FillDriveList(QComboBox& drive1, const std::vector<std::string>& drives) {
     drive1.addItem(icon, drive1.fontMetrics().elidedText(path, Qt::ElideMiddle, width),
                    ToBytes(root));
     drive1.setItemData(drive1.count() - 1, path, Qt::ToolTipRole);
+    // A screen reader reads the whole path, however it is cut on screen.
+    drive1.setItemData(drive1.count() - 1, path, Qt::AccessibleTextRole);
   }
 }
 

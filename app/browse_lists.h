@@ -18,7 +18,10 @@ inline constexpr int BytesRole = Qt::UserRole;
 // How far Dir1 indents an entry, in steps.
 inline constexpr int DepthRole = Qt::UserRole + 1;
 
-// A path or name for display, decoded as the system's file names are.
+// A path or name for display, as the command line's line form shows it: a
+// control or bidirectional mark, or a byte that is not UTF-8, shows as \xNN
+// and a backslash as \\, so that no name can pass for another
+// ("invoice\xe2\x80\xaegpj.exe", not "invoiceexe.jpg").
 QString DisplayName(const std::string& bytes);
 
 // The bytes an entry stands for.

@@ -144,6 +144,8 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Browse);
   for (const Placement& control : BrowsingControls) Place(control.Control, control.Rect);
   SetOuterSize(BrowseOuterSize);
+  driveCaption_->setGeometry(driveList_->geometry());
+  driveCaption_->lower();
   view_ = std::make_unique<WindowView>(*headerList_, *extensionText_, *dump_, setup_.ShowMessage);
   StartBrowsing();
   ConnectEvents();
@@ -193,6 +195,10 @@ void MainWindow::CreateControls() {
   identificationTitle_ = AddLabel(client_, "Label8", QStringLiteral(" According to"));
   headerCaption_ = AddLabel(client_, "Label9", QStringLiteral("Header(s):"));
 
+  // The drive list has no caption on screen; this one, beneath it and
+  // covered by it, names it for a screen reader, which takes a combo box's
+  // name from the label it is labelled by and reads its value on its own.
+  driveCaption_ = AddLabel(client_, "Drive1Caption", QStringLiteral("Drives:"));
   driveList_ = new QComboBox(client_);
   driveList_->setObjectName(QStringLiteral("Drive1"));
   directoryList_ = AddList(client_, "Dir1");
@@ -275,6 +281,7 @@ void MainWindow::DescribeControls() {
        QStringLiteral("The file pattern: * for any characters, ? for one, several separated "
                       "by semicolons; Enter applies it")},
       {patternCaption_, patternCaption_->text(), QStringLiteral("The caption of the file pattern")},
+      {driveCaption_, driveCaption_->text(), QStringLiteral("The caption of the drive list")},
       {identificationFrame_, QStringLiteral("According to"),
        QStringLiteral("The two verdicts on the file: by its header bytes and by its name's "
                       "ending")},
@@ -308,6 +315,7 @@ void MainWindow::DescribeControls() {
   menuBar()->setAccessibleDescription(QStringLiteral("Quit and About"));
   // The pattern's caption names its box for a screen reader.
   patternCaption_->setBuddy(patternBox_);
+  driveCaption_->setBuddy(driveList_);
 }
 
 void MainWindow::MarkFocus() {
@@ -496,6 +504,7 @@ void MainWindow::LoadWindow() {
     for (const Placement& control : BrowsingControls) {
       client_->findChild<QWidget*>(QString::fromLatin1(control.Control))->hide();
     }
+    driveCaption_->hide();
     SetOuterSize(CompactOuterSize);
     for (const LayoutPlacement& control : LayoutControls) Place(control.Control, control.Compact);
     ShowCaptionOf(commandLine);
@@ -636,6 +645,7 @@ void MainWindow::SwitchToBrowsing() {
   for (const Placement& control : BrowsingControls) {
     client_->findChild<QWidget*>(QString::fromLatin1(control.Control))->show();
   }
+  driveCaption_->show();
   SetOuterSize(BrowseOuterSize);
   for (const LayoutPlacement& control : LayoutControls) {
     if (control.Control != "Command2") Place(control.Control, control.Browse);

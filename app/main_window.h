@@ -210,6 +210,7 @@ class MainWindow final : public QMainWindow {
   QLabel* identificationTitle_ = nullptr;
   QLabel* headerCaption_ = nullptr;
   RulerLabel* ruler_ = nullptr;
+  QLabel* driveCaption_ = nullptr;
   QComboBox* driveList_ = nullptr;
   QListWidget* directoryList_ = nullptr;
   QListView* fileList_ = nullptr;

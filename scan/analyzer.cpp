@@ -15,8 +15,14 @@
 namespace tarvolin::scan {
 
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names,
-                   const ContainerSettings& containers)
+                   const ContainerSettings& containers, HashAlgorithm hash)
     : standardInput_(standardInput), names_(names), containers_(containers) {
+  // libmagic and the digest read the file through the run's own descriptor,
+  // kept open after the run, so that it is opened once.
+  if (hash != HashAlgorithm::None) {
+    digest_.emplace(hash);
+    files_.KeepOpenAfterRun(true);
+  }
   if (names_ == nullptr) return;
   files_.KeepOpenAfterRun(true);
   try {
@@ -43,6 +49,13 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head, int descripto
   if (report.Magic && head.empty() && report.Magic->Mime == "application/x-empty") {
     report.Magic->Mime = "inode/x-empty";
   }
+}
+
+void Analyzer::HashFile(FileReport& report, int descriptor) {
+  report.Digest.clear();
+  report.HashProblem.clear();
+  if (!digest_ || descriptor < 0 || report.Missing || report.Error) return;
+  if (!digest_->Of(descriptor, report.Digest, report.HashProblem)) report.Digest.clear();
 }
 
 std::string_view Analyzer::CommentOn(std::string_view mime) {
@@ -113,6 +126,7 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) AskMagic(report_, files_.Head(), files_.KeptOpen());
     if (charset_) FindCharset(report_, files_.Head(), files_.KeptOpen());
+    HashFile(report_, files_.KeptOpen());
     files_.Release();
     Type(report_, files_.Head());
     return report_;
@@ -126,6 +140,7 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   JudgeByContainer();
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
   if (charset_) FindCharset(report_, standardInput_->Data, -1);
+  HashFile(report_, -1);
   Type(report_, data.Head());
   return report_;
 }

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -11,6 +12,7 @@
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
 #include "scan/container_reading.h"
+#include "scan/file_digest.h"
 #include "scan/file_report.h"
 #include "scan/record_verdict.h"
 #include "scan/report_run.h"
@@ -35,7 +37,8 @@ class Analyzer {
  public:
   explicit Analyzer(const StandardInput* standardInput = nullptr,
                     const magic::MimeDatabase* names = nullptr,
-                    const ContainerSettings& containers = {});
+                    const ContainerSettings& containers = {},
+                    HashAlgorithm hash = HashAlgorithm::None);
   Analyzer(const Analyzer&) = delete;
   Analyzer& operator=(const Analyzer&) = delete;
   ~Analyzer();
@@ -73,6 +76,8 @@ class Analyzer {
   // libmagic's verdict: on the file open under Descriptor, or on Head when
   // there is none (standard input's data).
   void AskMagic(FileReport& report, std::string_view head, int descriptor);
+  // With --hash, the digest of the file open under Descriptor (-1: none).
+  void HashFile(FileReport& report, int descriptor);
   void JudgeByContainer();
   // The charset of the file open under Descriptor, whose head is Head, or
   // of Head alone when there is no descriptor.
@@ -96,6 +101,7 @@ class Analyzer {
   std::uint64_t walkedSerial_ = 0;
   int walkedCopy_ = -1;
   ContainerReading containers_;
+  std::optional<FileDigest> digest_;
   ContainerNameJudge containerNames_;
   MemberRecords* memberRecords_ = nullptr;
   bool charset_ = false;

@@ -89,6 +89,12 @@ struct FileReport {
   // library gave no answer or the file was not analysed).
   bool MagicAsked = false;
   std::optional<magic::MagicVerdict> Magic;
+
+  // With --hash: the whole file's digest in hexadecimal, empty where there
+  // is none (no file, a failed analysis, standard input's data, a member),
+  // and why reading the file to its end failed, if it did.
+  std::string Digest;
+  std::string HashProblem;
 };
 
 }  // namespace tarvolin::scan

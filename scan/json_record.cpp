@@ -161,6 +161,18 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
       out += "null";
     }
   }
+  if (style.Hash != HashAlgorithm::None) {
+    out += ", \"hash\": ";
+    if (report.Digest.empty()) {
+      out += "null";
+    } else {
+      out += "{\"";
+      out += NameOf(style.Hash);
+      out += "\": \"";
+      out += report.Digest;
+      out += "\"}";
+    }
+  }
   out += '}';
 }
 

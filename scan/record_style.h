@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "scan/file_digest.h"
+
 namespace tarvolin::scan {
 
 // What a record shows beyond its form.
@@ -18,6 +20,8 @@ struct RecordStyle {
   // them with --print0.
   std::string Separator = ":";
   bool NulAfterPath = false;
+  // --hash: each file is read whole for this digest, which its record shows.
+  HashAlgorithm Hash = HashAlgorithm::None;
 };
 
 }  // namespace tarvolin::scan

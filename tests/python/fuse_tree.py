@@ -4,6 +4,8 @@ mounted for the length of a test.
     /listing/       3,000 files; every READDIR after the first fails with EIO
     /interrupted    every read fails with EINTR
     /slow.gif       each read takes SLOW_READ_SECONDS
+    /late.gif       LATE_SIZE bytes whose first LATE_GOOD read well; any read
+                    past them fails with EIO, as a failing disk's do
 
 Run as a program (python3 fuse_tree.py MOUNTPOINT), it serves until it is
 unmounted; the fixture `fuse_tree` starts it, waits for the mount, and
@@ -23,6 +25,8 @@ import pytest
 LISTED_FILES = 3000
 SLOW_READ_SECONDS = 30
 CONTENT = b"GIF89a\x02\x00\x03\x00\xf7 plain enough\n"
+LATE_GOOD = 4096
+LATE_SIZE = 65536
 
 
 def listed_name(k):
@@ -44,6 +48,9 @@ def serve(mountpoint):
             if path in ("/", "/listing"):
                 return {"st_mode": stat.S_IFDIR | 0o755, "st_nlink": 2, **times}
             name = path.rsplit("/", 1)[1]
+            if path == "/late.gif":
+                return {"st_mode": stat.S_IFREG | 0o644, "st_nlink": 1, "st_size": LATE_SIZE,
+                        **times}
             if path in ("/interrupted", "/slow.gif") or (
                     path.startswith("/listing/") and name[1:5].isdigit()
                     and int(name[1:5]) < LISTED_FILES):
@@ -76,7 +83,7 @@ def serve(mountpoint):
             if path == "/listing":
                 names = [listed_name(k) for k in range(LISTED_FILES)]
             else:
-                names = ["listing", "interrupted", "slow.gif"]
+                names = ["listing", "interrupted", "slow.gif", "late.gif"]
             entries = [".", ".."] + names
             return [(name, None, k + 1) for k, name in enumerate(entries)]
 
@@ -88,6 +95,10 @@ def serve(mountpoint):
                 raise fusepy.FuseOSError(errno.EINTR)
             if path == "/slow.gif":
                 time.sleep(SLOW_READ_SECONDS)
+            if path == "/late.gif":
+                if offset + size > LATE_GOOD:
+                    raise fusepy.FuseOSError(errno.EIO)
+                return CONTENT[offset:offset + size].ljust(size, b"\0")
             return CONTENT[offset:offset + size]
 
     fusepy.FUSE(Tree(), mountpoint, foreground=True, nothreads=False, direct_io=True)

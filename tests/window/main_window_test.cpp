@@ -285,6 +285,42 @@ TEST(MainWindow, AFileInTheRootDirectoryGetsOneSeparator) {
   EXPECT_EQ(window.Main->State().FilePath, "/" + name);
 }
 
+// A name cannot pass for another: the marks that reorder or hide text show
+// as the command line's line form writes them, in the file list, the
+// directory list and the caption, and the file is still analysed by its
+// own bytes.
+TEST(MainWindow, NamesShowTheirControlAndDirectionMarksVisibly) {
+  struct NameCase {
+    const char* Name;
+    const char* Bytes;
+    const char* Shown;
+  };
+  const NameCase cases[] = {
+      {"a right-to-left override", "invoice\u202Egpj.exe", "invoice\\xe2\\x80\\xaegpj.exe"},
+      {"an isolate", "a\u2067b.txt", "a\\xe2\\x81\\xa7b.txt"},
+      {"a line break and a tab", "two\nlines\t.txt", "two\\x0alines\\x09.txt"},
+      {"a byte that is not UTF-8", "caf\xE9.gif", "caf\\xe9.gif"},
+      {"a backslash", "back\\slash", "back\\\\slash"},
+      {"plain letters of any script", "\u00E9t\u00E9.txt", "\u00E9t\u00E9.txt"},
+  };
+  for (const NameCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    testing::ScratchDirectory scratch;
+    const std::string folder = scratch.MakeDirectory(std::string("in ") + c.Bytes);
+    const std::string path = scratch.Write(std::string("in ") + c.Bytes + "/" + c.Bytes, "GIF89a");
+    Window browse("", folder);
+    EXPECT_EQ(browse.Texts("File1"), QStringList{QString::fromUtf8(c.Shown)});
+    EXPECT_TRUE(browse.Texts("Dir1").contains(QStringLiteral("in ") + QString::fromUtf8(c.Shown)));
+    browse.Select(c.Bytes);
+    EXPECT_EQ(browse.Main->State().FilePath, path);
+    EXPECT_EQ(browse.List("List2")->count(), 8);
+    Window compact(path, folder);
+    EXPECT_TRUE(
+        compact.Main->windowTitle().endsWith(QStringLiteral("/") + QString::fromUtf8(c.Shown)))
+        << compact.Main->windowTitle().toStdString();
+  }
+}
+
 TEST(MainWindow, ANameThatIsNotUtf8IsStillAnalyzed) {
   testing::ScratchDirectory scratch;
   const std::string name = "caf\xE9.gif";

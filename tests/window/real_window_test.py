@@ -109,10 +109,12 @@ def end_servers(keep_scratch=False):
 
 
 class Program:
-    """The window program on one command line, ended when the test ends."""
+    """The window program on one command line (none: the browse layout, in
+    Directory), ended when the test ends."""
 
-    def __init__(self, test, path):
-        self.process = subprocess.Popen([TARVOLIN, path], env=x_environment(),
+    def __init__(self, test, path=None, directory=None):
+        self.process = subprocess.Popen([TARVOLIN] + ([path] if path else []),
+                                        env=x_environment(), cwd=directory,
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         test.addCleanup(self.end)
 
@@ -127,6 +129,45 @@ class Program:
                                       str(self.process.pid), "--name", name_pattern).split(),
                        "a window named " + name_pattern)
         return int(out[0])
+
+
+FUSE_TREE = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "python",
+                         "fuse_tree.py")
+
+
+def mount_fuse_tree(test):
+    """The mount point of tests/python/fuse_tree.py's misbehaving tree,
+    unmounted when the test ends; skips the test where FUSE cannot be
+    mounted."""
+    if not os.path.exists("/dev/fuse"):
+        test.skipTest("FUSE is missing here: no /dev/fuse")
+    mountpoint = tempfile.mkdtemp(prefix="fuse-", dir=SCRATCH)
+    server = subprocess.Popen([sys.executable, FUSE_TREE, mountpoint],
+                              stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+    def mounted():
+        with open("/proc/self/mounts") as mounts:
+            return any(line.split()[1] == mountpoint for line in mounts)
+    deadline = time.monotonic() + 10
+    while not mounted():
+        if server.poll() is not None or time.monotonic() > deadline:
+            server.kill()
+            test.skipTest("FUSE cannot be mounted here")
+        time.sleep(0.05)
+
+    def unmount():
+        for command in (["fusermount3", "-u", "-z", mountpoint],
+                        ["fusermount", "-u", "-z", mountpoint]):
+            if shutil.which(command[0]) and subprocess.run(
+                    command, stderr=subprocess.DEVNULL, timeout=10).returncode == 0:
+                break
+        try:
+            server.wait(timeout=2)
+        except subprocess.TimeoutExpired:
+            server.kill()
+            server.wait()
+    test.addCleanup(unmount)
+    return mountpoint
 
 
 def frame_geometry(window):
@@ -158,7 +199,9 @@ PNG = b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\
 
 
 class ScreenReader(unittest.TestCase):
-    def application(self, program):
+    def application(self, program, role="frame"):
+        """The program on the accessibility bus, once it shows a window of
+        Role ("frame": the main window, "alert": a message box)."""
         import pyatspi  # Debian's python3-pyatspi
 
         def found():
@@ -166,7 +209,7 @@ class ScreenReader(unittest.TestCase):
                 if application is not None and application.get_process_id() == program.process.pid:
                     frames = [application.getChildAtIndex(i)
                               for i in range(application.childCount)]
-                    if any(f is not None and f.getRoleName() == "frame" for f in frames):
+                    if any(f is not None and f.getRoleName() == role for f in frames):
                         return application
             return None
         return wait_for(found, "the window on the accessibility bus")
@@ -212,6 +255,93 @@ class ScreenReader(unittest.TestCase):
         for name, shown in (("First 128 bytes", dump_rows), ("Header(s)", header_lines)):
             rows = [lists[name].getChildAtIndex(i).name for i in range(lists[name].childCount)]
             self.assertEqual(rows, shown, name)
+
+
+    def labels(self, application):
+        """The texts of every label in the program's windows."""
+        return [c.name for c in self.controls(application, []) if c.getRoleName() == "label"]
+
+    def test_a_folder_whose_listing_fails_part_way_says_so(self):
+        listing = os.path.join(mount_fuse_tree(self), "listing")
+        program = Program(self, directory=listing)
+        program.window("^Tarvolin$")
+        application = self.application(program, "alert")
+        told = wait_for(lambda: [t for t in self.labels(application)
+                                 if "Input/output error" in t], "the failure told")
+        self.assertIn(listing, told[0])
+
+    def test_a_read_failing_past_the_head_keeps_the_analysis(self):
+        late = os.path.join(mount_fuse_tree(self), "late.gif")
+        program = Program(self, late)
+        program.window("^Tarvolin .*late.gif$")
+        application = self.application(program)
+
+        def lists():
+            found = {c.name: c for c in self.controls(application, [])
+                     if c.getRoleName() == "list"}
+            return found if found.get("First 128 bytes") and \
+                found["First 128 bytes"].childCount == 8 else None
+        found = wait_for(lists, "the dump")
+        header = found["Header(s)"]
+        self.assertEqual(header.getChildAtIndex(0).name, "Graphics Interchange Format (gif)")
+        # No message box: libmagic's failed read costs only its own line.
+        self.assertEqual([t for t in self.labels(application) if "error" in t], [])
+
+    def test_tab_reaches_every_control_and_the_first_down_is_a_focus_move(self):
+        import pyatspi
+        folder = tempfile.mkdtemp(dir=SCRATCH)
+        for name in ("a.gif", "b.gif"):
+            with open(os.path.join(folder, name), "wb") as f:
+                f.write(PNG)
+        program = Program(self, directory=folder)
+        window = program.window("^Tarvolin v")
+        application = self.application(program)
+        x_tool("xdotool", "windowactivate", "--sync", str(window))
+
+        focused = []
+
+        def on_focus(event):
+            if event.detail1 and event.host_application and \
+                    event.host_application.get_process_id() == program.process.pid:
+                focused.append((event.source.getRoleName(), event.source.name))
+        pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+
+        def pump():
+            # Delivers the events queued on the bus so far.
+            from gi.repository import GLib
+            context = GLib.MainContext.default()
+            end = time.monotonic() + 0.3
+            while time.monotonic() < end:
+                context.iteration(False)
+                time.sleep(0.01)
+
+        def focus_name():
+            # A combo box's name is its value; the label it is labelled by
+            # names it, as a screen reader reads it.
+            for control in self.controls(application, []):
+                if control.getState().contains(pyatspi.STATE_FOCUSED):
+                    for relation in control.getRelationSet():
+                        if relation.getRelationType() == pyatspi.RELATION_LABELLED_BY:
+                            return relation.getTarget(0).name
+                    return control.name
+            return None
+        wait_for(lambda: focus_name() == "Files", "the file list focused at start")
+        pump()
+        focused.clear()
+        x_tool("xdotool", "key", "Down")
+        wait_for(lambda: (pump(), ("list item", "a.gif") in focused)[1],
+                 "a focus event for the first file")
+
+        visited = []
+        for _ in range(12):
+            x_tool("xdotool", "key", "Tab")
+            name = wait_for(focus_name, "a control with the focus")
+            if name in visited:
+                break
+            visited.append(name)
+        self.assertEqual(visited, ["Display files of type:", "Folders", "Drives:",
+                                   "Graphics Interchange Format (CompuServe GIF)",
+                                   "Header(s)", "First 128 bytes", "Files"])
 
 
 class WindowManager(unittest.TestCase):
