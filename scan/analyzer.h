@@ -78,13 +78,11 @@ class Analyzer {
   void AskMagic(FileReport& report, std::string_view head, int descriptor);
   // With --hash, the digest of the file open under Descriptor (-1: none).
   void HashFile(FileReport& report, int descriptor);
-  void JudgeByContainer();
   // The charset of the file open under Descriptor, whose head is Head, or
   // of Head alone when there is no descriptor.
   void FindCharset(FileReport& report, std::string_view head, int descriptor);
   // The file's type and the name judged by it.
   void Type(FileReport& report, std::string_view head);
-  std::string_view CommentOn(std::string_view mime);
 
   AnalysisState state_;
   PosixFileAccess files_;
@@ -101,20 +99,12 @@ class Analyzer {
   std::uint64_t walkedSerial_ = 0;
   int walkedCopy_ = -1;
   ContainerReading containers_;
+  verdict::Verdict verdict_;
   std::optional<FileDigest> digest_;
-  ContainerNameJudge containerNames_;
   MemberRecords* memberRecords_ = nullptr;
   bool charset_ = false;
   std::vector<char> charsetBytes_;
   std::uint64_t charsetBytesRead_ = 0;
-  // The database's comments on the types this worker has met.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> comments_;
 };
 
 }  // namespace tarvolin::scan

@@ -68,9 +68,10 @@ struct FileReport {
   std::size_t Members = 0;
   std::string MembersProblem;
 
-  // Which evidence made the mismatch: the header verdict first, then the
-  // container's, then libmagic's type.
-  enum class Basis { None, Header, Container, Magic };
+  // Which witness made the mismatch: the header chain's verdict, the
+  // container's directory, libmagic's type, or the database's magic (or the
+  // text test) on the content.
+  enum class Basis { None, Header, Container, Magic, Content };
   Basis MismatchBasis = Basis::None;
 
   // The file's type, content first, then the name; Typed is false when the
