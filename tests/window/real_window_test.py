@@ -331,6 +331,12 @@ class ScreenReader(unittest.TestCase):
         x_tool("xdotool", "key", "Down")
         wait_for(lambda: (pump(), ("list item", "a.gif") in focused)[1],
                  "a focus event for the first file")
+        # The row then says what the file is, not only its name.
+        files = [c for c in self.controls(application, []) if c.name == "Files"][0]
+        row = files.getChildAtIndex(0)
+        wait_for(lambda: row.description.endswith(
+            "; extension: Graphics Interchange Format (CompuServe GIF)"), "the row described")
+        self.assertTrue(row.description.startswith("Portable Network Graphics"), row.description)
 
         visited = []
         for _ in range(12):
