@@ -47,8 +47,8 @@ void SortNames(std::vector<std::string>& names) {
   const std::size_t parts =
       keyed.size() < 2 * PartFrom
           ? 1
-          : std::min<std::size_t>({4, keyed.size() / PartFrom,
-                                   std::max(1U, std::thread::hardware_concurrency())});
+          : std::min<std::size_t>(
+                {4, keyed.size() / PartFrom, std::max(1U, std::thread::hardware_concurrency())});
   std::vector<std::size_t> bounds;
   for (std::size_t part = 0; part <= parts; ++part) bounds.push_back(keyed.size() * part / parts);
   {

@@ -116,10 +116,9 @@ std::vector<std::uint32_t> RowsMatching(const std::vector<std::string>& names,
   for (std::size_t row = 0; row < names.size(); ++row) {
     const std::string& name = names[row];
     const bool hidden = !name.empty() && name.front() == '.';
-    const bool matches =
-        (anyVisible && !hidden) ||
-        std::any_of(patterns.begin(), patterns.end(),
-                    [&](std::string_view one) { return MatchesOne(name, one); });
+    const bool matches = (anyVisible && !hidden) ||
+                         std::any_of(patterns.begin(), patterns.end(),
+                                     [&](std::string_view one) { return MatchesOne(name, one); });
     if (matches) rows.push_back(static_cast<std::uint32_t>(row));
   }
   return rows;

@@ -864,8 +864,7 @@ void MainWindow::RereadLists() {
 
 void MainWindow::RefillKeepingSelection(const std::vector<std::string>& files) {
   const int selected = SelectedFileRow();
-  const std::string name =
-      selected < 0 ? std::string() : fileModel_->Name(selected);
+  const std::string name = selected < 0 ? std::string() : fileModel_->Name(selected);
   const QSignalBlocker quiet(fileList_->selectionModel());
   ShowFiles(files);
   const int row = name.empty() ? -1 : fileModel_->RowOf(name);
