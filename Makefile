@@ -60,7 +60,7 @@ check-format: test-deps
 # clang-tidy over the clang build's compile database (make test builds it),
 # with the checks of .clang-tidy: every file of ours but the probes of the
 # include fences, which are meant not to compile. Only the findings are shown.
-TIDY_FILES = ^(?!.*/tests/fence/)$(CURDIR)/(analysis|app|bench|cli|common|container|fuzz|identify|magic|python|scan|tests)/
+TIDY_FILES = ^(?!.*/tests/fence/)$(CURDIR)/(analysis|app|bench|cli|common|container|fuzz|identify|magic|model|python|scan|tests)/
 tidy: test-deps
 	@run-clang-tidy -p build/clang -j $(JOBS) -quiet '$(TIDY_FILES)' > build/clang-tidy.log 2>&1 \
 	  && echo "clang-tidy: clean" \
@@ -77,3 +77,4 @@ fuzz-smoke: test-deps
 	fuzz/run.sh build/fuzz/fuzz/analyze_fuzzer 60
 	fuzz/run.sh build/fuzz/fuzz/container_fuzzer 45 tests/containers 65536 1100
 	fuzz/run.sh build/fuzz/fuzz/sniff_fuzzer 30 fuzz/sniff_corpus
+	fuzz/run.sh build/fuzz/fuzz/model_fuzzer 30 fuzz/model_corpus 10000

@@ -42,6 +42,7 @@
 #include "app/window_icon.h"
 #include "app/window_view.h"
 #include "identify/extension/describe_extension.h"
+#include "magic/magic_library.h"
 #include "version.h"
 
 namespace tarvolin {
@@ -691,9 +692,8 @@ struct MainWindow::AnalysisOutcome {
   AnalysisEnd End = AnalysisEnd::Failed;
   // The head the run read, for the second opinion.
   std::string Head;
-  // The records' type of an analysed file.
+  // The judge's type of an analysed file, and libmagic's description.
   QString Type;
-  // libmagic's description of it.
   QString Magic;
 };
 
@@ -719,12 +719,18 @@ void MainWindow::RunAnalysis() {
     auto* posix = dynamic_cast<PosixFileAccess*>(files.get());
     if (posix != nullptr) posix->KeepOpenAfterRun(true);
     AnalysisRun run{outcome->State, outcome->Results, *files};
-    outcome->End = AnalyzeFile(run);
+    ContainerWitness container;
+    outcome->End = AnalyzeFile(run, container);
     // The head stays after the run closed the file.
     outcome->Head.assign(files->Head());
     if (outcome->End == AnalysisEnd::Analyzed) {
-      outcome->Type = FileTypeText(outcome->State, outcome->Head);
-      outcome->Magic = opinion->Describe(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+      // Every witness the window has, asked as `tarvolin-cli --magic` asks them.
+      const auto magic = opinion->Ask(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+      std::optional<verdict::MagicAnswer> answer;
+      if (magic) answer = verdict::MagicAnswer{magic->Mime, magic->Description};
+      outcome->Type = FileTypeText(FileVerdict(outcome->State, outcome->Head, container.Mime(),
+                                               container.Description(), answer));
+      outcome->Magic = SecondOpinion::Shown(magic);
     }
     if (posix != nullptr) posix->Release();
     return [this, outcome] { ShowAnalysis(*outcome); };

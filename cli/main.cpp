@@ -18,6 +18,7 @@
 #include "common/sanitizers.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "scan/file_digest.h"
 #include "scan/output.h"
 #include "scan/path_source.h"
 #include "scan/scan.h"
@@ -96,6 +97,7 @@ struct Request {
   bool Long = false;
   bool Csv = false;
   bool NoDump = false;
+  std::string Hash;
   bool Nul = false;
   bool Magic = false;
   bool Progress = false;
@@ -156,6 +158,11 @@ void DefineOptions(CLI::App& app, Request& request) {
   app.add_flag("--members", scan.Containers.Members,
                "After each ZIP, tar (plain or compressed), 7z or cab, a record for each of its "
                "members, as ARCHIVE#member, nested archives three deep");
+  app.add_option("--hash", request.Hash,
+                 "Read each file to its end for its digest: md5, sha1, sha256 or xxh128 "
+                 "(JSON: \"hash\")")
+      ->type_name("ALG")
+      ->check(CLI::IsMember({"md5", "sha1", "sha256", "xxh128"}));
   app.add_flag("--magic", request.Magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");
   CLI::Option* progress =
@@ -212,6 +219,7 @@ void SettleScan(Request& request) {
               : summaryAlone ? OutputForm::Nothing
                              : OutputForm::Line;
   scan.Style.Dump = !request.NoDump;
+  if (!request.Hash.empty()) scan.Style.Hash = *HashAlgorithmNamed(request.Hash);
   scan.Jobs = request.Jobs != 0 ? request.Jobs : std::max(1U, std::thread::hardware_concurrency());
   // A recursive scan on several workers lists its directories ahead on
   // threads of their own, so that the walk keeps up with the workers.

@@ -18,10 +18,11 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-# libmagic (by --magic and the window) and libarchive (by -z and --members)
-# are opened at run time, so the linked libraries dpkg-shlibdeps reads do not
-# show them; their packages are named here.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmagic1, libarchive13")
+# libmagic (by --magic and the window), libarchive (by -z and --members) and
+# OpenBLAS (by the content model) are opened at run time, so the linked
+# libraries dpkg-shlibdeps reads do not show them; their packages are named
+# here. libopenblas0 is Debian's choice among its builds of OpenBLAS.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmagic1, libarchive13, libopenblas0")
 set(CPACK_STRIP_FILES ON)
 
 # Lines of a description as CPack takes them: the summary first, then the

@@ -426,6 +426,8 @@ def arguments_of(argv: list[str] | None) -> argparse.Namespace:
     scan.add_argument("-z", "--uncompress", action="store_true",
                       help="look inside compressed files")
     scan.add_argument("--members", action="store_true", help="a record for each archive member")
+    scan.add_argument("--hash", choices=["md5", "sha1", "sha256", "xxh128"],
+                      help="each file's digest, read to its end")
     return parser.parse_args(argv)
 
 
@@ -434,6 +436,8 @@ def scan_options(arguments: argparse.Namespace) -> list[str]:
                                             ("--magic", arguments.magic),
                                             ("-z", arguments.uncompress),
                                             ("--members", arguments.members)) if given]
+    if arguments.hash:
+        options += ["--hash", arguments.hash]
     return options + ["-j", str(arguments.jobs)]
 
 

@@ -87,7 +87,8 @@ const MimeDatabase& MimeDatabase::System() {
 }
 
 void MimeDatabase::DropGlobsOf(std::string_view type) {
-  std::erase_if(globs_, [&](const EndingGlob& glob) { return glob.Type == type; });
+  const std::string prefix = std::string(type) + '\n';
+  std::erase_if(seenGlobs_, [&](const std::string& seen) { return seen.starts_with(prefix); });
   for (GlobTable* table : {&names_, &caseSensitiveNames_, &endings_, &caseSensitiveEndings_}) {
     for (auto& [text, types] : *table)
       std::erase_if(types, [&](const WeightedType& is) { return is.Type == type; });
@@ -121,6 +122,13 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
       DropGlobsOf(type);
       return;
     }
+    // A type may list one pattern twice, with its case mattering and not
+    // ("*.C" for C++): the first line read stands, as the desktop's readers
+    // keep it, so that "*.C" does not claim every ".c".
+    std::string seen(type);
+    seen += '\n';
+    seen += pattern;
+    if (!seenGlobs_.insert(std::move(seen)).second) return;
     bool caseSensitive = false;
     while (!flags.empty()) {
       const std::size_t comma = flags.find(',');
@@ -141,11 +149,6 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
     } else {
       patterns_.push_back({is, key, caseSensitive});
     }
-    const bool ending = pattern.size() > 2 && pattern.starts_with("*.") && anyEnding;
-    if (!ending) return;
-    const std::string_view text = pattern.substr(1);
-    globs_.push_back(
-        {std::string(type), caseSensitive ? std::string(text) : LowerAscii(text), caseSensitive});
   });
 }
 
@@ -180,13 +183,21 @@ void MimeDatabase::AddTypes(std::string_view types) {
 }
 
 std::vector<std::string> MimeDatabase::TypesOfEnding(std::string_view name) const {
-  const std::string lower = LowerAscii(name);
   std::vector<std::string> types;
-  for (const EndingGlob& glob : globs_) {
-    // A name that is nothing but the ending (".gz") has no ending.
-    const std::string_view text = glob.CaseSensitive ? name : std::string_view(lower);
-    if (text.size() <= glob.Ending.size() || !text.ends_with(glob.Ending)) continue;
-    if (std::find(types.begin(), types.end(), glob.Type) == types.end()) types.push_back(glob.Type);
+  const auto take = [&](const GlobTable& table, std::string_view ending) {
+    const auto entry = table.find(ending);
+    if (entry == table.end()) return;
+    for (const WeightedType& is : entry->second) {
+      if (std::find(types.begin(), types.end(), is.Type) == types.end()) types.push_back(is.Type);
+    }
+  };
+  const std::string lower = LowerAscii(name);
+  // Every ending from each dot on, shortest first; a name that is nothing
+  // but the ending (".gz") has no ending.
+  for (std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0;
+       dot = name.rfind('.', dot - 1)) {
+    take(endings_, std::string_view(lower).substr(dot));
+    take(caseSensitiveEndings_, name.substr(dot));
   }
   return types;
 }

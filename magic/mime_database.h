@@ -76,13 +76,6 @@ class MimeDatabase {
   bool Related(std::string_view first, std::string_view second) const;
 
  private:
-  // A glob "*.ending": the text after its "*", and how to compare it.
-  struct EndingGlob {
-    std::string Type;
-    std::string Ending;
-    bool CaseSensitive;
-  };
-
   // A glob of any kind, for typing a name: the type and its weight.
   struct WeightedType {
     std::string Type;
@@ -106,7 +99,8 @@ class MimeDatabase {
 
   std::vector<std::string> directories_;  // most important first
   bool found_ = false;                    // any of the files, anywhere
-  std::vector<EndingGlob> globs_;
+  // "type\npattern" of every glob read, so that a repeated one is dropped.
+  std::unordered_set<std::string> seenGlobs_;
   // Whole names and the text of "*X" endings, in small letters unless the
   // glob's case matters.
   GlobTable names_;

@@ -14,8 +14,14 @@
 namespace tarvolin::scan {
 
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names,
-                   const ContainerSettings& containers)
+                   const ContainerSettings& containers, HashAlgorithm hash)
     : standardInput_(standardInput), names_(names), containers_(containers) {
+  // libmagic and the digest read the file through the run's own descriptor,
+  // kept open after the run, so that it is opened once.
+  if (hash != HashAlgorithm::None) {
+    digest_.emplace(hash);
+    files_.KeepOpenAfterRun(true);
+  }
   if (names_ == nullptr) return;
   files_.KeepOpenAfterRun(true);
   try {
@@ -44,24 +50,15 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head, int descripto
   }
 }
 
-std::string_view Analyzer::CommentOn(std::string_view mime) {
-  auto comment = comments_.find(mime);
-  if (comment == comments_.end())
-    comment = comments_.emplace(mime, magic::MimeDatabase::System().Comment(mime)).first;
-  return comment->second;
+void Analyzer::HashFile(FileReport& report, int descriptor) {
+  report.Digest.clear();
+  report.HashProblem.clear();
+  if (!digest_ || descriptor < 0 || report.Missing || report.Error) return;
+  if (!digest_->Of(descriptor, report.Digest, report.HashProblem)) report.Digest.clear();
 }
 
 void Analyzer::Type(FileReport& report, std::string_view head) {
-  TypeInto(report, state_.FileName, head);
-  if (report.Typed && report.TypeDescription.empty())
-    report.TypeDescription.assign(CommentOn(magic::DatabaseName(report.TypeMime)));
-}
-
-void Analyzer::JudgeByContainer() {
-  // Without --magic, the system's database is loaded on the first container
-  // whose name it has to judge.
-  if (!report_.Container.Found()) return;
-  containerNames_.Judge(report_, names_, state_.FileName);
+  JudgeRecord(report, state_.FileName, head, verdict_);
 }
 
 Analyzer::~Analyzer() { CloseDescriptors(); }
@@ -108,12 +105,10 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_, &containers_);
-    JudgeByContainer();
     // The head the run read stays after the run, as long as the file was.
-    if (names_ != nullptr) {
-      AskMagic(report_, files_.Head(), files_.KeptOpen());
-      files_.Release();
-    }
+    if (names_ != nullptr) AskMagic(report_, files_.Head(), files_.KeptOpen());
+    HashFile(report_, files_.KeptOpen());
+    files_.Release();
     Type(report_, files_.Head());
     return report_;
   }
@@ -123,8 +118,8 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   data.Add(std::string(path), standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_, &containers_);
-  JudgeByContainer();
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
+  HashFile(report_, -1);
   Type(report_, data.Head());
   return report_;
 }
@@ -134,8 +129,7 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view
   ContainerReading containers(ContainerSettings{});
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
-  if (report.Container.Found()) ContainerNameJudge().Judge(report, nullptr, state.FileName);
-  TypeFile(report, state.FileName, files.Head());
+  JudgeRecord(report, state.FileName, files.Head());
   return report;
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -10,6 +11,7 @@
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
 #include "scan/container_reading.h"
+#include "scan/file_digest.h"
 #include "scan/file_report.h"
 #include "scan/record_verdict.h"
 #include "scan/report_run.h"
@@ -34,7 +36,8 @@ class Analyzer {
  public:
   explicit Analyzer(const StandardInput* standardInput = nullptr,
                     const magic::MimeDatabase* names = nullptr,
-                    const ContainerSettings& containers = {});
+                    const ContainerSettings& containers = {},
+                    HashAlgorithm hash = HashAlgorithm::None);
   Analyzer(const Analyzer&) = delete;
   Analyzer& operator=(const Analyzer&) = delete;
   ~Analyzer();
@@ -68,10 +71,10 @@ class Analyzer {
   // libmagic's verdict: on the file open under Descriptor, or on Head when
   // there is none (standard input's data).
   void AskMagic(FileReport& report, std::string_view head, int descriptor);
-  void JudgeByContainer();
+  // With --hash, the digest of the file open under Descriptor (-1: none).
+  void HashFile(FileReport& report, int descriptor);
   // The file's type and the name judged by it.
   void Type(FileReport& report, std::string_view head);
-  std::string_view CommentOn(std::string_view mime);
 
   AnalysisState state_;
   PosixFileAccess files_;
@@ -88,16 +91,9 @@ class Analyzer {
   std::uint64_t walkedSerial_ = 0;
   int walkedCopy_ = -1;
   ContainerReading containers_;
-  ContainerNameJudge containerNames_;
+  verdict::Verdict verdict_;
+  std::optional<FileDigest> digest_;
   MemberRecords* memberRecords_ = nullptr;
-  // The database's comments on the types this worker has met.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> comments_;
 };
 
 }  // namespace tarvolin::scan

@@ -164,8 +164,7 @@ void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length,
   } else if (container::IsTarHeader(bytes)) {
     TakeType("application/x-tar", report.Container);
   }
-  if (report.Container.Found()) names_.Judge(report, nullptr, heldState_.FileName);
-  TypeFile(report, heldState_.FileName, held.Head());
+  JudgeRecord(report, heldState_.FileName, held.Head(), verdict_);
 }
 
 }  // namespace tarvolin::scan

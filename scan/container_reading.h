@@ -60,7 +60,7 @@ class ContainerReading final : public FurtherReading {
   FileReport memberReport_;
   FileReport innerReport_;
   std::string memberPath_;
-  ContainerNameJudge names_;
+  verdict::Verdict verdict_;
 };
 
 }  // namespace tarvolin::scan

@@ -67,9 +67,10 @@ struct FileReport {
   std::size_t Members = 0;
   std::string MembersProblem;
 
-  // Which evidence made the mismatch: the header verdict first, then the
-  // container's, then libmagic's type.
-  enum class Basis { None, Header, Container, Magic };
+  // Which witness made the mismatch: the header chain's verdict, the
+  // container's directory, libmagic's type, or the database's magic (or the
+  // text test) on the content.
+  enum class Basis { None, Header, Container, Magic, Content };
   Basis MismatchBasis = Basis::None;
 
   // The file's type, content first, then the name; Typed is false when the
@@ -83,6 +84,12 @@ struct FileReport {
   // library gave no answer or the file was not analysed).
   bool MagicAsked = false;
   std::optional<magic::MagicVerdict> Magic;
+
+  // With --hash: the whole file's digest in hexadecimal, empty where there
+  // is none (no file, a failed analysis, standard input's data, a member),
+  // and why reading the file to its end failed, if it did.
+  std::string Digest;
+  std::string HashProblem;
 };
 
 }  // namespace tarvolin::scan

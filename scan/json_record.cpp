@@ -147,6 +147,9 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
       case FileReport::Basis::Magic:
         out += "\"magic\"";
         break;
+      case FileReport::Basis::Content:
+        out += "\"content\"";
+        break;
     }
   }
   if (report.MagicAsked) {
@@ -159,6 +162,18 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
       out += '}';
     } else {
       out += "null";
+    }
+  }
+  if (style.Hash != HashAlgorithm::None) {
+    out += ", \"hash\": ";
+    if (report.Digest.empty()) {
+      out += "null";
+    } else {
+      out += "{\"";
+      out += NameOf(style.Hash);
+      out += "\": \"";
+      out += report.Digest;
+      out += "\"}";
     }
   }
   out += '}';

@@ -72,6 +72,17 @@ void AppendLong(std::string& out, const FileReport& report, const RecordStyle& s
     }
     out += '\n';
   }
+  if (style.Hash != HashAlgorithm::None) {
+    out += "  Digest (";
+    out += NameOf(style.Hash);
+    out += "):\n    ";
+    if (report.Digest.empty()) {
+      out += '-';
+    } else {
+      out += report.Digest;
+    }
+    out += '\n';
+  }
   if (report.Error) {
     out += "  Error:\n    ";
     AppendTerminalSafe(out, *report.Error);

@@ -102,6 +102,15 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
     // and CSV forms have no room for it, so it is told after the members.
     const bool recordTellsMembers =
         settings.Form == OutputForm::Json || settings.Form == OutputForm::Long;
+    // A file read to its end for its digest that failed part-way is a file
+    // not surveyed: told, and counted in the exit status.
+    if (!report.HashProblem.empty()) {
+      ++batch.Unanalyzed;
+      batch.Notices.push_back({batch.Output.size(), report.Path +
+                                                        ": cannot be read to its end "
+                                                        "for its digest: " +
+                                                        report.HashProblem});
+    }
     if (!report.MembersProblem.empty() && !recordTellsMembers) {
       batch.Notices.push_back({batch.Output.size(),
                                report.Path + ": members not all listed: " + report.MembersProblem});
@@ -182,7 +191,7 @@ bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile, std
 // counted for a summary.
 struct Renderer {
   explicit Renderer(const ScanSettings& settings)
-      : Analyzer(settings.Data, settings.Magic, settings.Containers) {}
+      : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash) {}
 
   scan::Analyzer Analyzer;
   Tally Counts;

@@ -10,6 +10,11 @@ packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core
 # zlib inflates the entries a ZIP's type is read from; libarchive reads the
 # members of archives and the compressed streams.
 packages+=(zlib1g-dev libarchive-dev)
+# nettle and xxHash give --hash its digests.
+packages+=(nettle-dev libxxhash-dev)
+# The content model: its graph is read at build time by Debian's python3-onnx,
+# and its forward pass runs on OpenBLAS, opened at run time.
+packages+=(python3 python3-onnx python3-numpy libopenblas0)
 if [ "${1:-run}" = test ]; then
   # The sanitizer and fuzz builds use clang's runtime; the GUI check uses Xvfb.
   # clang-tidy is make test's static check.
@@ -31,6 +36,11 @@ if [ "${1:-run}" = test ]; then
   packages+=(fuse3 python3-fusepy)
   # The container benchmark measures the own OLE2 reader against libgsf's.
   packages+=(libgsf-1-dev)
+  # The digest benchmark weighs OpenSSL's libcrypto against nettle; the
+  # digest test checks against xxhsum, and counts opens with strace.
+  packages+=(libssl-dev xxhash strace)
+  # The content model's benchmark weighs OpenBLAS against Eigen.
+  packages+=(libeigen3-dev)
 fi
 if [ "${1:-run}" = package ]; then
   # CPack finds the libraries the programs need with dpkg-shlibdeps (and file),
