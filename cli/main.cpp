@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "common/sanitizers.h"
@@ -350,10 +351,23 @@ int main(int argc, char** argv) {
   AllowDescriptorsUpToTheHardLimit();
   // Whatever a run cannot get (memory, a thread, a database the library
   // refuses) is said once and fails the run, never ends it in an abort.
+  const auto run = [&]() noexcept {
+    try {
+      return Run(argc, argv);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "tarvolin-cli: %s\n", failure.what());
+      return 1;
+    }
+  };
+  // The run goes on a thread of its own, with the stack every worker has:
+  // the main thread's is as large as the limit on stacks says (ulimit -s),
+  // and one of a few KiB is too small for libmagic's rules. Where no thread
+  // can be had, the main thread runs it.
+  int status = 1;
   try {
-    return Run(argc, argv);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "tarvolin-cli: %s\n", failure.what());
-    return 1;
+    std::thread([&] { status = run(); }).join();
+  } catch (const std::system_error&) {
+    status = run();
   }
+  return status;
 }

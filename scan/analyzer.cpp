@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "common/path_name.h"
 #include "magic/name_claims.h"
@@ -97,12 +98,14 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
       if (walkedSerial_ != listing.Directory->Serial()) {
         if (walkedCopy_ >= 0) ::close(walkedCopy_);
         walkedCopy_ = listing.Directory->OpenInOwnTable();
+        // Out of descriptors, say: the file fails with that reason.
+        walkedCopyError_ = walkedCopy_ >= 0 ? 0 : errno;
         walkedSerial_ = walkedCopy_ >= 0 ? listing.Directory->Serial() : 0;
       }
       directory = walkedCopy_;
     }
     files_.OpenAsListed({directory, listing.Directory->Device(), listing.Inode,
-                         listing.FollowedLink, listing.ListedRegular});
+                         listing.FollowedLink, directory < 0 ? walkedCopyError_ : 0});
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_, &containers_);
