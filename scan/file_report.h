@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "container/identify_container.h"
 #include "identify/header/format.h"
@@ -60,6 +61,11 @@ struct FileReport {
   // The file's type, and whether its name fits it; no MIME type when the file
   // was not analysed. The texts keep their storage from file to file.
   verdict::Verdict Type;
+
+  // With --mime or --mime-encoding only: the character set of the file's
+  // start, by file(1)'s names ("us-ascii", "utf-8", "binary"); empty when it
+  // was not asked or the file was not analysed.
+  std::string_view Charset;
 
   // With --magic only: libmagic was asked, and what it said (nothing when the
   // library gave no answer or the file was not analysed).
