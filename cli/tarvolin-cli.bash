@@ -19,6 +19,10 @@ _comp_tarvolin_cli()
             # I/N: numbers only the caller knows.
             return
             ;;
+        --report)
+            _filedir html
+            return
+            ;;
         --hash)
             COMPREPLY=($(compgen -W "md5 sha1 sha256 xxh128" -- "$cur"))
             return
@@ -35,7 +39,7 @@ _comp_tarvolin_cli()
         local options="-h --help --version --json -l --long --csv -b --brief
             --mime-type --no-dump --summary -r --recursive -x --one-file-system
             -L --dereference -f --files-from -0 --null -j --jobs --shard --mismatch
-            -z --uncompress --members --magic --progress --no-progress --hash"
+            -z --uncompress --members --magic --progress --no-progress --hash --report"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

@@ -64,6 +64,9 @@ class Analyzer {
   // archive is read, before the archive's own record is returned.
   void SetMemberRecords(MemberRecords* records) { memberRecords_ = records; }
 
+  // Gives every report of a file on disk its size and time of last change.
+  void RecordStatus(bool record) { files_.RecordStatus(record); }
+
   // The bytes its analyses have read from files so far.
   std::uint64_t BytesRead() const { return files_.BytesRead(); }
 
