@@ -36,6 +36,8 @@ struct ScanSettings {
   ContainerSettings Containers;
   // --report: every record is counted for a survey (ScanTotals::Surveyed).
   bool Survey = false;
+  // Each report tells its file's charset (--mime, --mime-encoding).
+  bool Charset = false;
 };
 
 struct ScanTotals {
