@@ -123,6 +123,8 @@ std::string_view BasisOf(FileReport::Basis basis) {
       return "container";
     case FileReport::Basis::Magic:
       return "magic";
+    case FileReport::Basis::Content:
+      return "content";
     case FileReport::Basis::None:
       break;
   }
