@@ -16,6 +16,7 @@
 #include "container/libarchive_calls.h"
 #include "container/tar_header.h"
 #include "container/tar_walk.h"
+#include "container/zip_directory.h"
 
 namespace tarvolin::container {
 
@@ -195,10 +196,11 @@ std::uint64_t HeaderCost(archive_entry* entry) {
 
 // Hands Sink the member just read (Held, of Entry at Path) and lists the
 // archive it is, if it is one; false once the listing is to stop.
-bool TakeMember(archive* reader, Listing& listing, const std::string& path, int depth,
-                std::string& held, bool whole, std::uint64_t length) {
+bool TakeMember(archive* reader, Listing& listing, const std::string& path, std::string_view name,
+                int depth, std::string& held, bool whole, std::uint64_t length) {
   Member member;
   member.Path = path;
+  member.Name = name;
   member.Bytes = held;
   member.Whole = whole;
   member.Length = whole ? held.size() : length;
@@ -254,7 +256,7 @@ void ListPastStop(ByteSource& bytes, std::string_view prefix, int depth, std::si
     }
     ++listing.Members;
     path.assign(prefix);
-    path += entry.Name;
+    AppendMemberName(path, entry.Name);
     const std::uint64_t count = std::min<std::uint64_t>(
         {entry.Size, listing.Limits.WholeBytes + std::uint64_t{1}, listing.ExpansionLeft});
     held.resize(static_cast<std::size_t>(count));
@@ -262,7 +264,8 @@ void ListPastStop(ByteSource& bytes, std::string_view prefix, int depth, std::si
     listing.ExpansionLeft -= count;
     const bool whole = entry.Size <= listing.Limits.WholeBytes && count == entry.Size;
     held.resize(std::min<std::size_t>(held.size(), listing.Limits.WholeBytes));
-    if (!TakeMember(nullptr, listing, path, depth, held, whole, entry.Size)) return false;
+    if (!TakeMember(nullptr, listing, path, entry.Name, depth, held, whole, entry.Size))
+      return false;
     if (listing.ExpansionLeft == 0) {
       listing.Problem = ExpansionProblem;
       return false;
@@ -270,6 +273,42 @@ void ListPastStop(ByteSource& bytes, std::string_view prefix, int depth, std::si
     return true;
   });
 }
+
+// The names of a ZIP's entries as its central directory stores them, for
+// those libarchive gives otherwise: it turns every backslash into a slash,
+// and gives no name at all for a UTF-8 one it cannot convert to the locale's
+// character set. Each is told by the order of libarchive's seekable reader,
+// which gives the entries by the offsets of their local headers, and only
+// where the two agree on all but those changes.
+class StoredZipNames {
+ public:
+  explicit StoredZipNames(ByteSource& bytes) {
+    if (!directory_.Read(bytes)) return;
+    for (const ZipDirectory::Entry& entry : directory_.Entries()) entries_.push_back(&entry);
+    std::stable_sort(entries_.begin(), entries_.end(), [](const auto* a, const auto* b) {
+      return a->LocalHeaderOffset < b->LocalHeaderOffset;
+    });
+  }
+
+  // The stored name of the entry libarchive gives next, as Given; Given when
+  // it cannot be told.
+  std::string_view Next(const char* given) {
+    const std::size_t k = next_++;
+    if (k >= entries_.size()) return given ? given : "?";
+    const std::string_view stored = entries_[k]->Name;
+    if (given == nullptr) return stored.empty() ? "?" : stored;
+    const std::string_view named = given;
+    const bool same = named.size() == stored.size() &&
+                      std::equal(named.begin(), named.end(), stored.begin(),
+                                 [](char n, char s) { return n == s || (n == '/' && s == '\\'); });
+    return same ? stored : named;
+  }
+
+ private:
+  ZipDirectory directory_;
+  std::vector<const ZipDirectory::Entry*> entries_;
+  std::size_t next_ = 0;
+};
 
 // Lists the members of Reader's archive; false when not even a first header
 // could be read and no format was found: no format reads the stream, and
@@ -288,6 +327,7 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
     if (bytes != nullptr && tar && IsTarHeader(bytes->Head()))
       ListPastStop(*bytes, prefix, depth, listed, listing);
   };
+  std::unique_ptr<StoredZipNames> zipNames;
   for (;;) {
     const int status = Libarchive().ReadNextHeader(reader, &entry);
     if (status == ARCHIVE_EOF) {
@@ -307,8 +347,14 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
       // to tell, the compressed tar's as much as the plain one's.
       return !first || Libarchive().Format(reader) != 0;
     }
+    // The format is known for certain once a header is read.
+    if (first && bytes != nullptr &&
+        (Libarchive().Format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP)
+      zipNames = std::make_unique<StoredZipNames>(*bytes);
     first = false;
     if (!CountHeader(HeaderCost(entry), listing)) return true;
+    const char* given = Libarchive().EntryPathname(entry);
+    const std::string_view name = zipNames ? zipNames->Next(given) : given ? given : "?";
     if (Libarchive().EntryFiletype(entry) != AE_IFREG ||
         Libarchive().EntryHardlink(entry) != nullptr)
       continue;
@@ -319,9 +365,8 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
     }
     ++listing.Members;
     ++listed;
-    const char* name = Libarchive().EntryPathname(entry);
     path.assign(prefix);
-    path += name ? name : "?";
+    AppendMemberName(path, name);
 
     bool whole = false;
     const bool readable = ReadHead(reader, listing, held, whole);
@@ -329,7 +374,7 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
         !Libarchive().EntrySizeIsSet(entry)
             ? held.size()
             : static_cast<std::uint64_t>(std::max<la_int64_t>(0, Libarchive().EntrySize(entry)));
-    if (!TakeMember(reader, listing, path, depth, held, whole, length)) return true;
+    if (!TakeMember(reader, listing, path, name, depth, held, whole, length)) return true;
     if (readable) DrainMember(reader, listing);
     if (listing.ExpansionLeft == 0 && listing.Problem.empty()) listing.Problem = ExpansionProblem;
     if (!listing.Problem.empty()) return true;
@@ -337,6 +382,18 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
 }
 
 }  // namespace
+
+void AppendMemberName(std::string& path, std::string_view name) {
+  for (const char c : name) {
+    if (c == '#') {
+      path += "%23";
+    } else if (c == '%') {
+      path += "%25";
+    } else {
+      path += c;
+    }
+  }
+}
 
 bool LooksLikeArchive(std::string_view head) {
   return head.starts_with(std::string_view{"PK\x03\x04", 4}) ||

@@ -13,8 +13,11 @@ namespace tarvolin::container {
 // its first bytes held.
 struct Member {
   // Its path inside the outermost archive: "dir/file.txt", or through the
-  // archives it is nested in, "inner.zip#dir/file.txt".
+  // archives it is nested in, "inner.zip#dir/file.txt". A "#" or "%" in a
+  // name is written "%23" or "%25", so that no name can pass for a nesting.
   std::string_view Path;
+  // Its own name, exactly as its archive stores it.
+  std::string_view Name;
   // Its first bytes: all of it when Whole.
   std::string_view Bytes;
   // Its length as the archive gives it (the bytes held, when Whole).
@@ -56,6 +59,9 @@ struct MemberLimits {
 // fails in the readers, short of the file's own reads, is the Problem too.
 bool ListMembers(ByteSource& source, MemberSink& sink, std::string& problem,
                  const MemberLimits& limits = {});
+
+// Appends Name to a member's path, "#" and "%" written "%23" and "%25".
+void AppendMemberName(std::string& path, std::string_view name);
 
 // Head starts the way a ZIP, tar, 7z, cab or a compressed file does.
 bool LooksLikeArchive(std::string_view head);

@@ -466,6 +466,7 @@ class MemberList final : public MemberSink {
  public:
   struct Told {
     std::string Path;
+    std::string Name;
     std::string Start;
     std::uint64_t Length;
     bool Whole;
@@ -475,8 +476,9 @@ class MemberList final : public MemberSink {
   // Takes no more than this many, refusing the rest.
   std::size_t Most = SIZE_MAX;
   void TakeMember(const Member& member) override {
-    Members.push_back({std::string(member.Path), std::string(member.Bytes.substr(0, 16)),
-                       member.Length, member.Whole, member.Depth});
+    Members.push_back({std::string(member.Path), std::string(member.Name),
+                       std::string(member.Bytes.substr(0, 16)), member.Length, member.Whole,
+                       member.Depth});
   }
   std::string_view Refusal() const override {
     return Members.size() < Most ? "" : "the sink is full";
@@ -673,6 +675,31 @@ TEST(ContainerTest, HostileArchivesEndTheirListingInBounds) {
       EXPECT_EQ(problem, c.Problem);
     }
     for (const auto& member : list.Members) EXPECT_LE(member.Depth, 3);
+  }
+}
+
+TEST(ContainerTest, MemberPathsKeepTheNamesTheirArchiveStores) {
+  // libarchive turns a backslash into a slash, and in the C locale gives no
+  // name for one that is not ASCII; a "#" or "%" in a name is escaped in the
+  // path, so that no name passes for a nesting.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"back\\x0aslash.txt", "back\\x0aslash.txt"},
+      {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+      {"dir/a.txt", "dir/a.txt"},
+      {"inner.zip#evil.exe", "inner.zip%23evil.exe"},
+      {"100%23.txt", "100%2523.txt"},
+  };
+  std::vector<ZipEntry> entries;
+  for (const auto& [name, path] : cases) entries.push_back({name, "x"});
+  const std::string bytes = BuildZip(entries).Bytes;
+  MemorySource source(bytes);
+  MemberList list;
+  std::string problem;
+  ASSERT_TRUE(ListMembers(source, list, problem));
+  ASSERT_EQ(list.Members.size(), cases.size());
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    EXPECT_EQ(list.Members[k].Path, cases[k].second);
+    EXPECT_EQ(list.Members[k].Name, cases[k].first);
   }
 }
 

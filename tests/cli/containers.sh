@@ -116,6 +116,27 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
 expect "--members lists past a member whose directory wraps around" \
   "wrap.zip wrap.zip#a.txt wrap.zip#bad.zip wrap.zip#c.txt 0" \
   "$("$cli" --members wrap.zip 2>&1 | grep -v error | cut -d: -f1 | xargs) $?"
+# Names as the ZIP stores them: libarchive makes the backslash a slash, and
+# has no name for a UTF-8 one outside a UTF-8 locale.
+python3 -c '
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("b\u00e9ck\\slash.txt", "x")' names.zip
+expect "--members keeps a ZIP member's stored name" 'names.zip#béck\\slash.txt' \
+  "$(LC_ALL=C "$cli" --members names.zip | sed -n 2p | cut -d: -f1)"
+# A member named as if nested is told apart from one nested: "#" and "%" in
+# a member's name are escaped, the archive's own path is kept as it is.
+python3 -c '
+import io, sys, zipfile
+inner = io.BytesIO()
+with zipfile.ZipFile(inner, "w") as z:
+    z.writestr("evil.exe", "MZ")
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("inner.zip", inner.getvalue()); z.writestr("inner.zip#evil.exe", "MZ")
+    z.writestr("100%.txt", "x")' 'a#b.zip'
+expect "--members escapes # and % in member names alone" \
+  "a#b.zip a#b.zip#inner.zip a#b.zip#inner.zip#evil.exe a#b.zip#inner.zip%23evil.exe a#b.zip#100%25.txt" \
+  "$("$cli" --members 'a#b.zip' | cut -d: -f1 | xargs)"
 # A link whose header gives it a block of data, which GNU tar skips and
 # libarchive reads as the end: the file after it is listed all the same.
 python3 -c '
