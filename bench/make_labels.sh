@@ -31,7 +31,7 @@ row=0
 # from an earlier row's file (a PDF from a document, an archive of a picture).
 make_file() {
   local name=$1 command=$2
-  (cd "$dir/made" && out=$name profile=$dir/office bash -euo pipefail -c "$command") > /dev/null 2>&1 &&
+  (cd "$dir/made" && out=$name profile=$dir/office bash -euo pipefail -c "$command") < /dev/null > /dev/null 2>&1 &&
     [ -s "$dir/made/$name" ]
 }
 

@@ -50,7 +50,8 @@ def read_database():
 
 ALIASES, PARENTS = read_database()
 # libmagic's spellings of the database's types, so that file(1) is not
-# counted wrong for a name alone.
+# counted wrong for a name alone. The record's type is held to the
+# database's own names: a record that passes libmagic's spelling on is wrong.
 SPELLING = {
     "text/x-script.python": "text/x-python", "application/x-bytecode.python":
     "application/x-python-bytecode", "text/x-c++": "text/x-c++src", "text/x-c": "text/x-csrc",
@@ -58,17 +59,20 @@ SPELLING = {
     "text/x-php": "application/x-php", "text/x-ruby": "application/x-ruby",
     "text/x-perl": "application/x-perl", "application/x-pie-executable":
     "application/x-executable", "application/x-ms-dos-executable": "application/x-msdownload",
-    "text/x-tex": "text/x-tex", "application/x-bzip2": "application/x-bzip",
+    "application/x-bzip2": "application/x-bzip",
     "image/x-ms-bmp": "image/bmp", "application/x-iso9660-image": "application/x-cd-image",
-    "audio/x-hx-aac-adts": "audio/aac", "text/x-makefile": "text/x-makefile",
+    "audio/x-hx-aac-adts": "audio/aac",
     "application/x-font-ttf": "font/ttf", "font/x-postscript-type1": "application/x-font-type1",
     "text/x-tcl": "text/tcl", "application/x-java-applet": "application/x-java",
     "image/x-portable-greymap": "image/x-portable-graymap", "application/x-sylk": "text/spreadsheet",
+    "application/vnd.ms-opentype": "font/otf", "font/x-postscript-pfb": "application/x-font-type1",
+    "text/x-m4": "application/x-m4",
 }
 
 
-def canonical(mime):
-    mime = SPELLING.get(mime, mime)
+def canonical(mime, spelled=False):
+    if spelled:
+        mime = SPELLING.get(mime, mime)
     return ALIASES.get(mime, mime)
 
 
@@ -85,11 +89,12 @@ def kind_of(mime, ancestor):
     return False
 
 
-def right(got, expected):
-    """Whether a type is one of the row's accepted types."""
+def right(got, expected, spelled=False):
+    """Whether a type is one of the row's accepted types (spelled: in
+    libmagic's spelling or the database's)."""
     if not got:
         return False
-    got = canonical(got)
+    got = canonical(got, spelled)
     for accepted in expected.split():
         if accepted.startswith("~"):
             if kind_of(got, canonical(accepted[1:])):
@@ -168,7 +173,7 @@ def score(args, cli, gio, set_dir):
         print("this build has no --deep: its columns are left out", file=sys.stderr)
         deep = False
 
-    columns = []  # (title, answers)
+    columns = []  # (title, answers), the record's first
     for title, options in [("named", []), ("nameless", []), ("--magic named", ["--magic"]),
                            ("--magic nameless", ["--magic"])] + (
                                [("--deep named", ["--magic", "--deep"]),
@@ -180,7 +185,8 @@ def score(args, cli, gio, set_dir):
     columns.append(("GIO named", run_lines([gio], named)))
     columns.append(("GIO nameless", run_lines([gio], nameless)))
 
-    hits = [[right(answers[i], row[3]) for i, row in enumerate(rows)] for _, answers in columns]
+    hits = [[right(answers[i], row[3], c == ours) for i, row in enumerate(rows)]
+            for c, (_, answers) in enumerate(columns)]
 
     groups = [g for g in GROUPS if any(row[2] == g for row in rows)]
     groups += sorted({row[2] for row in rows} - set(GROUPS))
