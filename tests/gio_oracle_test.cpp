@@ -240,8 +240,7 @@ TEST(GioOracleTest, TheJudgeDepartsOnPurposeWhereAStrongWitnessSpeaks) {
   std::string stream;
   while (stream.size() < 188 * 4) stream += "\x47" + std::string(187, '\x10');
   const Departure departures[] = {
-      {"a program's header decides against its name", "photo.jpg", elf,
-       "application/x-executable"},
+      {"a program's header decides against its name", "photo.jpg", elf, "application/x-executable"},
       {"a binary signature decides against its name", "notes.txt", gzip, "application/gzip"},
       {"no bytes are no type", "a.c", "", "application/x-zerosize"},
       {"binary data takes no text type", "data.json", Hex("5B 31 5D 00 00 01 02 03 04 05"),
@@ -254,8 +253,7 @@ TEST(GioOracleTest, TheJudgeDepartsOnPurposeWhereAStrongWitnessSpeaks) {
        "application/typescript"},
       {"an ending of two kinds: a transport stream", "clip.ts", stream, "video/mp2t"},
       {"a whole name the database lacks", "Dockerfile", "FROM debian\n", "text/x-dockerfile"},
-      {"an ending the database lacks", "main.zig", "const std = @import(\"std\");\n",
-       "text/zig"},
+      {"an ending the database lacks", "main.zig", "const std = @import(\"std\");\n", "text/zig"},
       {"a comment mark names no language", "profile", "% not MATLAB\n", "text/plain"},
   };
   for (const Departure& d : departures) {
