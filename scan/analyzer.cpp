@@ -28,6 +28,7 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
   files_.KeepOpenAfterRun(true);
   try {
     magic_ = std::make_unique<magic::MagicLibrary>();
+    containers_.AskMagicWith(magic_.get());
   } catch (const std::exception& failure) {
     // Told for each file of this worker, rather than taking the scan down.
     magicFailure_ = failure.what();
@@ -44,7 +45,8 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head, int descripto
   }
   // A real file is read by libmagic itself, through the run's descriptor;
   // standard input's data, as it was held.
-  report.Magic = descriptor >= 0 ? magic_->DescribeOpenFile(descriptor) : magic_->Describe(head);
+  report.Magic =
+      descriptor >= 0 ? magic_->DescribeOpenFile(descriptor, head) : magic_->Describe(head);
   // Given no bytes, libmagic says application/x-empty; given an empty file
   // (a run that read nothing), it says inode/x-empty, as file(1) prints.
   if (report.Magic && head.empty() && report.Magic->Mime == "application/x-empty") {
