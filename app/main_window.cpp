@@ -19,6 +19,9 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <thread>
 
@@ -42,6 +45,7 @@
 #include "app/window_icon.h"
 #include "app/window_view.h"
 #include "identify/extension/describe_extension.h"
+#include "model/content_model.h"
 #include "magic/magic_library.h"
 #include "version.h"
 
@@ -101,6 +105,10 @@ QString LineAt(const std::vector<std::string>& lines, int row, const QFontMetric
 }
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// The header list's own description; the type of the file shown follows it.
+const QString HeaderListDescription =
+    QStringLiteral("What the file is according to its first bytes, in one line or more");
 
 }  // namespace
 
@@ -296,8 +304,7 @@ void MainWindow::DescribeControls() {
       {identificationTitle_, identificationTitle_->text().trimmed(),
        QStringLiteral("The title of the verdicts")},
       {headerCaption_, headerCaption_->text(), QStringLiteral("The caption of the header list")},
-      {headerList_, QStringLiteral("Header(s)"),
-       QStringLiteral("What the file is according to its first bytes, in one line or more")},
+      {headerList_, QStringLiteral("Header(s)"), HeaderListDescription},
       {extensionCaption_, extensionCaption_->text(),
        QStringLiteral("The caption of the extension text")},
       {openButton_, QStringLiteral("Open"),
@@ -429,18 +436,39 @@ void MainWindow::AddConveniences() {
   // Return presses the focused button, as Space does.
   openButton_->installEventFilter(this);
 
-  QAction* copy =
-      AddCopyCommand(*this, [this] { return ResultText(view_->Result(), OutputFonts()); });
-  AddCopyMenu(*headerList_, *copy, [this](const QPoint& point) {
-    return LineAt(view_->Result().HeaderLines, headerList_->indexAt(point).row(),
-                  headerList_->fontMetrics());
+  // The whole result, and after it what the window knows of today's type.
+  QAction* copy = AddCopyCommand(*this, [this] {
+    QString text = ResultText(view_->Result(), OutputFonts());
+    if (details_) text += CopiedType(*details_);
+    return text;
   });
-  AddCopyMenu(*dump_, *copy, [this](const QPoint& point) {
-    return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(), dump_->fontMetrics());
-  });
-  AddCopyMenu(*extensionText_, *copy, [this](const QPoint&) {
-    return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
-  });
+  detailsCommand_ = new QAction(QStringLiteral("&Details"), this);
+  detailsCommand_->setObjectName(QStringLiteral("Details"));
+  detailsCommand_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  detailsCommand_->setShortcutContext(Qt::WindowShortcut);
+  detailsCommand_->setEnabled(false);
+  connect(detailsCommand_, &QAction::triggered, this, &MainWindow::ShowDetailsBox);
+  addAction(detailsCommand_);
+  AddCopyMenu(
+      *headerList_, *copy,
+      [this](const QPoint& point) {
+        return LineAt(view_->Result().HeaderLines, headerList_->indexAt(point).row(),
+                      headerList_->fontMetrics());
+      },
+      {detailsCommand_});
+  AddCopyMenu(
+      *dump_, *copy,
+      [this](const QPoint& point) {
+        return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(),
+                      dump_->fontMetrics());
+      },
+      {detailsCommand_});
+  AddCopyMenu(
+      *extensionText_, *copy,
+      [this](const QPoint&) {
+        return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
+      },
+      {detailsCommand_});
 
   setAcceptDrops(true);
 }
@@ -683,6 +711,19 @@ void MainWindow::ShowAbout() { setup_.ShowMessage(AboutText()); }
 void MainWindow::ClearOutputs() {
   view_->ClearOutputs();
   ShowSecondOpinion(QString(), QString());
+  ShowTypeDetails(std::nullopt);
+}
+
+void MainWindow::ShowTypeDetails(std::optional<TypeDetails> details) {
+  details_ = std::move(details);
+  if (detailsCommand_) detailsCommand_->setEnabled(details_.has_value());
+  QString description = HeaderListDescription;
+  if (details_) description += QStringLiteral(". ") + SpokenType(*details_);
+  headerList_->setAccessibleDescription(description);
+}
+
+void MainWindow::ShowDetailsBox() {
+  if (details_) setup_.ShowMessage(DetailsText(*details_));
 }
 
 // What a run in the background leaves for the window.
@@ -695,7 +736,39 @@ struct MainWindow::AnalysisOutcome {
   // The judge's type of an analysed file, and libmagic's description.
   QString Type;
   QString Magic;
+  std::optional<TypeDetails> Details;
 };
+
+namespace {
+
+// The learned model's answer on the run's file: its first bytes as the run
+// read them and its last ones through the descriptor kept open (-1: the
+// head is the whole file).
+std::optional<TypeDetails::ModelAnswer> AskModel(int descriptor, std::string_view head) {
+  std::string tail;
+  model::Sample sample = model::SampleOf(head);
+  struct stat info {};
+  if (descriptor >= 0 && ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    sample.Size = size;
+    if (size > head.size()) {
+      tail.resize(std::min<std::uint64_t>(size, HeadLength));
+      const ssize_t got = ::pread(descriptor, tail.data(), tail.size(),
+                                  static_cast<off_t>(size - tail.size()));
+      if (got != static_cast<ssize_t>(tail.size())) return std::nullopt;
+      sample.Tail = tail;
+    }
+  }
+  std::string failure;
+  const model::Prediction prediction =
+      model::Predict(sample, model::Mode::HighConfidence, failure);
+  if (prediction.Type == nullptr) return std::nullopt;
+  return TypeDetails::ModelAnswer{std::string(prediction.Label),
+                                  std::string(prediction.Type->Description),
+                                  std::string(prediction.Type->Mime), prediction.Score};
+}
+
+}  // namespace
 
 void MainWindow::RunAnalysis() {
   // While the run is under way the window shows empty lists and what the
@@ -707,6 +780,7 @@ void MainWindow::RunAnalysis() {
   view_->ClearHeaderLines();
   view_->ClearDumpRows();
   ShowSecondOpinion(QString(), QString());
+  ShowTypeDetails(std::nullopt);
   analyses_->Start([state = state_, openFiles = setup_.OpenFiles, opinion = secondOpinion_,
                     this]() mutable -> BackgroundWork::Finish {
     // On the worker's thread: only what the run owns.
@@ -728,9 +802,25 @@ void MainWindow::RunAnalysis() {
       const auto magic = opinion->Ask(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
       std::optional<verdict::MagicAnswer> answer;
       if (magic) answer = verdict::MagicAnswer{magic->Mime, magic->Description};
-      outcome->Type = FileTypeText(FileVerdict(outcome->State, outcome->Head, container.Mime(),
-                                               container.Description(), answer));
+      TypeDetails details;
+      details.Path = outcome->State.FilePath;
+      details.Verdict = FileVerdict(outcome->State, outcome->Head, container.Mime(),
+                                    container.Description(), answer);
+      if (const Format* header = outcome->State.HeaderFormat) {
+        details.HeaderMime.assign(header->Mime);
+        details.HeaderFirm = header->Strength == Evidence::Signature;
+      }
+      details.ContainerMime.assign(container.Mime());
+      details.ContainerDescription.assign(container.Description());
+      details.Magic = magic;
+      // Where the rules leave no more than a guess, the learned model is
+      // asked too.
+      if (details.Verdict.Sure == verdict::Confidence::Guess) {
+        details.Model = AskModel(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+      }
+      outcome->Type = FileTypeText(details.Verdict);
       outcome->Magic = SecondOpinion::Shown(magic);
+      outcome->Details = std::move(details);
     }
     if (posix != nullptr) posix->Release();
     return [this, outcome] { ShowAnalysis(*outcome); };
@@ -758,6 +848,7 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
     fileModel_->Describe(state_.FileName, description);
   }
   ShowSecondOpinion(outcome.Type, analysed ? outcome.Magic : QString());
+  ShowTypeDetails(outcome.Details);
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {

@@ -16,6 +16,7 @@
 #include "app/browsing.h"
 #include "app/result_text.h"
 #include "app/second_opinion.h"
+#include "app/type_details.h"
 #include "app/window_design.h"
 #include "magic/magic_library.h"
 
@@ -151,6 +152,11 @@ class MainWindow final : public QMainWindow {
   void OpenParent();
   // Shift+F10: the context menu of the control with the keyboard focus.
   void OpenContextMenuOfFocus();
+  // The type of the file shown, for those who cannot see the tooltips: in
+  // the header list's description for a screen reader, in the copied
+  // result, and in the "Details" box.
+  void ShowTypeDetails(std::optional<TypeDetails> details);
+  void ShowDetailsBox();
   bool InBrowseLayout() const;
   // Reads Directory in the background (see background_work.h), then calls
   // Listed with what it holds, or Failed with the system's description when
@@ -231,6 +237,9 @@ class MainWindow final : public QMainWindow {
   DumpDelegate* dumpDelegate_ = nullptr;
   QPushButton* openButton_ = nullptr;
   QAction* quitCommand_ = nullptr;
+  QAction* detailsCommand_ = nullptr;
+  // What the window knows of the type of the file shown; empty while none is.
+  std::optional<TypeDetails> details_;
   QAction* aboutCommand_ = nullptr;
 };
 
