@@ -25,8 +25,7 @@ QAction* AddCopyCommand(QWidget& window, const std::function<QString()>& whole) 
 }
 
 void AddCopyMenu(QWidget& control, QAction& copy,
-                 const std::function<QString(const QPoint&)>& lineAt,
-                 const QList<QAction*>& more) {
+                 const std::function<QString(const QPoint&)>& lineAt, const QList<QAction*>& more) {
   control.setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(&control, &QWidget::customContextMenuRequested, &control,
                    [&control, &copy, lineAt, more](const QPoint& point) {

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
@@ -12,12 +13,16 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QUrl>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,8 +50,8 @@
 #include "app/window_icon.h"
 #include "app/window_view.h"
 #include "identify/extension/describe_extension.h"
-#include "model/content_model.h"
 #include "magic/magic_library.h"
+#include "model/content_model.h"
 #include "version.h"
 
 namespace tarvolin {
@@ -131,6 +136,14 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
     setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(); };
   }
   if (!setup_.ListDirectory) setup_.ListDirectory = ReadListing;
+  if (!setup_.Confirm) {
+    setup_.Confirm = [this](const QString& text) {
+      return QMessageBox::warning(this, QStringLiteral("Tarvolin"), text,
+                                  QMessageBox::Open | QMessageBox::Cancel,
+                                  QMessageBox::Cancel) == QMessageBox::Open;
+    };
+  }
+  if (!setup_.OpenUrl) setup_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   analyses_ = new BackgroundWork(setup_.Patience, this);
   listings_ = new BackgroundWork(
       setup_.ListingPatience.value_or(std::max(setup_.Patience, DefaultPatience)), this);
@@ -449,28 +462,109 @@ void MainWindow::AddConveniences() {
   detailsCommand_->setEnabled(false);
   connect(detailsCommand_, &QAction::triggered, this, &MainWindow::ShowDetailsBox);
   addAction(detailsCommand_);
-  AddCopyMenu(
-      *headerList_, *copy,
-      [this](const QPoint& point) {
-        return LineAt(view_->Result().HeaderLines, headerList_->indexAt(point).row(),
-                      headerList_->fontMetrics());
-      },
-      {detailsCommand_});
-  AddCopyMenu(
-      *dump_, *copy,
-      [this](const QPoint& point) {
-        return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(),
-                      dump_->fontMetrics());
-      },
-      {detailsCommand_});
-  AddCopyMenu(
-      *extensionText_, *copy,
-      [this](const QPoint&) {
-        return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
-      },
-      {detailsCommand_});
+  AddCopyMenu(*headerList_, *copy,
+              [this](const QPoint& point) {
+                return LineAt(view_->Result().HeaderLines, headerList_->indexAt(point).row(),
+                              headerList_->fontMetrics());
+              },
+              {detailsCommand_});
+  AddCopyMenu(*dump_, *copy,
+              [this](const QPoint& point) {
+                return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(),
+                              dump_->fontMetrics());
+              },
+              {detailsCommand_});
+  AddCopyMenu(*extensionText_, *copy,
+              [this](const QPoint&) {
+                return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
+              },
+              {detailsCommand_});
 
+  AddFileCommands();
   setAcceptDrops(true);
+  // A ring inside the window's edge, in the focus's blue, while a drop is
+  // on offer.
+  class DropHighlight final : public QWidget {
+   public:
+    using QWidget::QWidget;
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter painter(this);
+      painter.setPen(
+          QPen(QColor(FocusedSelection.Red, FocusedSelection.Green, FocusedSelection.Blue), 4));
+      painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+  };
+  dropHighlight_ = new DropHighlight(client_);
+  dropHighlight_->setObjectName(QStringLiteral("DropHighlight"));
+  dropHighlight_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  dropHighlight_->setAccessibleName(QStringLiteral("Drop here"));
+  dropHighlight_->setAccessibleDescription(
+      QStringLiteral("Shown while a file or folder is dragged over the window"));
+  dropHighlight_->hide();
+}
+
+void MainWindow::AddFileCommands() {
+  openCommand_ = new QAction(QStringLiteral("Open with the &default program"), this);
+  openCommand_->setObjectName(QStringLiteral("OpenWithDefault"));
+  connect(openCommand_, &QAction::triggered, this, &MainWindow::OpenWithDefaultProgram);
+  showCommand_ = new QAction(QStringLiteral("Show in &folder"), this);
+  showCommand_->setObjectName(QStringLiteral("ShowInFolder"));
+  connect(showCommand_, &QAction::triggered, this, &MainWindow::ShowInFolder);
+  fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(fileList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+    // The file under the pointer is the one the commands act on, so it is
+    // selected (and analysed) first, as a file manager does.
+    const QModelIndex under = fileList_->indexAt(point);
+    if (under.isValid() && under.row() != SelectedFileRow()) SelectFileRow(under.row());
+    const bool chosen = SelectedFileRow() >= 0;
+    openCommand_->setEnabled(chosen);
+    showCommand_->setEnabled(chosen);
+    QMenu menu(fileList_);
+    menu.setObjectName(QStringLiteral("FileMenu"));
+    menu.addAction(openCommand_);
+    menu.addAction(showCommand_);
+    menu.addSeparator();
+    menu.addAction(detailsCommand_);
+    menu.exec(fileList_->viewport()->mapToGlobal(point));
+  });
+  // Files are dragged out to other programs as file URLs.
+  fileList_->setDragEnabled(true);
+  fileList_->setDragDropMode(QAbstractItemView::DragOnly);
+  fileList_->setDefaultDropAction(Qt::CopyAction);
+}
+
+namespace {
+
+QUrl LocalFileUrl(const std::string& path) {
+  return QUrl::fromEncoded(
+      QByteArray("file://") +
+      QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/"));
+}
+
+}  // namespace
+
+void MainWindow::OpenWithDefaultProgram() {
+  const int row = SelectedFileRow();
+  if (row < 0) return;
+  const std::string path = fileModel_->PathOf(row);
+  // A name that misfits what the file is may hand it to the wrong program,
+  // or an executable to one that runs it: that is said first.
+  if (details_ && details_->Path == path && details_->Verdict.Mismatch &&
+      !setup_.Confirm(DisplayName(path) + QStringLiteral("\nIts name does not fit what it is: ") +
+                      FileTypeText(details_->Verdict) +
+                      QStringLiteral(".\nThe program chosen by its name may not be the right "
+                                     "one for it. Open it all the same?"))) {
+    return;
+  }
+  setup_.OpenUrl(LocalFileUrl(path));
+}
+
+void MainWindow::ShowInFolder() {
+  const int row = SelectedFileRow();
+  if (row < 0) return;
+  setup_.OpenUrl(LocalFileUrl(fileListPath_));
 }
 
 void MainWindow::OpenContextMenuOfFocus() {
@@ -665,6 +759,7 @@ void MainWindow::ShowFiles(const std::vector<std::string>& files) {
           ? std::shared_ptr<const std::vector<std::string>>(listing_, &listing_->Sorted.Files)
           : std::make_shared<const std::vector<std::string>>(files);
   std::vector<std::uint32_t> rows = RowsMatching(*names, filePattern_);
+  fileModel_->SetFolder(fileListPath_);
   fileModel_->SetNames(std::move(names), std::move(rows));
   // A refilled list keeps its scroll position; a new one starts at its first name.
   fileList_->scrollToTop();
@@ -753,15 +848,14 @@ std::optional<TypeDetails::ModelAnswer> AskModel(int descriptor, std::string_vie
     sample.Size = size;
     if (size > head.size()) {
       tail.resize(std::min<std::uint64_t>(size, HeadLength));
-      const ssize_t got = ::pread(descriptor, tail.data(), tail.size(),
-                                  static_cast<off_t>(size - tail.size()));
+      const ssize_t got =
+          ::pread(descriptor, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()));
       if (got != static_cast<ssize_t>(tail.size())) return std::nullopt;
       sample.Tail = tail;
     }
   }
   std::string failure;
-  const model::Prediction prediction =
-      model::Predict(sample, model::Mode::HighConfidence, failure);
+  const model::Prediction prediction = model::Predict(sample, model::Mode::HighConfidence, failure);
   if (prediction.Type == nullptr) return std::nullopt;
   return TypeDetails::ModelAnswer{std::string(prediction.Label),
                                   std::string(prediction.Type->Description),
@@ -877,14 +971,21 @@ void MainWindow::ShowSecondOpinion(const QString& type, const QString& descripti
 bool MainWindow::InBrowseLayout() const { return !fileList_->isHidden(); }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (FirstLocalPath(*event->mimeData())) event->acceptProposedAction();
+  if (!FirstLocalPath(*event->mimeData())) return;
+  event->acceptProposedAction();
+  dropHighlight_->setGeometry(client_->rect());
+  dropHighlight_->raise();
+  dropHighlight_->show();
 }
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent* /*event*/) { dropHighlight_->hide(); }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
   if (FirstLocalPath(*event->mimeData())) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
+  dropHighlight_->hide();
   const std::optional<std::string> path = FirstLocalPath(*event->mimeData());
   if (!path) return;
   event->acceptProposedAction();

@@ -63,7 +63,8 @@ QString SpokenType(const TypeDetails& details) {
 
 QString CopiedType(const TypeDetails& details) {
   QString copied = QStringLiteral("Type:\n") + TypeSummary(details) + QLatin1Char('\n');
-  if (details.Model) copied += QStringLiteral("Content model:\n") + ModelLine(*details.Model) + '\n';
+  if (details.Model)
+    copied += QStringLiteral("Content model:\n") + ModelLine(*details.Model) + '\n';
   copied += QStringLiteral("libmagic:\n") +
             (details.Magic ? Described(details.Magic->Description, details.Magic->Mime)
                            : QStringLiteral("(no answer)")) +
@@ -82,17 +83,17 @@ QString DetailsText(const TypeDetails& details) {
                (verdict.Rule.empty() ? QString()
                                      : QStringLiteral(" (rule: ") + Text(verdict.Rule) + ')');
   lines << QStringLiteral("Name: ") +
-               (verdict.Mismatch ? QStringLiteral("does not fit the type, by ") +
-                                       WitnessText(verdict.MismatchBy)
-                                 : QStringLiteral("fits the type, or says nothing against it"));
+               (verdict.Mismatch
+                    ? QStringLiteral("does not fit the type, by ") + WitnessText(verdict.MismatchBy)
+                    : QStringLiteral("fits the type, or says nothing against it"));
   lines << QString() << QStringLiteral("What each witness says:");
   const QString none = QStringLiteral("nothing");
   lines << QStringLiteral("  Header: ") +
                (details.HeaderMime.empty()
                     ? none
-                    : Text(details.HeaderMime) +
-                          (details.HeaderFirm ? QStringLiteral(", a signature")
-                                              : QStringLiteral(", a weak test")));
+                    : Text(details.HeaderMime) + (details.HeaderFirm
+                                                      ? QStringLiteral(", a signature")
+                                                      : QStringLiteral(", a weak test")));
   lines << QStringLiteral("  Container's directory: ") +
                (details.ContainerMime.empty()
                     ? none

@@ -831,6 +831,68 @@ TEST(Conveniences, ADroppedDirectoryOpensInTheDirectoryList) {
   }
 }
 
+// The file list's commands hand the selected file to the desktop: to its
+// default program, after a warning when the name misfits the type, and its
+// folder to the file manager. Files drag out as file URLs, and a drag over
+// the window is shown.
+TEST(Conveniences, TheFileListHandsFilesToTheDesktop) {
+  testing::ScratchDirectory scratch;
+  const std::string gif = scratch.Write("a.gif", GifBytes);
+  const std::string zip =
+      scratch.Write("b.gif", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  std::vector<QUrl> opened;
+  std::vector<QString> asked;
+  bool answer = false;
+  MainWindow mainWindow({.CommandLine = {},
+                         .CurrentDirectory = scratch.Path(),
+                         .Drives = {"/"},
+                         .ShowMessage = [](const QString&) {},
+                         .Patience = std::chrono::seconds(20),
+                         .OpenFiles = {},
+                         .Confirm =
+                             [&](const QString& text) {
+                               asked.push_back(text);
+                               return answer;
+                             },
+                         .OpenUrl = [&](const QUrl& url) { opened.push_back(url); }});
+  auto* file1 = mainWindow.findChild<QListView*>(QStringLiteral("File1"));
+  auto* open = mainWindow.findChild<QAction*>(QStringLiteral("OpenWithDefault"));
+  auto* show = mainWindow.findChild<QAction*>(QStringLiteral("ShowInFolder"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return file1->model()->rowCount() == 2; }, 20000));
+
+  file1->setCurrentIndex(file1->model()->index(0, 0));
+  open->trigger();
+  EXPECT_TRUE(asked.empty()) << "a name that fits is opened at once";
+  show->trigger();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], FileUrl(gif));
+  EXPECT_EQ(opened[1], FileUrl(scratch.Path()));
+
+  file1->setCurrentIndex(file1->model()->index(1, 0));
+  open->trigger();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].contains("does not fit")) << asked[0].toStdString();
+  EXPECT_EQ(opened.size(), 2u) << "declined";
+  answer = true;
+  open->trigger();
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[2], FileUrl(zip));
+
+  EXPECT_TRUE(file1->dragEnabled());
+  const std::unique_ptr<QMimeData> dragged(file1->model()->mimeData({file1->model()->index(0, 0)}));
+  EXPECT_EQ(dragged->urls(), QList<QUrl>{FileUrl(gif)});
+
+  auto* highlight = mainWindow.findChild<QWidget*>(QStringLiteral("DropHighlight"));
+  QMimeData data;
+  data.setUrls({FileUrl(gif)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&mainWindow, &enter);
+  EXPECT_FALSE(highlight->isHidden());
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(&mainWindow, &leave);
+  EXPECT_TRUE(highlight->isHidden());
+}
+
 // -- Copying the result -----------------------------------------------------------------
 
 // The whole result of GifBytes named a.gif, as the clipboard gets it. The
@@ -994,8 +1056,8 @@ TEST(Conveniences, TheTypeIsToldWithoutTheMouse) {
   testing::ScratchDirectory scratch;
   const std::string gif = scratch.Write("a.gif", GifBytes);
   // A ZIP named .gif: its directory and its name disagree.
-  const std::string zip = scratch.Write(
-      "b.gif", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  const std::string zip =
+      scratch.Write("b.gif", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
   Window window("", scratch.Path());
   window.Activate();
   auto* details = window.Main->findChild<QAction*>(QStringLiteral("Details"));
