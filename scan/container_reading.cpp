@@ -90,6 +90,7 @@ class MemberAnalysis final : public container::MemberSink {
     ++count_;
     records_.TakeMemberRecord(member_);
   }
+  std::string_view Refusal() const override { return records_.Refusal(); }
 
  private:
   ContainerReading& reading_;

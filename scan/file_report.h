@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
@@ -79,6 +80,11 @@ struct FileReport {
   std::string TypeMime;
   std::string TypeDescription;  // the database's comment on the type
   magic::TypeBasis TypeBasis = magic::TypeBasis::Text;
+
+  // With --mime or --mime-encoding only: the character set of the file's
+  // start, by file(1)'s names ("us-ascii", "utf-8", "binary"); empty when it
+  // was not asked or the file was not analysed.
+  std::string_view Charset;
 
   // With --magic only: libmagic was asked, and what it said (nothing when the
   // library gave no answer or the file was not analysed).
