@@ -78,6 +78,12 @@ struct FileReport {
   std::string Digest;
   std::string HashProblem;
 
+  // The file's size and the time of its last change, where the run looked
+  // at the open file (a file on disk, not standard input's data or a member).
+  bool Stated = false;
+  std::uint64_t Size = 0;
+  std::int64_t Modified = 0;  // seconds since 1970, UTC
+
   bool Analysed() const { return End == Outcome::Analysed; }
   bool Failed() const { return End == Outcome::Failed; }
   // The header says "File doesn't exist": no file, or a directory.
