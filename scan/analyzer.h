@@ -98,6 +98,7 @@ class Analyzer {
   // own descriptor table when it has one.
   std::uint64_t walkedSerial_ = 0;
   int walkedCopy_ = -1;
+  int walkedCopyError_ = 0;  // why walkedCopy_ could not be opened
   ContainerReading containers_;
   verdict::Verdict verdict_;
   std::optional<FileDigest> digest_;
