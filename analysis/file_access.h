@@ -110,18 +110,14 @@ class PosixFileAccess final : public FileAccess {
   // (Inode is not 0) and the file lies on the directory's own file system,
   // the listed inode: anything else was put in its place after the listing,
   // and is closed unread with a failure. The entry serves one Open only.
-  //
-  // Where the listing said the entry is a regular file (ListedRegular) and
-  // the open refuses links, the kind is known: the open file is not looked
-  // at again, unless the run asks its length. A caller who may not open
-  // every file without its access time (anyone but root) needs that look to
-  // keep the access time of their own files, and gets it.
   struct ListedEntry {
     int Directory = -1;
     dev_t DirectoryDevice = 0;
     ino_t Inode = 0;
     bool FollowLinks = false;
-    bool ListedRegular = false;
+    // Why Directory is -1, when the caller could not reach it: the open
+    // then fails with it.
+    int DirectoryError = 0;
   };
   void OpenAsListed(const ListedEntry& entry) { listed_ = entry; }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,9 +23,17 @@ class FileListModel final : public QAbstractListModel {
 
   FileListModel(WidthTest tooWide, QObject* parent);
 
-  // Replaces every entry at once.
-  void SetNames(std::vector<std::string> names);
-  const std::vector<std::string>& Names() const { return names_; }
+  // Replaces every entry at once: the names of All at Rows, in that order.
+  // All is shared, not copied, so a folder's names are held once however
+  // often a new pattern lists them.
+  void SetNames(std::shared_ptr<const std::vector<std::string>> all,
+                std::vector<std::uint32_t> rows);
+  // The name at Row, which must be listed.
+  const std::string& Name(int row) const { return (*all_)[rows_[static_cast<std::size_t>(row)]]; }
+  // What a screen reader says of Name's row after its name: the verdicts of
+  // its analysis. One name has one at a time; an empty text takes it away.
+  void Describe(const std::string& name, const QString& description);
+
   // The row of Name, or -1 when it is not listed.
   int RowOf(std::string_view name) const;
 
@@ -32,7 +42,11 @@ class FileListModel final : public QAbstractListModel {
 
  private:
   WidthTest tooWide_;
-  std::vector<std::string> names_;
+  std::shared_ptr<const std::vector<std::string>> all_ =
+      std::make_shared<const std::vector<std::string>>();
+  std::vector<std::uint32_t> rows_;
+  std::string describedName_;
+  QString description_;
 };
 
 }  // namespace tarvolin

@@ -1,37 +1,52 @@
 #include "app/file_type.h"
 
-#include <algorithm>
-
 #include "analysis/file_access.h"
 #include "common/path_name.h"
-#include "identify/header/format.h"
-#include "magic/name_claims.h"
-#include "magic/type_verdict.h"
 
 namespace tarvolin {
 
-QString FileTypeText(const AnalysisState& state, std::string_view head) {
-  const magic::TypeJudge& judge = magic::TypeJudge::System();
-  // A weak header verdict is no evidence of the type.
-  const std::string_view headerMime =
-      state.HeaderFormat != nullptr && state.HeaderFormat->Strength != Evidence::Weak
-          ? state.HeaderFormat->Mime
-          : std::string_view();
-  // The database's rules are made for a head of this length, whatever more
-  // the run read.
-  const std::string_view sniffed = head.substr(0, std::min(head.size(), HeadLength));
-  const magic::TypeVerdict content = judge.OfContent(headerMime, sniffed);
+namespace {
+
+// The run's open file as the container readers reach it.
+class OpenFileBytes final : public container::ByteSource {
+ public:
+  explicit OpenFileBytes(FileAccess& files) : files_(files) {}
+  std::string_view Head() const override { return files_.Head(); }
+  std::uint64_t Length() override { return files_.FileLength(); }
+  void ReadAt(std::uint64_t offset, std::span<char> into) override { files_.ReadAt(offset, into); }
+
+ private:
+  FileAccess& files_;
+};
+
+}  // namespace
+
+void ContainerWitness::ReadOpenFile(FileAccess& files, const AnalysisState&) {
+  OpenFileBytes bytes(files);
+  verdict_ = reader_.Identify(bytes);
+}
+
+verdict::Verdict FileVerdict(const AnalysisState& state, std::string_view head,
+                             std::string_view containerMime, std::string_view containerDescription,
+                             const std::optional<verdict::MagicAnswer>& magic) {
+  verdict::Evidence evidence;
+  evidence.Header = state.HeaderFormat;
+  evidence.ContainerMime = containerMime;
+  evidence.ContainerDescription = containerDescription;
+  evidence.Head = head;
   // The name the file was chosen by, or the last part of the path it was
   // named by.
-  const std::string_view name =
+  evidence.Name =
       state.FileName.empty() ? LastPathComponent(state.FilePath) : std::string_view(state.FileName);
-  const magic::TypeVerdict verdict = judge.WithName(content, name, sniffed);
-  const std::string comment =
-      magic::MimeDatabase::System().Comment(magic::DatabaseName(verdict.Mime));
-  QString mime =
-      QString::fromUtf8(verdict.Mime.data(), static_cast<qsizetype>(verdict.Mime.size()));
-  if (comment.empty()) return mime;
-  return QString::fromStdString(comment) + QStringLiteral(" (") + mime + QLatin1Char(')');
+  evidence.Magic = magic;
+  return verdict::Judge(evidence);
+}
+
+QString FileTypeText(const verdict::Verdict& verdict) {
+  const QString mime = QString::fromStdString(verdict.Mime);
+  if (verdict.Description.empty()) return mime;
+  return QString::fromStdString(verdict.Description) + QStringLiteral(" (") + mime +
+         QLatin1Char(')');
 }
 
 }  // namespace tarvolin

@@ -42,6 +42,7 @@
 #include "app/window_icon.h"
 #include "app/window_view.h"
 #include "identify/extension/describe_extension.h"
+#include "magic/magic_library.h"
 #include "version.h"
 
 namespace tarvolin {
@@ -103,6 +104,17 @@ bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 }  // namespace
 
+std::shared_future<std::shared_ptr<const DirectoryListing>> ReadAhead(
+    const std::string& directory, const MainWindowSetup::Lister& list) {
+  // The thread owns all it touches, so one that never returns is left to
+  // itself.
+  std::packaged_task<std::shared_ptr<const DirectoryListing>()> read(
+      [list, directory] { return list(directory, nullptr); });
+  auto listing = read.get_future().share();
+  std::thread(std::move(read)).detach();
+  return listing;
+}
+
 MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   if (!setup_.ShowMessage) {
     setup_.ShowMessage = [this](const QString& text) { ShowMessageBox(this, text); };
@@ -119,12 +131,8 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   // left to itself.
   if (setup_.CommandLine.empty()) {
     aheadDirectory_ = setup_.CurrentDirectory;
-    std::packaged_task<std::shared_ptr<const DirectoryListing>()> read(
-        [list = setup_.ListDirectory, directory = aheadDirectory_] {
-          return list(directory, nullptr);
-        });
-    ahead_ = read.get_future().share();
-    std::thread(std::move(read)).detach();
+    ahead_ = setup_.FirstListing.valid() ? setup_.FirstListing
+                                         : ReadAhead(aheadDirectory_, setup_.ListDirectory);
   }
   setObjectName(QStringLiteral("Form1"));
   // A fixed single border: minimise and close, no maximise.
@@ -601,6 +609,12 @@ void MainWindow::PatternKeyPressed(int key) {
 void MainWindow::ApplyPattern() {
   const QByteArray pattern = QFile::encodeName(patternBox_->currentText());
   filePattern_.assign(pattern.constData(), static_cast<std::size_t>(pattern.size()));
+  // A new pattern picks from the folder's names as last read, at once
+  // however many there are; F5 reads them afresh.
+  if (listing_ && listing_->Directory == fileListPath_) {
+    ShowFiles(listing_->Sorted.Files);
+    return;
+  }
   RefillFileList();
 }
 
@@ -617,7 +631,13 @@ void MainWindow::RefillFileList() {
 }
 
 void MainWindow::ShowFiles(const std::vector<std::string>& files) {
-  fileModel_->SetNames(FilesMatching(files, filePattern_));
+  // The names of the last listing are shared with it, not copied.
+  std::shared_ptr<const std::vector<std::string>> names =
+      listing_ && &files == &listing_->Sorted.Files
+          ? std::shared_ptr<const std::vector<std::string>>(listing_, &listing_->Sorted.Files)
+          : std::make_shared<const std::vector<std::string>>(files);
+  std::vector<std::uint32_t> rows = RowsMatching(*names, filePattern_);
+  fileModel_->SetNames(std::move(names), std::move(rows));
   // A refilled list keeps its scroll position; a new one starts at its first name.
   fileList_->scrollToTop();
 }
@@ -625,7 +645,7 @@ void MainWindow::ShowFiles(const std::vector<std::string>& files) {
 void MainWindow::FileChosen() {
   const int row = SelectedFileRow();
   if (row < 0) return;
-  state_.FileName = fileModel_->Names()[static_cast<std::size_t>(row)];
+  state_.FileName = fileModel_->Name(row);
   state_.FilePath = JoinPath(fileListPath_, state_.FileName);
   RunAnalysis();
 }
@@ -672,9 +692,8 @@ struct MainWindow::AnalysisOutcome {
   AnalysisEnd End = AnalysisEnd::Failed;
   // The head the run read, for the second opinion.
   std::string Head;
-  // The records' type of an analysed file.
+  // The judge's type of an analysed file, and libmagic's description.
   QString Type;
-  // libmagic's description of it.
   QString Magic;
 };
 
@@ -700,12 +719,18 @@ void MainWindow::RunAnalysis() {
     auto* posix = dynamic_cast<PosixFileAccess*>(files.get());
     if (posix != nullptr) posix->KeepOpenAfterRun(true);
     AnalysisRun run{outcome->State, outcome->Results, *files};
-    outcome->End = AnalyzeFile(run);
+    ContainerWitness container;
+    outcome->End = AnalyzeFile(run, container);
     // The head stays after the run closed the file.
     outcome->Head.assign(files->Head());
     if (outcome->End == AnalysisEnd::Analyzed) {
-      outcome->Type = FileTypeText(outcome->State, outcome->Head);
-      outcome->Magic = opinion->Describe(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+      // Every witness the window has, asked as `tarvolin-cli --magic` asks them.
+      const auto magic = opinion->Ask(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+      std::optional<verdict::MagicAnswer> answer;
+      if (magic) answer = verdict::MagicAnswer{magic->Mime, magic->Description};
+      outcome->Type = FileTypeText(FileVerdict(outcome->State, outcome->Head, container.Mime(),
+                                               container.Description(), answer));
+      outcome->Magic = SecondOpinion::Shown(magic);
     }
     if (posix != nullptr) posix->Release();
     return [this, outcome] { ShowAnalysis(*outcome); };
@@ -722,6 +747,16 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   for (const std::string& row : results.DumpRows) view_->AppendDumpRow(row);
   for (const std::string& failure : results.Failures) view_->ShowFailure(failure);
   const bool analysed = outcome.End == AnalysisEnd::Analyzed;
+  // The file's row in the list tells a screen reader what the file is, so
+  // walking the list speaks more than names.
+  if (!state_.FileName.empty() && state_.FilePath == JoinPath(fileListPath_, state_.FileName)) {
+    QString description;
+    if (!results.HeaderLines.empty()) description = FromWindows1252(results.HeaderLines.front());
+    if (analysed) {
+      description += QStringLiteral("; extension: ") + FromWindows1252(results.ExtensionText);
+    }
+    fileModel_->Describe(state_.FileName, description);
+  }
   ShowSecondOpinion(outcome.Type, analysed ? outcome.Magic : QString());
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
@@ -835,8 +870,7 @@ void MainWindow::RereadLists() {
 
 void MainWindow::RefillKeepingSelection(const std::vector<std::string>& files) {
   const int selected = SelectedFileRow();
-  const std::string name =
-      selected < 0 ? std::string() : fileModel_->Names()[static_cast<std::size_t>(selected)];
+  const std::string name = selected < 0 ? std::string() : fileModel_->Name(selected);
   const QSignalBlocker quiet(fileList_->selectionModel());
   ShowFiles(files);
   const int row = name.empty() ? -1 : fileModel_->RowOf(name);

@@ -65,10 +65,20 @@ struct MainWindowSetup {
   std::optional<std::chrono::milliseconds> ListingPatience = std::nullopt;
   // Reads one directory for the lists, on a thread of its own (see
   // browsing.h).
-  std::function<std::shared_ptr<const DirectoryListing>(
-      const std::string&, const std::shared_ptr<const DirectoryListing>&)>
-      ListDirectory = ReadListing;
+  using Lister = std::function<std::shared_ptr<const DirectoryListing>(
+      const std::string&, const std::shared_ptr<const DirectoryListing>&)>;
+  Lister ListDirectory = ReadListing;
+  // The browse layout's first directory, CurrentDirectory, as ReadAhead
+  // began to read it before the window was made (before Qt even starts, so
+  // that a large folder is read meanwhile); without it the window begins
+  // that read itself, first thing.
+  std::shared_future<std::shared_ptr<const DirectoryListing>> FirstListing = {};
 };
+
+// Reads Directory with List on a thread of its own; what it gives, or
+// throws, is the future's.
+std::shared_future<std::shared_ptr<const DirectoryListing>> ReadAhead(
+    const std::string& directory, const MainWindowSetup::Lister& list = ReadListing);
 
 // The one window. Its controls carry their designed names as object names
 // ("List1", "Label7", "Drive1", ...), by which tests and tools find them; the

@@ -28,6 +28,20 @@ void SecondOpinion::Give(std::unique_ptr<magic::MagicLibrary> library) {
   idle_.push_back(std::move(library));
 }
 
+std::optional<magic::MagicVerdict> SecondOpinion::Ask(int descriptor, std::string_view head) {
+  std::unique_ptr<magic::MagicLibrary> library = Take();
+  if (!library) return std::nullopt;
+  std::optional<magic::MagicVerdict> answer =
+      descriptor >= 0 ? library->DescribeOpenFile(descriptor) : library->Describe(head);
+  Give(std::move(library));
+  return answer;
+}
+
+QString SecondOpinion::Shown(const std::optional<magic::MagicVerdict>& answer) {
+  if (!answer || answer->Description == magic::UnknownDescription) return {};
+  return QString::fromStdString(answer->Description);
+}
+
 QString SecondOpinion::Describe(int descriptor, std::string_view head) {
   std::unique_ptr<magic::MagicLibrary> library = Take();
   if (!library) return {};

@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -11,7 +12,8 @@ namespace tarvolin {
 
 namespace magic {
 class MagicLibrary;
-}
+struct MagicVerdict;
+}  // namespace magic
 
 // libmagic's description of the file just analysed. The library is loaded at
 // the first file, not at start-up, and a library that cannot be loaded only
@@ -31,6 +33,13 @@ class SecondOpinion {
   // Empty when the library gives none, only says the bytes are data it does
   // not know, or fails to read the file: that failure costs this line alone.
   QString Describe(int descriptor, std::string_view head);
+  // libmagic's whole answer, type and description, read the same way: a
+  // witness of the judge, as it is to `tarvolin-cli --magic`. Nothing when
+  // the library gives none.
+  std::optional<magic::MagicVerdict> Ask(int descriptor, std::string_view head);
+  // What the window shows of an answer: its description, unless it only says
+  // the bytes are data it does not know.
+  static QString Shown(const std::optional<magic::MagicVerdict>& answer);
 
  private:
   std::unique_ptr<magic::MagicLibrary> Take();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "common/sanitizers.h"
@@ -102,6 +103,8 @@ struct Request {
   bool Magic = false;
   bool Progress = false;
   bool NoProgress = false;
+  bool Mime = false;
+  bool NoPad = false;
   std::string FilesFrom;
   unsigned Jobs = 0;
   std::string Shard;
@@ -125,6 +128,22 @@ void DefineOptions(CLI::App& app, Request& request) {
       app.add_flag("-b,--brief", scan.Style.Brief, "Lines without the path in front");
   CLI::Option* mimeType = app.add_flag("--mime-type", scan.Style.MimeType,
                                        "Print the MIME type instead of the verdicts");
+  CLI::Option* mime = app.add_flag("-i,--mime", request.Mime,
+                                   "Print the MIME type and charset, as \"type; charset=...\"");
+  CLI::Option* mimeEncoding =
+      app.add_flag("--mime-encoding", scan.Style.MimeEncoding,
+                   "Print the charset of the content (us-ascii, utf-8, binary...)");
+  CLI::Option* extension =
+      app.add_flag("--extension", scan.Style.Extensions,
+                   "Print the endings the file's type is known by, as \"jpg/jpeg\" (??? for none)");
+  CLI::Option* separator =
+      app.add_option("-F,--separator", scan.Style.Separator,
+                     "Put SEP between the path and the rest of a line instead of \":\"")
+          ->type_name("SEP");
+  CLI::Option* noPad = app.add_flag("-N,--no-pad", request.NoPad,
+                                    "Lines are never padded to align; accepted for scripts");
+  CLI::Option* print0 = app.add_flag("--print0", scan.Style.NulAfterPath,
+                                     "A NUL after each path of the line form's output");
   app.add_flag("--no-dump", request.NoDump, "Leave the dump out (JSON: \"dump\": null)");
   CLI::Option* summary =
       app.add_flag("--summary", scan.Summary,
@@ -176,8 +195,11 @@ void DefineOptions(CLI::App& app, Request& request) {
   // a summary has no row of its own in a CSV table.
   longForm->excludes(json);
   csv->excludes(json)->excludes(longForm);
-  for (CLI::Option* style : {brief, mimeType})
+  for (CLI::Option* style :
+       {brief, mimeType, mime, mimeEncoding, extension, separator, noPad, print0})
     style->excludes(json)->excludes(longForm)->excludes(csv);
+  // One answer a line.
+  for (CLI::Option* type : {mimeType, mime, mimeEncoding}) extension->excludes(type);
   summary->excludes(csv);
 }
 
@@ -211,8 +233,13 @@ void SettleScan(Request& request) {
     request.Paths.ListDelimiter = '\0';
     scan.RecordEnd = '\0';
   }
+  if (request.Mime) scan.Style.MimeType = scan.Style.MimeEncoding = true;
+  // The charset costs a read past the head, so only a run that prints it
+  // finds it.
+  scan.Charset = scan.Style.MimeEncoding;
   const bool lineForm = !request.Json && !request.Long && !request.Csv;
-  const bool summaryAlone = scan.Summary && lineForm && !scan.Style.Brief && !scan.Style.MimeType;
+  const bool typeOnly = scan.Style.MimeType || scan.Style.MimeEncoding || scan.Style.Extensions;
+  const bool summaryAlone = scan.Summary && lineForm && !scan.Style.Brief && !typeOnly;
   scan.Form = request.Json   ? OutputForm::Json
               : request.Long ? OutputForm::Long
               : request.Csv  ? OutputForm::Csv
@@ -324,10 +351,23 @@ int main(int argc, char** argv) {
   AllowDescriptorsUpToTheHardLimit();
   // Whatever a run cannot get (memory, a thread, a database the library
   // refuses) is said once and fails the run, never ends it in an abort.
+  const auto run = [&]() noexcept {
+    try {
+      return Run(argc, argv);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "tarvolin-cli: %s\n", failure.what());
+      return 1;
+    }
+  };
+  // The run goes on a thread of its own, with the stack every worker has:
+  // the main thread's is as large as the limit on stacks says (ulimit -s),
+  // and one of a few KiB is too small for libmagic's rules. Where no thread
+  // can be had, the main thread runs it.
+  int status = 1;
   try {
-    return Run(argc, argv);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "tarvolin-cli: %s\n", failure.what());
-    return 1;
+    std::thread([&] { status = run(); }).join();
+  } catch (const std::system_error&) {
+    status = run();
   }
+  return status;
 }

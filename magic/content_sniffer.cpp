@@ -136,6 +136,11 @@ bool ContentSniffer::HoldsAt(const Candidate& candidate, std::string_view data,
 }
 
 std::string_view ContentSniffer::MagicType(std::string_view data) const {
+  const MagicMatch* match = BestMatch(data);
+  return match ? std::string_view(match->Type) : std::string_view();
+}
+
+const MagicMatch* ContentSniffer::BestMatch(std::string_view data) const {
   // The best section found so far; anything from a later one cannot win.
   std::uint32_t best = UINT32_MAX;
   for (const FixedPosition& position : positions_) {
@@ -186,7 +191,7 @@ std::string_view ContentSniffer::MagicType(std::string_view data) const {
   for (const Candidate& other : others_) {
     if (other.Match < best && magic_.RuleHolds(other.Rule, data)) best = other.Match;
   }
-  return best == UINT32_MAX ? std::string_view() : magic_.Matches()[best].Type;
+  return best == UINT32_MAX ? nullptr : &magic_.Matches()[best];
 }
 
 std::string_view ContentSniffer::Sniff(std::string_view data) const {

@@ -39,6 +39,8 @@ class ContentSniffer {
 
   // The type of the first section that holds on Data; empty when none does.
   std::string_view MagicType(std::string_view data) const;
+  // The first section that holds on Data, with its priority; null when none does.
+  const MagicMatch* BestMatch(std::string_view data) const;
 
   // What the database's readers guess from the data alone: the magic type,
   // else "application/x-zerosize" for no bytes, else "text/plain" for bytes

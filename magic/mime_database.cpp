@@ -87,7 +87,8 @@ const MimeDatabase& MimeDatabase::System() {
 }
 
 void MimeDatabase::DropGlobsOf(std::string_view type) {
-  std::erase_if(globs_, [&](const EndingGlob& glob) { return glob.Type == type; });
+  const std::string prefix = std::string(type) + '\n';
+  std::erase_if(seenGlobs_, [&](const std::string& seen) { return seen.starts_with(prefix); });
   for (GlobTable* table : {&names_, &caseSensitiveNames_, &endings_, &caseSensitiveEndings_}) {
     for (auto& [text, types] : *table)
       std::erase_if(types, [&](const WeightedType& is) { return is.Type == type; });
@@ -121,6 +122,13 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
       DropGlobsOf(type);
       return;
     }
+    // A type may list one pattern twice, with its case mattering and not
+    // ("*.C" for C++): the first line read stands, as the desktop's readers
+    // keep it, so that "*.C" does not claim every ".c".
+    std::string seen(type);
+    seen += '\n';
+    seen += pattern;
+    if (!seenGlobs_.insert(std::move(seen)).second) return;
     bool caseSensitive = false;
     while (!flags.empty()) {
       const std::size_t comma = flags.find(',');
@@ -141,12 +149,30 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
     } else {
       patterns_.push_back({is, key, caseSensitive});
     }
-    const bool ending = pattern.size() > 2 && pattern.starts_with("*.") && anyEnding;
-    if (!ending) return;
-    const std::string_view text = pattern.substr(1);
-    globs_.push_back(
-        {std::string(type), caseSensitive ? std::string(text) : LowerAscii(text), caseSensitive});
   });
+}
+
+std::vector<std::string> MimeDatabase::EndingsOf(std::string_view type) const {
+  const std::string canonical = Canonical(type);
+  // Every glob "*.ending" of the type, the heaviest first, then the
+  // shortest, then by name, so that the order is the same on every run.
+  std::vector<std::pair<int, std::string>> found;
+  for (const GlobTable* table : {&endings_, &caseSensitiveEndings_}) {
+    for (const auto& [text, types] : *table) {
+      if (text.size() < 2 || text.front() != '.') continue;
+      for (const WeightedType& is : types)
+        if (is.Type == canonical) found.emplace_back(is.Weight, text.substr(1));
+    }
+  }
+  std::ranges::sort(found, [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    if (a.second.size() != b.second.size()) return a.second.size() < b.second.size();
+    return a.second < b.second;
+  });
+  std::vector<std::string> endings;
+  for (auto& [weight, ending] : found)
+    if (std::ranges::find(endings, ending) == endings.end()) endings.push_back(std::move(ending));
+  return endings;
 }
 
 void MimeDatabase::AddAliases(std::string_view aliases) {
@@ -180,13 +206,21 @@ void MimeDatabase::AddTypes(std::string_view types) {
 }
 
 std::vector<std::string> MimeDatabase::TypesOfEnding(std::string_view name) const {
-  const std::string lower = LowerAscii(name);
   std::vector<std::string> types;
-  for (const EndingGlob& glob : globs_) {
-    // A name that is nothing but the ending (".gz") has no ending.
-    const std::string_view text = glob.CaseSensitive ? name : std::string_view(lower);
-    if (text.size() <= glob.Ending.size() || !text.ends_with(glob.Ending)) continue;
-    if (std::find(types.begin(), types.end(), glob.Type) == types.end()) types.push_back(glob.Type);
+  const auto take = [&](const GlobTable& table, std::string_view ending) {
+    const auto entry = table.find(ending);
+    if (entry == table.end()) return;
+    for (const WeightedType& is : entry->second) {
+      if (std::find(types.begin(), types.end(), is.Type) == types.end()) types.push_back(is.Type);
+    }
+  };
+  const std::string lower = LowerAscii(name);
+  // Every ending from each dot on, shortest first; a name that is nothing
+  // but the ending (".gz") has no ending.
+  for (std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0;
+       dot = name.rfind('.', dot - 1)) {
+    take(endings_, std::string_view(lower).substr(dot));
+    take(caseSensitiveEndings_, name.substr(dot));
   }
   return types;
 }

@@ -55,6 +55,11 @@ class MimeDatabase {
   using NameTypes = std::array<std::string_view, 8>;
   std::size_t TypesOfName(std::string_view name, NameTypes& types) const;
 
+  // The endings Type (or the type it is an alias of) is known by, from its
+  // globs "*.ending" ("gif" of image/gif), in the database's order, each
+  // once; empty when it has none.
+  std::vector<std::string> EndingsOf(std::string_view type) const;
+
   // The type's comment in the database ("PNG image"), read from its
   // definition file; empty when it has none.
   std::string Comment(std::string_view type) const;
@@ -76,13 +81,6 @@ class MimeDatabase {
   bool Related(std::string_view first, std::string_view second) const;
 
  private:
-  // A glob "*.ending": the text after its "*", and how to compare it.
-  struct EndingGlob {
-    std::string Type;
-    std::string Ending;
-    bool CaseSensitive;
-  };
-
   // A glob of any kind, for typing a name: the type and its weight.
   struct WeightedType {
     std::string Type;
@@ -106,7 +104,8 @@ class MimeDatabase {
 
   std::vector<std::string> directories_;  // most important first
   bool found_ = false;                    // any of the files, anywhere
-  std::vector<EndingGlob> globs_;
+  // "type\npattern" of every glob read, so that a repeated one is dropped.
+  std::unordered_set<std::string> seenGlobs_;
   // Whole names and the text of "*X" endings, in small letters unless the
   // glob's case matters.
   GlobTable names_;

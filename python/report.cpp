@@ -144,7 +144,7 @@ Report FromRecord(const py::tuple& record) {
     report.TypeBasis = BasisNamed(record[13].cast<std::string>());
   }
   const int mismatchBasis = record[14].cast<int>();
-  if (mismatchBasis < 0 || mismatchBasis > static_cast<int>(scan::FileReport::Basis::Magic))
+  if (mismatchBasis < 0 || mismatchBasis > static_cast<int>(scan::FileReport::Basis::Content))
     throw py::value_error("a Report's record names an unknown basis of its mismatch");
   report.MismatchBasis = static_cast<scan::FileReport::Basis>(mismatchBasis);
   return Report{path.Path, AnalyzedFile(report)};

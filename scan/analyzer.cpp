@@ -4,9 +4,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 
 #include "common/path_name.h"
 #include "magic/name_claims.h"
+#include "magic/text_encoding.h"
 #include "scan/record_verdict.h"
 #include "scan/standard_input.h"
 #include "scan/worker_thread.h"
@@ -57,24 +59,8 @@ void Analyzer::HashFile(FileReport& report, int descriptor) {
   if (!digest_->Of(descriptor, report.Digest, report.HashProblem)) report.Digest.clear();
 }
 
-std::string_view Analyzer::CommentOn(std::string_view mime) {
-  auto comment = comments_.find(mime);
-  if (comment == comments_.end())
-    comment = comments_.emplace(mime, magic::MimeDatabase::System().Comment(mime)).first;
-  return comment->second;
-}
-
 void Analyzer::Type(FileReport& report, std::string_view head) {
-  TypeInto(report, state_.FileName, head);
-  if (report.Typed && report.TypeDescription.empty())
-    report.TypeDescription.assign(CommentOn(magic::DatabaseName(report.TypeMime)));
-}
-
-void Analyzer::JudgeByContainer() {
-  // Without --magic, the system's database is loaded on the first container
-  // whose name it has to judge.
-  if (!report_.Container.Found()) return;
-  containerNames_.Judge(report_, names_, state_.FileName);
+  JudgeRecord(report, state_.FileName, head, verdict_);
 }
 
 Analyzer::~Analyzer() { CloseDescriptors(); }
@@ -112,18 +98,20 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
       if (walkedSerial_ != listing.Directory->Serial()) {
         if (walkedCopy_ >= 0) ::close(walkedCopy_);
         walkedCopy_ = listing.Directory->OpenInOwnTable();
+        // Out of descriptors, say: the file fails with that reason.
+        walkedCopyError_ = walkedCopy_ >= 0 ? 0 : errno;
         walkedSerial_ = walkedCopy_ >= 0 ? listing.Directory->Serial() : 0;
       }
       directory = walkedCopy_;
     }
     files_.OpenAsListed({directory, listing.Directory->Device(), listing.Inode,
-                         listing.FollowedLink, listing.ListedRegular});
+                         listing.FollowedLink, directory < 0 ? walkedCopyError_ : 0});
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_, &containers_);
-    JudgeByContainer();
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) AskMagic(report_, files_.Head(), files_.KeptOpen());
+    if (charset_) FindCharset(report_, files_.Head(), files_.KeptOpen());
     HashFile(report_, files_.KeptOpen());
     files_.Release();
     Type(report_, files_.Head());
@@ -135,11 +123,33 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   data.Add(std::string(path), standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_, &containers_);
-  JudgeByContainer();
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
+  if (charset_) FindCharset(report_, standardInput_->Data, -1);
   HashFile(report_, -1);
   Type(report_, data.Head());
   return report_;
+}
+
+void Analyzer::TellCharset(bool tell) {
+  charset_ = tell;
+  if (tell) files_.KeepOpenAfterRun(true);
+}
+
+void Analyzer::FindCharset(FileReport& report, std::string_view head, int descriptor) {
+  report.Charset = {};
+  if (report.Missing || report.Error) return;
+  // A head shorter than the analysis reads holds the whole file; a longer
+  // file is read on, through the run's descriptor, as far as the charset is
+  // judged.
+  if (descriptor >= 0 && head.size() >= HeadLength && head.size() < magic::TextEncodingLength) {
+    charsetBytes_.resize(magic::TextEncodingLength);
+    const ssize_t read = ::pread(descriptor, charsetBytes_.data(), charsetBytes_.size(), 0);
+    if (read > 0) {
+      charsetBytesRead_ += static_cast<std::uint64_t>(read);
+      head = std::string_view(charsetBytes_.data(), static_cast<std::size_t>(read));
+    }
+  }
+  report.Charset = magic::TextEncoding(head);
 }
 
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path) {
@@ -147,8 +157,7 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view
   ContainerReading containers(ContainerSettings{});
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
-  if (report.Container.Found()) ContainerNameJudge().Judge(report, nullptr, state.FileName);
-  TypeFile(report, state.FileName, files.Head());
+  JudgeRecord(report, state.FileName, files.Head());
   return report;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "analysis/analysis_run.h"
 #include "magic/magic_library.h"
@@ -64,8 +65,12 @@ class Analyzer {
   // archive is read, before the archive's own record is returned.
   void SetMemberRecords(MemberRecords* records) { memberRecords_ = records; }
 
+  // Each report tells the character set of its file's start too (see
+  // FileReport::Charset), which may read past the head the analysis reads.
+  void TellCharset(bool tell);
+
   // The bytes its analyses have read from files so far.
-  std::uint64_t BytesRead() const { return files_.BytesRead(); }
+  std::uint64_t BytesRead() const { return files_.BytesRead() + charsetBytesRead_; }
 
  private:
   // libmagic's verdict: on the file open under Descriptor, or on Head when
@@ -73,10 +78,11 @@ class Analyzer {
   void AskMagic(FileReport& report, std::string_view head, int descriptor);
   // With --hash, the digest of the file open under Descriptor (-1: none).
   void HashFile(FileReport& report, int descriptor);
-  void JudgeByContainer();
+  // The charset of the file open under Descriptor, whose head is Head, or
+  // of Head alone when there is no descriptor.
+  void FindCharset(FileReport& report, std::string_view head, int descriptor);
   // The file's type and the name judged by it.
   void Type(FileReport& report, std::string_view head);
-  std::string_view CommentOn(std::string_view mime);
 
   AnalysisState state_;
   PosixFileAccess files_;
@@ -92,18 +98,14 @@ class Analyzer {
   // own descriptor table when it has one.
   std::uint64_t walkedSerial_ = 0;
   int walkedCopy_ = -1;
+  int walkedCopyError_ = 0;  // why walkedCopy_ could not be opened
   ContainerReading containers_;
+  verdict::Verdict verdict_;
   std::optional<FileDigest> digest_;
-  ContainerNameJudge containerNames_;
   MemberRecords* memberRecords_ = nullptr;
-  // The database's comments on the types this worker has met.
-  struct TextHash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view text) const {
-      return std::hash<std::string_view>{}(text);
-    }
-  };
-  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> comments_;
+  bool charset_ = false;
+  std::vector<char> charsetBytes_;
+  std::uint64_t charsetBytesRead_ = 0;
 };
 
 }  // namespace tarvolin::scan

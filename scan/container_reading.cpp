@@ -90,6 +90,7 @@ class MemberAnalysis final : public container::MemberSink {
     ++count_;
     records_.TakeMemberRecord(member_);
   }
+  std::string_view Refusal() const override { return records_.Refusal(); }
 
  private:
   ContainerReading& reading_;
@@ -164,8 +165,7 @@ void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length,
   } else if (container::IsTarHeader(bytes)) {
     TakeType("application/x-tar", report.Container);
   }
-  if (report.Container.Found()) names_.Judge(report, nullptr, heldState_.FileName);
-  TypeFile(report, heldState_.FileName, held.Head());
+  JudgeRecord(report, heldState_.FileName, held.Head(), verdict_);
 }
 
 }  // namespace tarvolin::scan

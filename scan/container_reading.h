@@ -26,6 +26,8 @@ class MemberRecords {
  public:
   virtual ~MemberRecords() = default;
   virtual void TakeMemberRecord(const FileReport& report) = 0;
+  // Empty, or why it holds no more records: the listing stops there.
+  virtual std::string_view Refusal() const { return {}; }
 };
 
 // Reads what the run's open file holds as a container, through the run's
@@ -60,7 +62,7 @@ class ContainerReading final : public FurtherReading {
   FileReport memberReport_;
   FileReport innerReport_;
   std::string memberPath_;
-  ContainerNameJudge names_;
+  verdict::Verdict verdict_;
 };
 
 }  // namespace tarvolin::scan

@@ -70,6 +70,7 @@ void AppendCsv(std::string& out, const FileReport& report) {
     if (report.MismatchBasis == FileReport::Basis::Header) out += "header";
     if (report.MismatchBasis == FileReport::Basis::Container) out += "container";
     if (report.MismatchBasis == FileReport::Basis::Magic) out += "magic";
+    if (report.MismatchBasis == FileReport::Basis::Content) out += "content";
     out += ',';
     if (report.Magic) AppendCsvField(out, report.Magic->Description);
     out += ',';

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
@@ -67,9 +68,10 @@ struct FileReport {
   std::size_t Members = 0;
   std::string MembersProblem;
 
-  // Which evidence made the mismatch: the header verdict first, then the
-  // container's, then libmagic's type.
-  enum class Basis { None, Header, Container, Magic };
+  // Which witness made the mismatch: the header chain's verdict, the
+  // container's directory, libmagic's type, or the database's magic (or the
+  // text test) on the content.
+  enum class Basis { None, Header, Container, Magic, Content };
   Basis MismatchBasis = Basis::None;
 
   // The file's type, content first, then the name; Typed is false when the
@@ -78,6 +80,11 @@ struct FileReport {
   std::string TypeMime;
   std::string TypeDescription;  // the database's comment on the type
   magic::TypeBasis TypeBasis = magic::TypeBasis::Text;
+
+  // With --mime or --mime-encoding only: the character set of the file's
+  // start, by file(1)'s names ("us-ascii", "utf-8", "binary"); empty when it
+  // was not asked or the file was not analysed.
+  std::string_view Charset;
 
   // With --magic only: libmagic was asked, and what it said (nothing when the
   // library gave no answer or the file was not analysed).

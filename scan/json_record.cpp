@@ -147,6 +147,9 @@ void AppendJson(std::string& out, const FileReport& report, const RecordStyle& s
       case FileReport::Basis::Magic:
         out += "\"magic\"";
         break;
+      case FileReport::Basis::Content:
+        out += "\"content\"";
+        break;
     }
   }
   if (report.MagicAsked) {

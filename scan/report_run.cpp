@@ -47,7 +47,6 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
   report.HeaderFormat = state.HeaderFormat;
   report.Missing = end == AnalysisEnd::Missing || end == AnalysisEnd::Directory;
   report.Directory = end == AnalysisEnd::Directory;
-  JudgeNameByHeader(report);
 }
 
 }  // namespace tarvolin::scan

@@ -20,6 +20,8 @@ namespace tarvolin::scan {
 
 namespace {
 
+void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out);
+
 // Writes Report's record in the scan's form, counting it, unless --mismatch
 // leaves it out.
 void AppendRecord(const ScanSettings& settings, const FileReport& report, std::string& out,
@@ -27,6 +29,18 @@ void AppendRecord(const ScanSettings& settings, const FileReport& report, std::s
   if (report.Mismatch) ++mismatches;
   if (settings.Summary) counts.Count(report);
   if (settings.MismatchOnly && !report.Mismatch) return;
+  // A record is written whole or not at all: one cut short by a failure
+  // (memory refused) would have the next glued onto it.
+  const std::size_t before = out.size();
+  try {
+    AppendRecordText(settings, report, out);
+  } catch (...) {
+    out.resize(before);
+    throw;
+  }
+}
+
+void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out) {
   switch (settings.Form) {
     case OutputForm::Json:
       AppendJson(out, report, settings.Style);
@@ -56,6 +70,13 @@ class PendingMembers final : public MemberRecords {
 
   void TakeMemberRecord(const FileReport& report) override {
     AppendRecord(settings_, report, records_, batch_.Mismatches, counts_);
+  }
+  // What one archive's members may hold in records before its own is told:
+  // long names or many members would otherwise hold without bound.
+  static constexpr std::size_t MostHeldBytes = std::size_t{32} << 20;
+  std::string_view Refusal() const override {
+    if (records_.size() < MostHeldBytes) return {};
+    return "the members' records pass 32 MiB: the rest are not listed";
   }
   // Adds the records held to the batch's output, after the archive's.
   void Release() {
@@ -172,11 +193,15 @@ std::string SummaryIn(OutputForm form, const Tally& counts) {
 // batch of its own, so that what a batch holds is one archive's records (at
 // most the listing's limit of members), however many archives the scan has.
 // The progress line learns how many paths there are once Source has no more.
+// A walk's batch is handed on early once the directories held open are at
+// their bound, so that printing it lets some go.
 bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile, std::size_t& taken,
           ProgressLine& progress) {
   batch.Clear();
   Listing listing;
-  while (!batch.Full() && !(oneFile && !batch.Empty())) {
+  const bool walks = source.Walks();
+  while (!batch.Full() && !(oneFile && !batch.Empty()) &&
+         !(walks && !batch.Empty() && WalkedDirectory::Crowded())) {
     if (!source.Next(path, listing)) {
       progress.WalkDone(taken);
       break;
@@ -191,7 +216,9 @@ bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile, std
 // counted for a summary.
 struct Renderer {
   explicit Renderer(const ScanSettings& settings)
-      : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash) {}
+      : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash) {
+    Analyzer.TellCharset(settings.Charset);
+  }
 
   scan::Analyzer Analyzer;
   Tally Counts;
@@ -233,10 +260,15 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
           if (renderers[worker]) renderers[worker]->Analyzer.CloseDescriptors();
         });
     renderers.resize(pool.Renderers());
+    // While a walk holds as many directories open as it may, no more
+    // batches are filled than one in flight: each printed lets its
+    // directories go, so the walk waits for room rather than running out.
+    const auto roomToFill = [&] { return !source.Walks() || !WalkedDirectory::Crowded(); };
     while (true) {
-      pool.TopUp();
-      const Batch* batch = pool.Take();
+      pool.TopUp(roomToFill);
+      Batch* batch = pool.Take();
       if (batch == nullptr || !printer.Print(*batch)) break;
+      batch->Clear();
     }
   }
   for (const std::unique_ptr<Renderer>& renderer : renderers) {

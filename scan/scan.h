@@ -33,6 +33,8 @@ struct ScanSettings {
   const magic::MimeDatabase* Magic = nullptr;
   // -z and --members.
   ContainerSettings Containers;
+  // Each report tells its file's charset (--mime, --mime-encoding).
+  bool Charset = false;
 };
 
 struct ScanTotals {

@@ -70,10 +70,11 @@ TEST_F(MagicScan, EachVerdictCanMakeTheMismatchAndSaysSo) {
   const std::string copyright =
       "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n";
   const Case cases[] = {
-      {"a ZIP archive named as a picture is the header's mismatch", zip, "holiday.jpg",
+      {"a ZIP archive named as a picture is the container's mismatch", zip, "holiday.jpg",
+       Basis::Container},
+      {"a program named as a picture is its ELF header's mismatch", elf, "photo.jpg",
        Basis::Header},
-      {"a program named as a picture is libmagic's mismatch", elf, "photo.jpg", Basis::Magic},
-      {"a program named as text is libmagic's mismatch", elf, "notes.txt", Basis::Magic},
+      {"a program named as text is its ELF header's mismatch", elf, "notes.txt", Basis::Header},
       {"a program under a library's name is none", elf, "libdemo.so", Basis::None},
       {"a copyright file is none, its header verdict being weak", copyright, "copyright",
        Basis::None},
@@ -100,7 +101,7 @@ TEST_F(MagicScan, ANameThatClaimsNoFormatOrThatTheHeaderVouchesForIsNoMismatch) 
   const Case cases[] = {
       {"a backup of a program", elf, "tool.old", Basis::None},
       {"another backup of a program", elf, "tool.BAK", Basis::None},
-      {"a program's backup named as a picture", elf, "tool.old.jpg", Basis::Magic},
+      {"a program's backup named as a picture", elf, "tool.old.jpg", Basis::Header},
       {"an Illustrator file that is a PDF", pdf, "logo.ai", Basis::None},
       {"an Illustrator file that is PostScript", postScript, "logo.ai", Basis::None},
       {"a PDF named as music", pdf, "song.mp3", Basis::Header},
@@ -221,7 +222,7 @@ TEST_F(MagicScan, ManyWorkersEachWithTheirOwnHandlePrintWhatOneDoes) {
   auto scan = [&](unsigned jobs) { return ScanToText(root_ + "/list", jobs, &names_); };
   const std::string one = scan(1);
   EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 120);
-  EXPECT_NE(one.find("\"basis\": \"magic\""), std::string::npos);
+  EXPECT_NE(one.find("\"basis\": \"header\""), std::string::npos);
   EXPECT_EQ(scan(6), one);
 }
 

@@ -1,16 +1,20 @@
-#include "magic/type_verdict.h"
+// The judge's rules on a small database of their own, then the faults of the
+// system's database that the judge mends, each on bytes built here.
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 
+#include "identify/header/format.h"
 #include "magic/content_sniffer.h"
 #include "magic/database_magic.h"
 #include "magic/mime_database.h"
+#include "magic/type_verdict.h"
 #include "support/fixtures.h"
+#include "verdict/judge.h"
 
-namespace tarvolin::magic {
+namespace tarvolin::verdict {
 namespace {
 
 using testing::Hex;
@@ -19,8 +23,8 @@ using testing::TestName;
 // A database of a few types: ZIP and a kind of it with magic, PNG with
 // magic, a kind of ZIP known by name alone, text kinds, and a type with no
 // magic for unknown bytes to take from a name.
-MimeDatabase SmallDatabase() {
-  MimeDatabase database;
+magic::MimeDatabase SmallDatabase() {
+  magic::MimeDatabase database;
   database.AddGlobs(
       "50:application/zip:*.zip\n"
       "50:application/vnd.oasis.opendocument.text:*.odt\n"
@@ -43,33 +47,37 @@ MimeDatabase SmallDatabase() {
   return database;
 }
 
-DatabaseMagic SmallMagic() {
+magic::DatabaseMagic SmallMagic() {
   using namespace std::literals;
-  DatabaseMagic magic;
+  magic::DatabaseMagic magic;
   std::string text("MIME-Magic\0\n"sv);
   text += "[70:application/vnd.oasis.opendocument.text]\n"sv;
   text += ">0=\0\x04PK\x03\x04\n1>30=\0\x08mimetype\n"sv;
   text += "[60:application/zip]\n>0=\0\x04PK\x03\x04\n"sv;
   text += "[50:image/png]\n>0=\0\x04\x89PNG\n"sv;
+  text += "[50:application/x-shellscript]\n>0=\0\x09#!/bin/sh\n"sv;
   EXPECT_TRUE(magic.Add(text));
   return magic;
 }
 
-class TypeVerdictTest : public ::testing::Test {
+constexpr Format ZipFormat{"zip", "application/zip", "zip"};
+
+class JudgeTest : public ::testing::Test {
  protected:
-  MimeDatabase database_ = SmallDatabase();
-  ContentSniffer sniffer_{SmallMagic()};
+  magic::MimeDatabase database_ = SmallDatabase();
+  magic::ContentSniffer sniffer_{SmallMagic()};
   TypeJudge judge_{database_, sniffer_};
 };
 
 struct TypeCase {
   std::string_view Name;
-  std::string_view HeaderMime;
+  const Format* Header;
   std::string Head;
   std::string_view FileName;
   std::string_view MagicMime;
   std::string_view Mime;
-  TypeBasis Basis;
+  Witness Basis;
+  bool Mismatch;
 };
 
 const std::string Zip = Hex("50 4B 03 04 14 00 00 00") + std::string(40, '\0');
@@ -77,88 +85,100 @@ const std::string Odt = Hex("50 4B 03 04 14 00 00 00") + std::string(22, '\0') +
 const std::string Binary = Hex("00 01 02 03 FE FF");
 
 const TypeCase TypeCases[] = {
-    {"a firm header verdict keeps its type", "application/zip", Zip, "data", "", "application/zip",
-     TypeBasis::Header},
-    {"the database's magic finds a kind of the header's type", "application/zip", Odt, "x", "",
-     "application/vnd.oasis.opendocument.text", TypeBasis::Content},
-    {"without a header verdict the database's magic types the content", "", Zip, "x", "",
-     "application/zip", TypeBasis::Content},
-    {"a name whose type is a kind of the content's refines it", "application/zip", Zip,
-     "report.docx", "", "application/vnd.openxmlformats-officedocument.wordprocessingml.document",
-     TypeBasis::Name},
-    {"a name whose type is no kind of the content's does not", "", Zip, "photo.png", "",
-     "application/zip", TypeBasis::Content},
-    {"text takes a kind of text from its name", "", "import os\n", "tool.py", "", "text/x-python",
-     TypeBasis::Name},
-    {"a whole name refines text", "", "all:\n\tmake\n", "Makefile", "", "text/x-makefile",
-     TypeBasis::Name},
-    {"unknown bytes take the type of a name without magic rules", "", Binary, "vault.kdbx", "",
-     "application/x-keepass2", TypeBasis::Name},
-    {"unknown bytes do not take the type of a name whose magic did not hold", "", Binary,
-     "photo.png", "", "application/octet-stream", TypeBasis::Text},
-    {"no bytes keep the zero-size type", "", "", "notes.txt", "", "application/x-zerosize",
-     TypeBasis::Text},
-    {"libmagic's finer type wins", "", Zip, "x", "application/vnd.oasis.opendocument.text",
-     "application/vnd.oasis.opendocument.text", TypeBasis::Magic},
-    {"libmagic's type wins over the bare fallbacks", "", Binary, "x", "image/x-thing",
-     "image/x-thing", TypeBasis::Magic},
-    {"libmagic's coarser type does not win", "", Odt, "x", "application/zip",
-     "application/vnd.oasis.opendocument.text", TypeBasis::Content},
-    {"libmagic's own spelling of the same type is kept", "", "echo hi\n", "run.sh",
-     "text/x-shellscript", "text/x-shellscript", TypeBasis::Name},
-    {"libmagic's kind of text unrelated to the name's wins", "", "int main;\n", "main.cpp",
-     "text/x-java", "text/x-java", TypeBasis::Magic},
-    {"a later version of a format than the database knows takes the name's type", "",
-     Hex("89 50 4E 48 0D 0A 1A 0A"), "photo.png", "", "image/png", TypeBasis::Name},
-    {"no bytes are said as libmagic says them", "", "", "notes.txt", "inode/x-empty",
-     "inode/x-empty", TypeBasis::Text},
-    {"libmagic's unknown data changes nothing", "", Zip, "x", "application/octet-stream",
-     "application/zip", TypeBasis::Content},
+    {"a firm header verdict keeps its type", &ZipFormat, Zip, "data", "", "application/zip",
+     Witness::Header, false},
+    {"the database's magic finds a kind of the header's type", &ZipFormat, Odt, "x", "",
+     "application/vnd.oasis.opendocument.text", Witness::Content, false},
+    {"without a header verdict the database's magic types binary content", nullptr, Zip, "x", "",
+     "application/zip", Witness::Content, false},
+    {"a name whose type is a kind of the content's refines it", &ZipFormat, Zip, "report.docx", "",
+     "application/vnd.openxmlformats-officedocument.wordprocessingml.document", Witness::Name,
+     false},
+    {"a name whose type is no kind of the content's is a mismatch", nullptr, Zip, "photo.png", "",
+     "application/zip", Witness::Content, true},
+    {"text takes a kind of text from its name", nullptr, "import os\n", "tool.py", "",
+     "text/x-python", Witness::Name, false},
+    {"a whole name types text", nullptr, "all:\n\tmake\n", "Makefile", "", "text/x-makefile",
+     Witness::Name, false},
+    {"unknown bytes take the type of a name without magic rules", nullptr, Binary, "vault.kdbx", "",
+     "application/x-keepass2", Witness::Name, false},
+    {"unknown bytes do not take the type of a name whose magic did not hold", nullptr, Binary,
+     "photo.png", "", "application/octet-stream", Witness::Text, false},
+    {"binary data under a name that claims only text is a mismatch where libmagic knows it not",
+     nullptr, Binary, "notes.txt", "application/octet-stream", "application/octet-stream",
+     Witness::Text, true},
+    {"binary data under a name that claims only text is only a guess without libmagic", nullptr,
+     Binary, "notes.txt", "", "application/octet-stream", Witness::Text, false},
+    {"a script under a picture's name is a mismatch", nullptr, "#!/bin/sh\necho hi\n", "cat.png",
+     "", "application/x-shellscript", Witness::Content, true},
+    {"no bytes keep the zero-size type under any name", nullptr, "", "a.png", "",
+     "application/x-zerosize", Witness::Text, false},
+    {"libmagic's finer type wins", nullptr, Zip, "x", "application/vnd.oasis.opendocument.text",
+     "application/vnd.oasis.opendocument.text", Witness::Magic, false},
+    {"libmagic's binary type wins over the bare fallbacks", nullptr, Binary, "x", "image/x-thing",
+     "image/x-thing", Witness::Magic, false},
+    {"libmagic's coarser type does not win", nullptr, Odt, "x", "application/zip",
+     "application/vnd.oasis.opendocument.text", Witness::Content, false},
+    {"libmagic's own spelling of the same type is kept", nullptr, "echo hi\n", "run.sh",
+     "text/x-shellscript", "text/x-shellscript", Witness::Name, false},
+    {"libmagic's kind of text never replaces the name's", nullptr, "int main;\n", "main.cpp",
+     "text/x-java", "text/x-c++src", Witness::Name, false},
+    {"libmagic's kind of text types a nameless text", nullptr, "int main;\n", "main", "text/x-java",
+     "text/x-java", Witness::Magic, false},
+    {"a later version of a format than the database knows takes the name's type", nullptr,
+     Hex("89 50 4E 48 0D 0A 1A 0A"), "photo.png", "", "image/png", Witness::Name, false},
+    {"no bytes are said as libmagic says them", nullptr, "", "notes.txt", "inode/x-empty",
+     "inode/x-empty", Witness::Text, false},
+    {"libmagic's unknown data changes nothing", nullptr, Zip, "x", "application/octet-stream",
+     "application/zip", Witness::Content, false},
 };
 
-TEST_F(TypeVerdictTest, ContentFirstThenTheNameThenLibmagic) {
+TEST_F(JudgeTest, DecidesByTheFirstRuleThatHolds) {
   for (const TypeCase& c : TypeCases) {
     SCOPED_TRACE(TestName(std::string(c.Name)));
-    const TypeVerdict verdict = judge_.WithMagic(
-        judge_.WithName(judge_.OfContent(c.HeaderMime, c.Head), c.FileName, c.Head), c.MagicMime);
-    EXPECT_EQ(verdict.Mime, c.Mime);
-    EXPECT_EQ(verdict.Basis, c.Basis);
+    Evidence evidence;
+    evidence.Header = c.Header;
+    evidence.Head = c.Head;
+    evidence.Name = c.FileName;
+    if (!c.MagicMime.empty()) evidence.Magic = MagicAnswer{c.MagicMime, "said by libmagic"};
+    const Verdict verdict = judge_.Judge(evidence);
+    EXPECT_EQ(verdict.Mime, c.Mime) << verdict.Rule;
+    EXPECT_EQ(verdict.Basis, c.Basis) << verdict.Rule;
+    EXPECT_EQ(verdict.Mismatch, c.Mismatch) << verdict.Rule;
+    EXPECT_FALSE(verdict.Rule.empty());
   }
 }
 
-struct MisfitCase {
-  std::string_view Name;
-  TypeVerdict Content;
-  std::string_view FileName;
-  bool Misfits;
-};
+TEST_F(JudgeTest, ListsTheCandidatesOnlyWhereWitnessesDisagree) {
+  Evidence evidence;
+  evidence.Head = Zip;
+  evidence.Name = "photo.png";
+  const Verdict disagreed = judge_.Judge(evidence);
+  ASSERT_EQ(disagreed.Candidates.size(), 2U);
+  EXPECT_EQ(disagreed.Candidates[0].Mime, "application/zip");
+  EXPECT_EQ(disagreed.Candidates[0].By, Witness::Content);
+  EXPECT_EQ(disagreed.Candidates[1].Mime, "image/png");
+  EXPECT_EQ(disagreed.Candidates[1].By, Witness::Name);
+  EXPECT_EQ(disagreed.Sure, Confidence::Certain);
+  evidence.Name = "archive.zip";
+  EXPECT_TRUE(judge_.Judge(evidence).Candidates.empty());
+}
 
-const MisfitCase MisfitCases[] = {
-    {"a ZIP named .png misfits", {"application/zip", TypeBasis::Magic}, "a.png", true},
-    {"a kind of ZIP named .zip fits",
-     {"application/vnd.oasis.opendocument.text", TypeBasis::Magic},
-     "a.zip",
-     false},
-    {"a shell script in libmagic's words named .png misfits",
-     {"text/x-shellscript", TypeBasis::Magic},
-     "a.png",
-     true},
-    {"binary data under a text-only name misfits",
-     {"application/octet-stream", TypeBasis::Text},
-     "notes.txt",
-     true},
-    {"binary data under a binary name fits",
-     {"application/octet-stream", TypeBasis::Text},
-     "vault.kdbx",
-     false},
-    {"no bytes fit any name", {"application/x-zerosize", TypeBasis::Text}, "a.png", false},
-    {"a name that claims nothing never misfits", {"image/png", TypeBasis::Magic}, "README", false},
-};
-
-TEST_F(TypeVerdictTest, NamesMisfitTheContentsType) {
-  for (const MisfitCase& c : MisfitCases) {
-    SCOPED_TRACE(TestName(std::string(c.Name)));
-    EXPECT_EQ(judge_.Misfits(c.Content, c.FileName), c.Misfits);
+TEST_F(JudgeTest, AContainersDirectoryDecidesAndJudgesTheName) {
+  Evidence evidence;
+  evidence.Header = &ZipFormat;
+  evidence.Head = Zip;
+  evidence.ContainerMime =
+      "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+  evidence.ContainerDescription = "Word document";
+  for (const auto& [name, mismatch] :
+       {std::pair{"report.docx", false}, std::pair{"lib.zip", false}, std::pair{"a.png", true}}) {
+    evidence.Name = name;
+    const Verdict verdict = judge_.Judge(evidence);
+    EXPECT_EQ(verdict.Mime, evidence.ContainerMime) << name;
+    EXPECT_EQ(verdict.Basis, Witness::Container) << name;
+    EXPECT_EQ(verdict.Description, "Word document") << name;
+    EXPECT_EQ(verdict.Mismatch, mismatch) << name;
   }
 }
 
@@ -167,12 +187,12 @@ TEST(HoldsBinaryData, ZeroBytesButNotWideTextNorNothingAtAll) {
   for (const char c : std::string("plain words in sixteen bits\n")) utf16 += std::string{c, '\0'};
   std::string utf32;
   for (const char c : std::string("words\n")) utf32 += std::string{'\0', '\0', '\0', c};
-  EXPECT_TRUE(HoldsBinaryData(Hex("7F 45 4C 46 02 01 01 00 00 00")));
-  EXPECT_FALSE(HoldsBinaryData("plain text\n"));
-  EXPECT_FALSE(HoldsBinaryData(utf16));
-  EXPECT_FALSE(HoldsBinaryData(utf32));
-  EXPECT_FALSE(HoldsBinaryData(std::string(64, '\0')));
+  EXPECT_TRUE(magic::HoldsBinaryData(Hex("7F 45 4C 46 02 01 01 00 00 00")));
+  EXPECT_FALSE(magic::HoldsBinaryData("plain text\n"));
+  EXPECT_FALSE(magic::HoldsBinaryData(utf16));
+  EXPECT_FALSE(magic::HoldsBinaryData(utf32));
+  EXPECT_FALSE(magic::HoldsBinaryData(std::string(64, '\0')));
 }
 
 }  // namespace
-}  // namespace tarvolin::magic
+}  // namespace tarvolin::verdict

@@ -69,7 +69,6 @@ def _failure_of(report):
     if code is not None:
         return OSError(code, report.error, path)
     # Not the system's own error ("Not a regular file (named pipe)"): the
-    # analysis's description, with the path as the system's errors have it.
-    failure = OSError(f"{report.error}: {path!r}")
-    failure.filename = path
-    return failure
+    # analysis's description, in strerror as the system's errors have theirs,
+    # with no errno.
+    return OSError(None, report.error, path)

@@ -103,6 +103,10 @@ def test_strict_raises_what_open_would(sample_tree, name, error, code):
     with pytest.raises(error) as raised:
         tarvolin.analyze(path, strict=True)
     assert (type(raised.value), raised.value.errno, raised.value.filename) == (error, code, path)
+    # The reason is in strerror and in what the error says, as the system's.
+    reason = tarvolin.analyze(path).error or os.strerror(code)
+    assert raised.value.strerror == reason
+    assert f"{reason}: {path!r}" in str(raised.value)
     assert tarvolin.analyze(path).ending != "analyzed"  # and without strict, a report
 
 

@@ -830,9 +830,9 @@ TEST(Conveniences, ADroppedDirectoryOpensInTheDirectoryList) {
 // -- Copying the result -----------------------------------------------------------------
 
 // The whole result of GifBytes named a.gif, as the clipboard gets it. The
-// dump's control bytes are the placeholder dots the window draws.
+// dump's control bytes are the placeholders the window draws (white bullets).
 QString CopiedGif() {
-  const QString dots(16, QChar(0x00B7));
+  const QString dots(16, QChar(0x25E6));
   return QStringLiteral(
              "Header(s):\n"
              "Graphics Interchange Format (gif)\n"
@@ -844,8 +844,8 @@ QString CopiedGif() {
              "First 128 bytes:\n"
              "    0  1  2  3  4  5  6  7  8  9  A  B  C  D  E  F   0123456789ABCDEF\n"
              "00: 47 49 46 38 39 61 02 00|03 00 F7 00 00 00 00 00| GIF89a") +
-         QString(2, QChar(0x00B7)) + QString(2, QChar(0x00B7)) + QChar(0x00F7) +
-         QString(5, QChar(0x00B7)) + QLatin1Char('\n') + [&] {
+         QString(2, QChar(0x25E6)) + QString(2, QChar(0x25E6)) + QChar(0x00F7) +
+         QString(5, QChar(0x25E6)) + QLatin1Char('\n') + [&] {
            QString rows;
            for (const char* label : {"10", "20", "30", "40", "50", "60", "70"}) {
              rows += QString::fromLatin1(label) +

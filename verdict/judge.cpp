@@ -1,0 +1,536 @@
+#include "verdict/judge.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <unordered_map>
+
+#include "identify/header/mismatch.h"
+#include "magic/content_sniffer.h"
+#include "magic/mime_database.h"
+#include "magic/name_claims.h"
+#include "magic/type_verdict.h"
+#include "verdict/container_claims.h"
+#include "verdict/elf_kind.h"
+#include "verdict/name_kinds.h"
+
+namespace tarvolin::verdict {
+
+namespace {
+
+using magic::TextType;
+using magic::UnknownType;
+using magic::ZeroSizeType;
+
+// The database's rules are made for a head of this length, whatever more the
+// run read.
+constexpr std::size_t SniffLength = 4096;
+// A magic rule at this priority or above overrules the name's globs.
+constexpr unsigned FirmPriority = 80;
+// Below this, a rule on text is a guess from a word or a comment mark ("%",
+// "//", "use strict" anywhere in the first lines) that says no language alone.
+constexpr unsigned TellingPriority = 50;
+
+bool SaysNothing(std::string_view type) {
+  return type.empty() || type == UnknownType || type == "application/x-empty" ||
+         type == "inode/x-empty";
+}
+
+// What every rule reads, worked out once a file.
+struct Facts {
+  Facts(const Evidence& of, const magic::MimeDatabase& database,
+        const magic::ContentSniffer& sniffer)
+      : Of(of), Database(database), Sniffer(sniffer) {}
+  const Evidence& Of;
+  const magic::MimeDatabase& Database;
+  const magic::ContentSniffer& Sniffer;
+  std::string_view Sniffed;                  // the head as the database's rules read it
+  const magic::MagicMatch* Magic = nullptr;  // the database's magic on it
+  bool Text = false;                         // the head passes the text test
+  bool Binary = false;                       // it holds binary data (not UTF-16 or -32 text)
+  magic::MimeDatabase::NameTypes Names{};    // the name's globs, heaviest first
+  std::size_t NameCount = 0;
+  std::string_view Libmagic;  // libmagic's type by the database's name; empty: none
+  bool LibmagicText = false;
+
+  std::string_view MagicType() const { return Magic ? std::string_view(Magic->Type) : ""; }
+  unsigned MagicPriority() const { return Magic ? Magic->Priority : 0; }
+  bool IsText(std::string_view type) const { return Database.IsKindOf(type, TextType); }
+  // A type the name claims whose own rule holds on the head.
+  bool HoldsOwnRule(std::string_view type) const;
+  // A rule of Type nearly holds: half the bytes of its value or more sit
+  // where it wants them, as a later version of the format than the database
+  // knows writes them (Python's bytecode keeps its "\r\n" and changes its
+  // first two bytes with every release).
+  bool NearlyHolds(std::string_view type) const;
+  bool HasRules(std::string_view type) const;
+};
+
+template <typename Each>
+void ForEachSection(const magic::ContentSniffer& sniffer, std::string_view type, Each each) {
+  for (const magic::MagicMatch& match : sniffer.Magic().Matches()) {
+    if (match.Type == type && each(match)) return;
+  }
+}
+
+bool Facts::HasRules(std::string_view type) const {
+  bool found = false;
+  ForEachSection(Sniffer, type, [&](const magic::MagicMatch&) { return found = true; });
+  return found;
+}
+
+bool Facts::HoldsOwnRule(std::string_view type) const {
+  if (type == MagicType()) return true;
+  bool holds = false;
+  ForEachSection(Sniffer, type, [&](const magic::MagicMatch& match) {
+    return holds = Sniffer.Magic().MatchHolds(match, Sniffed);
+  });
+  return holds;
+}
+
+bool Facts::NearlyHolds(std::string_view type) const {
+  const magic::DatabaseMagic& magic = Sniffer.Magic();
+  bool nearly = false;
+  ForEachSection(Sniffer, type, [&](const magic::MagicMatch& match) {
+    for (std::uint32_t at = match.FirstRule; at < match.EndRule && !nearly;
+         at += 1 + magic.Rule(at).Descendants) {
+      const magic::MagicRule& rule = magic.Rule(at);
+      const std::string_view value = magic.Value(rule);
+      const std::string_view mask = magic.Mask(rule);
+      // Short values say too little, and a window search has no one place.
+      if (value.size() < 4 || rule.RangeLength != 1 || rule.Start + value.size() > Sniffed.size())
+        continue;
+      std::size_t same = 0;
+      for (std::size_t i = 0; i < value.size(); ++i) {
+        const auto keep = static_cast<unsigned char>(mask.empty() ? '\xFF' : mask[i]);
+        same += ((Sniffed[rule.Start + i] ^ value[i]) & keep) == 0;
+      }
+      nearly = same * 2 >= value.size();
+    }
+    return nearly;
+  });
+  return nearly;
+}
+
+// What a rule decides: the type, the witness behind it, how sure it is.
+struct Decision {
+  std::string_view Mime;
+  Witness By = Witness::Text;
+  Confidence Sure = Confidence::Guess;
+  // The witness is sure the name misfits, whatever the name's claims.
+  bool NameRefused = false;
+};
+using Decides = std::optional<Decision> (*)(const Facts&);
+
+std::optional<Decision> NoBytes(const Facts& facts) {
+  if (!facts.Of.Head.empty()) return std::nullopt;
+  return Decision{ZeroSizeType, Witness::Text, Confidence::Certain};
+}
+
+std::optional<Decision> ContainerDirectory(const Facts& facts) {
+  if (facts.Of.ContainerMime.empty()) return std::nullopt;
+  return Decision{facts.Of.ContainerMime, Witness::Container, Confidence::Certain};
+}
+
+std::optional<Decision> ElfHeader(const Facts& facts) {
+  const std::string_view kind = ElfKind(facts.Of.Head, facts.Of.Name);
+  if (kind.empty()) return std::nullopt;
+  return Decision{kind, Witness::Header, Confidence::Certain};
+}
+
+// The firm header verdict's type; empty when there is none.
+std::string_view HeaderType(const Facts& facts) {
+  const Format* header = facts.Of.Header;
+  if (header == nullptr || header->Strength == tarvolin::Evidence::Weak || header->Mime.empty())
+    return {};
+  return facts.Database.CanonicalOfLower(header->Mime);
+}
+
+std::optional<Decision> NamesOwnSignature(const Facts& facts) {
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
+    // Where the header says the same or a related type, or one the database
+    // cannot weigh against the name's (it lists no Windows program apart from
+    // a DOS one), the header decides.
+    const std::string_view header = HeaderType(facts);
+    if (!header.empty() && (!facts.Database.Knows(header) || facts.Database.Related(named, header)))
+      return std::nullopt;
+    if (facts.IsText(named) || !facts.HoldsOwnRule(named)) continue;
+    return Decision{named, Witness::Content, Confidence::Certain};
+  }
+  return std::nullopt;
+}
+
+std::optional<Decision> LibmagicBinary(const Facts& facts) {
+  if (facts.Libmagic.empty() || facts.LibmagicText) return std::nullopt;
+  // Ours is finer: the header's type, or the database's magic on the bytes.
+  const std::array<std::string_view, 2> ours_types{
+      HeaderType(facts), facts.Text ? std::string_view() : facts.MagicType()};
+  for (const std::string_view ours : ours_types) {
+    if (!ours.empty() && facts.Database.IsKindOf(ours, facts.Libmagic)) return std::nullopt;
+  }
+  return Decision{facts.Libmagic, Witness::Magic, Confidence::Certain};
+}
+
+std::optional<Decision> FirmHeader(const Facts& facts) {
+  const std::string_view header = HeaderType(facts);
+  if (header.empty()) return std::nullopt;
+  const std::string_view found = facts.MagicType();
+  if (!found.empty() && found != header && facts.Database.IsKindOf(found, header))
+    return Decision{found, Witness::Content, Confidence::Certain};
+  return Decision{header, Witness::Header, Confidence::Certain};
+}
+
+std::optional<Decision> BinarySignature(const Facts& facts) {
+  if (facts.Text || facts.Magic == nullptr || facts.IsText(facts.MagicType())) return std::nullopt;
+  return Decision{facts.MagicType(), Witness::Content, Confidence::Certain};
+}
+
+bool EndsWithTs(std::string_view name) {
+  return name.size() > 3 && (name.ends_with(".ts") || name.ends_with(".TS"));
+}
+
+std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
+  if (!EndsWithTs(facts.Of.Name)) return std::nullopt;
+  if (HoldsTransportStream(facts.Sniffed))
+    return Decision{"video/mp2t", Witness::Content, Confidence::Certain};
+  // Qt's translation sources are XML; other text is TypeScript.
+  if (!facts.Text || facts.Database.IsKindOf(facts.MagicType(), "application/xml"))
+    return std::nullopt;
+  return Decision{"application/typescript", Witness::Name, Confidence::Likely};
+}
+
+// The name's types are all binary formats with rules of their own, none of
+// which holds, and the head is text that a rule names: a script named .png.
+std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
+  if (!facts.Text || facts.NameCount == 0) return std::nullopt;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
+    if (facts.IsText(named) || !facts.HasRules(named) || facts.NearlyHolds(named))
+      return std::nullopt;
+  }
+  const std::string_view found = facts.MagicType();
+  if (facts.Names[0] == found) return std::nullopt;
+  const bool telling =
+      !found.empty() && facts.MagicPriority() >= TellingPriority && facts.IsText(found);
+  if (telling) return Decision{found, Witness::Content, Confidence::Certain, true};
+  if (facts.LibmagicText && facts.Libmagic != TextType)
+    return Decision{facts.Libmagic, Witness::Magic, Confidence::Certain, true};
+  return Decision{TextType, Witness::Text, Confidence::Likely};
+}
+
+// Unknown binary data takes a name's type only when that type has no magic
+// rules (had it any, they would have held) or one of them nearly holds, and
+// never a text type.
+std::optional<Decision> NameOfBinaryData(const Facts& facts) {
+  if (facts.Text || facts.NameCount == 0) return std::nullopt;
+  bool onlyText = facts.Binary;
+  for (std::size_t i = 0; i < facts.NameCount; ++i)
+    onlyText = onlyText && facts.IsText(facts.Database.CanonicalOfLower(facts.Names[i]));
+  // Binary data under a name that claims only text: libmagic, where asked,
+  // knows no format it could be either, so the name is wrong. Without it the
+  // bytes may be a format of the name's ending that the database does not
+  // know (binary keyrings named .gpg, compiled terminal descriptions).
+  if (onlyText) {
+    const bool sure = facts.Of.Magic.has_value() && facts.Libmagic.empty();
+    return Decision{UnknownType, Witness::Text, sure ? Confidence::Certain : Confidence::Guess,
+                    sure};
+  }
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
+    if (facts.Binary && facts.IsText(named)) continue;
+    if (facts.HasRules(named) && !facts.NearlyHolds(named)) continue;
+    return Decision{named, Witness::Name, Confidence::Likely};
+  }
+  return Decision{facts.Binary ? UnknownType : magic::ContentSniffer::WithoutMagic(facts.Sniffed),
+                  Witness::Text, Confidence::Guess};
+}
+
+std::optional<Decision> NameByDatabase(const Facts& facts) {
+  if (facts.NameCount == 0) return std::nullopt;
+  if (facts.NameCount == 1)
+    return Decision{facts.Database.CanonicalOfLower(facts.Names[0]), Witness::Name,
+                    Confidence::Likely};
+  const std::string_view found = facts.MagicType();
+  if (!found.empty() && facts.MagicPriority() >= FirmPriority)
+    return Decision{found, Witness::Content, Confidence::Likely};
+  const std::string_view sniffed = !found.empty() ? found : TextType;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    if (facts.Database.IsKindOf(facts.Names[i], sniffed))
+      return Decision{facts.Database.CanonicalOfLower(facts.Names[i]), Witness::Name,
+                      Confidence::Likely};
+  }
+  return Decision{facts.Database.CanonicalOfLower(facts.Names[0]), Witness::Name,
+                  Confidence::Guess};
+}
+
+std::optional<Decision> WholeNameOfOurs(const Facts& facts) {
+  const NamedKind* kind = KindOfWholeName(facts.Of.Name);
+  if (kind == nullptr) return std::nullopt;
+  return Decision{kind->Mime, Witness::Name, Confidence::Likely};
+}
+
+std::optional<Decision> EndingOfKnowledgeBase(const Facts& facts) {
+  for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
+    if (ending.Kind.Text == facts.Text)
+      return Decision{ending.Kind.Mime, Witness::Name, Confidence::Likely};
+  }
+  return std::nullopt;
+}
+
+std::optional<Decision> LibmagicTextType(const Facts& facts) {
+  if (!facts.LibmagicText || facts.Libmagic == TextType) return std::nullopt;
+  return Decision{facts.Libmagic, Witness::Magic, Confidence::Guess};
+}
+
+std::optional<Decision> TellingTextRule(const Facts& facts) {
+  if (facts.Magic == nullptr || facts.MagicPriority() < TellingPriority) return std::nullopt;
+  return Decision{facts.MagicType(), Witness::Content, Confidence::Guess};
+}
+
+std::optional<Decision> TextOrData(const Facts& facts) {
+  return Decision{magic::ContentSniffer::WithoutMagic(facts.Sniffed), Witness::Text,
+                  Confidence::Guess};
+}
+
+// The judge's rules, in order: the first that decides gives the type.
+struct Rule {
+  std::string_view Name;
+  Decides Decide;
+};
+constexpr std::array<Rule, 16> Rules{{
+    // No bytes are no file type at all, whatever the name says.
+    {"no bytes", NoBytes},
+    // A container's directory names what it holds: an .xlsx is a spreadsheet
+    // by its parts, not a ZIP.
+    {"container directory", ContainerDirectory},
+    // ELF's header tells a program from a library, an object file, a core.
+    {"ELF header", ElfHeader},
+    // libmagic reads the whole file and knows more formats: its binary type
+    // decides, unless the header's or the database's is a kind of it.
+    {"libmagic binary type", LibmagicBinary},
+    // A binary type the name claims, whose own signature holds on the head:
+    // an ICC profile whose length reads as an MPEG start is a profile.
+    {"name's own signature", NamesOwnSignature},
+    // A firm signature of the header chain, or the database's finer kind of
+    // it (an OpenDocument text is a kind of ZIP).
+    {"firm header", FirmHeader},
+    // The database's magic on bytes that are not text.
+    {"binary signature", BinarySignature},
+    // .ts: an MPEG transport stream by its sync bytes, else TypeScript.
+    {"ending of two kinds", TransportStreamOrTypeScript},
+    // Text named as a binary format whose signature it lacks.
+    {"text under a binary name", TextUnderBinaryName},
+    // Unknown binary data takes no text type and no type whose rules fail.
+    {"name of binary data", NameOfBinaryData},
+    // Text: the name's globs, a rule below priority 80 only choosing between
+    // them (the desktop's readers do the same).
+    {"name by the database", NameByDatabase},
+    // Names the database lacks: whole names of ours, then the knowledge base
+    // of endings.
+    {"whole name", WholeNameOfOurs},
+    {"ending in the knowledge base", EndingOfKnowledgeBase},
+    // A nameless text: libmagic's kind of text, where asked.
+    {"libmagic text type", LibmagicTextType},
+    // A rule that names a language by more than a comment mark or a word.
+    {"telling text rule", TellingTextRule},
+    // Nothing else spoke: text or binary data.
+    {"text or data", TextOrData},
+}};
+
+// Per worker: the database's comments on the types it met.
+std::string_view CommentOn(const magic::MimeDatabase& database, std::string_view mime) {
+  thread_local const magic::MimeDatabase* of = nullptr;
+  thread_local std::unordered_map<std::string, std::string> comments;
+  if (of != &database) {
+    comments.clear();
+    of = &database;
+  }
+  const std::string key(mime);
+  auto found = comments.find(key);
+  if (found == comments.end()) {
+    if (comments.size() > 4096) comments.clear();
+    found = comments.emplace(key, database.Comment(magic::DatabaseName(mime))).first;
+  }
+  return found->second;
+}
+
+// The description of the decided type: the database's comment, else the
+// container's, our tables', or libmagic's own where its type was taken.
+void Describe(const Facts& facts, Verdict& verdict) {
+  verdict.Description.assign(CommentOn(facts.Database, verdict.Mime));
+  if (!verdict.Description.empty()) return;
+  if (verdict.Basis == Witness::Container) {
+    verdict.Description.assign(facts.Of.ContainerDescription);
+  } else if (const NamedKind* kind = KindOfWholeName(facts.Of.Name);
+             kind && kind->Mime == verdict.Mime) {
+    verdict.Description.assign(kind->Description);
+  } else if (verdict.Basis == Witness::Magic && facts.Of.Magic) {
+    verdict.Description.assign(facts.Of.Magic->Description);
+  }
+  if (!verdict.Description.empty()) return;
+  for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
+    if (ending.Kind.Mime == verdict.Mime) {
+      verdict.Description.assign(ending.Kind.Description);
+      return;
+    }
+  }
+  if (facts.Of.Magic && magic::DatabaseName(facts.Of.Magic->Mime) == verdict.Mime)
+    verdict.Description.assign(facts.Of.Magic->Description);
+}
+
+// Each witness's type, where one put one forward that the verdict is not
+// and is no kind of: the decided type first.
+void ListCandidates(const Facts& facts, Verdict& verdict) {
+  verdict.Candidates.clear();
+  const auto disagrees = [&](std::string_view type) {
+    return !type.empty() && type != UnknownType && type != TextType &&
+           !facts.Database.Related(type, magic::DatabaseName(verdict.Mime));
+  };
+  const std::string_view header = HeaderType(facts);
+  const std::string_view found = facts.MagicType();
+  const std::string_view named =
+      facts.NameCount > 0 ? facts.Database.CanonicalOfLower(facts.Names[0]) : std::string_view();
+  const bool any = disagrees(header) || disagrees(facts.Of.ContainerMime) || disagrees(found) ||
+                   disagrees(named) || disagrees(facts.Libmagic);
+  if (!any) return;
+  verdict.Candidates.push_back({verdict.Mime, verdict.Basis});
+  const auto add = [&](std::string_view type, Witness by) {
+    if (type.empty()) return;
+    for (const Candidate& listed : verdict.Candidates) {
+      if (listed.Mime == type) return;
+    }
+    verdict.Candidates.push_back({std::string(type), by});
+  };
+  add(facts.Of.ContainerMime, Witness::Container);
+  add(header, Witness::Header);
+  add(facts.Libmagic, Witness::Magic);
+  add(found, Witness::Content);
+  for (std::size_t i = 0; i < facts.NameCount; ++i)
+    add(facts.Database.CanonicalOfLower(facts.Names[i]), Witness::Name);
+}
+
+// Whether a sure witness says the name misfits the decided type.
+bool NameMisfitsType(const Facts& facts, const Decision& decision, std::string_view type) {
+  if (decision.Sure != Confidence::Certain || facts.Of.Name.empty()) return false;
+  if (decision.NameRefused) return true;
+  if (type == ZeroSizeType) return false;
+  if (decision.By == Witness::Container)
+    return ContainerMisfitsName(facts.Database, type, facts.Of.Name);
+  // The header chain's own endings for its format fit, though the database
+  // may not list them (an Illustrator file is a PDF to the chain).
+  if (NameFits(facts.Of.Header, facts.Of.Name) || EndingClaimsNoFormat(facts.Of.Name)) return false;
+  // A type only the header chain knows, by the chain's own endings for it.
+  if (!facts.Database.Knows(type))
+    return NameMisfits(facts.Of.Header, facts.Of.Name) &&
+           !facts.Database.TypesOfEnding(facts.Of.Name).empty();
+  return magic::ContentMisfitsName(facts.Database, type, facts.Of.Name);
+}
+
+}  // namespace
+
+TypeJudge::TypeJudge(const magic::MimeDatabase& database, const magic::ContentSniffer& sniffer)
+    : database_(database), sniffer_(sniffer) {}
+
+const TypeJudge& TypeJudge::System() {
+  // Never destroyed, as what it stands on is not.
+  static const TypeJudge& judge =
+      *new TypeJudge(magic::MimeDatabase::System(), magic::ContentSniffer::System());
+  return judge;
+}
+
+Verdict TypeJudge::Judge(const Evidence& evidence) const {
+  Verdict verdict;
+  Judge(evidence, verdict);
+  return verdict;
+}
+
+void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
+  Facts facts{evidence, database_, sniffer_};
+  facts.Sniffed = evidence.Head.substr(0, std::min(evidence.Head.size(), SniffLength));
+  if (!facts.Sniffed.empty()) {
+    facts.Magic = sniffer_.BestMatch(facts.Sniffed);
+    facts.Text = magic::ContentSniffer::WithoutMagic(facts.Sniffed) == TextType;
+    facts.Binary = magic::HoldsBinaryData(evidence.Head);
+  }
+  if (!evidence.Name.empty()) facts.NameCount = database_.TypesOfName(evidence.Name, facts.Names);
+  if (evidence.Magic && !SaysNothing(evidence.Magic->Mime)) {
+    facts.Libmagic = database_.CanonicalOfLower(magic::DatabaseName(evidence.Magic->Mime));
+    facts.LibmagicText = database_.IsKindOf(facts.Libmagic, TextType);
+  }
+
+  Decision decision;
+  std::string_view rule;
+  for (const Rule& each : Rules) {
+    if (const std::optional<Decision> decided = each.Decide(facts)) {
+      decision = *decided;
+      rule = each.Name;
+      break;
+    }
+  }
+  std::string_view type = decision.Mime;
+  Witness basis = decision.By;
+  // The name refines a binary type it names a kind of: a ZIP named .docx.
+  if (basis != Witness::Name && basis != Witness::Container && type != UnknownType &&
+      type != TextType && type != ZeroSizeType) {
+    for (std::size_t i = 0; i < facts.NameCount; ++i) {
+      const std::string_view named = database_.CanonicalOfLower(facts.Names[i]);
+      if (named == type) break;
+      if (database_.IsKindOf(named, type)) {
+        type = named;
+        basis = Witness::Name;
+        break;
+      }
+    }
+  }
+  // A finer text type of libmagic's stands over ours.
+  if (facts.LibmagicText && type != facts.Libmagic && database_.IsKindOf(facts.Libmagic, type) &&
+      !decision.NameRefused) {
+    type = facts.Libmagic;
+    basis = Witness::Magic;
+  }
+  into.Clear();
+  into.Basis = basis;
+  into.Sure = decision.Sure;
+  into.Rule = rule;
+  // The same type, said as libmagic spells it (as file(1) prints it); no
+  // bytes, as file(1) says it.
+  if (evidence.Magic && !facts.Libmagic.empty() && facts.Libmagic == type)
+    into.Mime.assign(evidence.Magic->Mime);
+  else if (evidence.Magic && type == ZeroSizeType &&
+           (evidence.Magic->Mime == "application/x-empty" ||
+            evidence.Magic->Mime == "inode/x-empty"))
+    into.Mime.assign(evidence.Magic->Mime);
+  else
+    into.Mime.assign(type);
+  Describe(facts, into);
+  ListCandidates(facts, into);
+  into.Mismatch = NameMisfitsType(facts, decision, type);
+  into.MismatchBy = into.Mismatch ? basis : Witness::Header;
+}
+
+Verdict Judge(const Evidence& evidence) { return TypeJudge::System().Judge(evidence); }
+
+std::string_view DatabaseGuess(const magic::MimeDatabase& database,
+                               const magic::ContentSniffer& sniffer, std::string_view name,
+                               std::string_view data) {
+  magic::MimeDatabase::NameTypes names{};
+  const std::size_t count = name.empty() ? 0 : database.TypesOfName(name, names);
+  if (count == 1) return names[0];
+  const magic::MagicMatch* match = sniffer.BestMatch(data);
+  std::string_view sniffed =
+      match ? std::string_view(match->Type) : magic::ContentSniffer::WithoutMagic(data);
+  // A desktop entry is never taken from its bytes alone under another name.
+  if (!name.empty() && sniffed == "application/x-desktop" && !name.ends_with(".desktop"))
+    sniffed = TextType;
+  if (count == 0) return sniffed;
+  if (sniffed != UnknownType) {
+    if (match && match->Priority >= FirmPriority) return sniffed;
+    for (std::size_t i = 0; i < count; ++i) {
+      if (database.IsKindOf(names[i], sniffed)) return names[i];
+    }
+  }
+  return names[0];
+}
+
+}  // namespace tarvolin::verdict

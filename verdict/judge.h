@@ -1,0 +1,87 @@
+#pragma once
+
+#include <optional>
+#include <string_view>
+
+#include "identify/header/format.h"
+#include "verdict/verdict.h"
+
+namespace tarvolin::magic {
+class ContentSniffer;
+class MimeDatabase;
+}  // namespace tarvolin::magic
+
+namespace tarvolin::verdict {
+
+// libmagic's answer on the file, where it was asked.
+struct MagicAnswer {
+  std::string_view Mime;  // as libmagic spells it ("text/x-shellscript")
+  std::string_view Description;
+};
+
+// The learned content model's answer, where it was asked: its label
+// ("python"), the label's MIME type, its score (0 to 1), and whether the
+// label's files are text. Not yet weighed: a rule for it goes in the list
+// where rules are silent, above the text test.
+struct ModelAnswer {
+  std::string_view Label;
+  std::string_view Mime;
+  float Score = 0;
+  bool IsText = false;
+};
+
+// Everything a file's type is judged from. The views must outlive the call.
+struct Evidence {
+  // The header chain's verdict, firm or weak; null when none holds.
+  const Format* Header = nullptr;
+  // What a container's own directory says the file is (a ZIP's, an OLE2
+  // compound file's, a tar's, a compressed file's); empty for none.
+  std::string_view ContainerMime;
+  std::string_view ContainerDescription;
+  // The file's first bytes as the run read them (empty: no bytes), and its
+  // last ones where a layer reads them.
+  std::string_view Head;
+  std::string_view Tail;
+  // The file's name, its last path component; empty when it has none
+  // (standard input).
+  std::string_view Name;
+  std::optional<MagicAnswer> Magic;
+  std::optional<ModelAnswer> Model;
+};
+
+// The one judge of a file's type and of whether its name misfits it. Its
+// rules form one ordered list (judge.cpp), the first that decides wins; the
+// name then refines the type where it names a kind of it, and a witness that
+// is sure calls a name that claims something else a mismatch.
+class TypeJudge {
+ public:
+  TypeJudge(const magic::MimeDatabase& database, const magic::ContentSniffer& sniffer);
+  // Over the system's database, read and compiled on first use.
+  static const TypeJudge& System();
+
+  Verdict Judge(const Evidence& evidence) const;
+  // The same into Verdict, whose storage is kept from file to file.
+  void Judge(const Evidence& evidence, Verdict& into) const;
+
+  const magic::MimeDatabase& Database() const { return database_; }
+  const magic::ContentSniffer& Sniffer() const { return sniffer_; }
+
+ private:
+  const magic::MimeDatabase& database_;
+  const magic::ContentSniffer& sniffer_;
+};
+
+// The system's judge on Evidence.
+Verdict Judge(const Evidence& evidence);
+
+// The database's answer from a name and data alone, as the desktop's readers
+// give it: one glob decides; of several, a magic rule of priority 80 or more
+// decides, or one below it chooses the first of the name's types that is a
+// kind of its own; else the first glob (the heaviest). With no glob, the
+// magic's type, or the text or binary fallback. The judge follows it where
+// only the name and weak rules speak.
+std::string_view DatabaseGuess(const magic::MimeDatabase& database,
+                               const magic::ContentSniffer& sniffer, std::string_view name,
+                               std::string_view data);
+
+}  // namespace tarvolin::verdict
