@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -96,6 +97,12 @@ struct FileReport {
   // and why reading the file to its end failed, if it did.
   std::string Digest;
   std::string HashProblem;
+
+  // The file's size and the time of its last change, where the run looked
+  // at the open file (a file on disk, not standard input's data or a member).
+  bool Stated = false;
+  std::uint64_t Size = 0;
+  std::int64_t Modified = 0;  // seconds since 1970, UTC
 };
 
 }  // namespace tarvolin::scan

@@ -25,9 +25,10 @@ void AppendRecordText(const ScanSettings& settings, const FileReport& report, st
 // Writes Report's record in the scan's form, counting it, unless --mismatch
 // leaves it out.
 void AppendRecord(const ScanSettings& settings, const FileReport& report, std::string& out,
-                  std::size_t& mismatches, Tally& counts) {
+                  std::size_t& mismatches, Tally& counts, Survey& survey, bool member) {
   if (report.Mismatch) ++mismatches;
   if (settings.Summary) counts.Count(report);
+  if (settings.Survey) survey.Count(report, member);
   if (settings.MismatchOnly && !report.Mismatch) return;
   // A record is written whole or not at all: one cut short by a failure
   // (memory refused) would have the next glued onto it.
@@ -65,11 +66,11 @@ void AppendRecordText(const ScanSettings& settings, const FileReport& report, st
 // archive is read and told after its own record.
 class PendingMembers final : public MemberRecords {
  public:
-  PendingMembers(const ScanSettings& settings, Batch& batch, Tally& counts)
-      : settings_(settings), batch_(batch), counts_(counts) {}
+  PendingMembers(const ScanSettings& settings, Batch& batch, Tally& counts, Survey& survey)
+      : settings_(settings), batch_(batch), counts_(counts), survey_(survey) {}
 
   void TakeMemberRecord(const FileReport& report) override {
-    AppendRecord(settings_, report, records_, batch_.Mismatches, counts_);
+    AppendRecord(settings_, report, records_, batch_.Mismatches, counts_, survey_, true);
   }
   // What one archive's members may hold in records before its own is told:
   // long names or many members would otherwise hold without bound.
@@ -88,13 +89,15 @@ class PendingMembers final : public MemberRecords {
   const ScanSettings& settings_;
   Batch& batch_;
   Tally& counts_;
+  Survey& survey_;
   std::string records_;
 };
 
 // Analyses every path of Batch and writes the reports it prints, counting
 // them in Counts for a summary; Counts is the worker's own.
-void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts) {
-  PendingMembers members(settings, batch, counts);
+void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts,
+            Survey& survey) {
+  PendingMembers members(settings, batch, counts, survey);
   analyzer.SetMemberRecords(settings.Containers.Members ? &members : nullptr);
   const std::uint64_t bytesBefore = analyzer.BytesRead();
   for (std::size_t k = 0; k < batch.Size(); ++k) {
@@ -117,7 +120,7 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
       }
       batch.Notices.push_back({batch.Output.size(), std::move(message)});
     }
-    AppendRecord(settings, report, batch.Output, batch.Mismatches, counts);
+    AppendRecord(settings, report, batch.Output, batch.Mismatches, counts, survey, false);
     members.Release();
     // A listing that stopped early is in the JSON and long records; the line
     // and CSV forms have no room for it, so it is told after the members.
@@ -222,6 +225,7 @@ struct Renderer {
 
   scan::Analyzer Analyzer;
   Tally Counts;
+  Survey Surveyed;
 };
 
 }  // namespace
@@ -254,7 +258,7 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
         [&](std::size_t worker, Batch& batch) {
           std::unique_ptr<Renderer>& renderer = renderers[worker];
           if (!renderer) renderer = std::make_unique<Renderer>(settings);
-          Render(settings, renderer->Analyzer, batch, renderer->Counts);
+          Render(settings, renderer->Analyzer, batch, renderer->Counts, renderer->Surveyed);
         },
         [&](std::size_t worker) {
           if (renderers[worker]) renderers[worker]->Analyzer.CloseDescriptors();
@@ -273,7 +277,9 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   }
   for (const std::unique_ptr<Renderer>& renderer : renderers) {
     if (renderer) totals.Counts.Merge(renderer->Counts);
+    if (renderer) totals.Surveyed.Merge(std::move(renderer->Surveyed));
   }
+  totals.Surveyed.Settle();
   diagnostics.BeforeMessage = nullptr;
   output.BeforeMessage = nullptr;
   progress.Erase();
