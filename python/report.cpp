@@ -134,7 +134,19 @@ scan::Outcome OutcomeNamed(std::string_view named) {
   throw py::value_error("a Report's record names an unknown outcome");
 }
 
-constexpr std::size_t RecordItems = 10;
+// The charset a record names, as one of TextEncoding's own names, which the
+// analysis keeps as views.
+std::string_view CharsetNamed(const py::handle name) {
+  if (name.is_none()) return {};
+  const std::string text = name.cast<std::string>();
+  for (std::string_view known : {"us-ascii", "utf-8", "utf-7", "utf-16le", "utf-16be", "utf-32le",
+                                 "utf-32be", "iso-8859-1", "unknown-8bit", "ebcdic", "binary"}) {
+    if (known == text) return known;
+  }
+  throw py::value_error("a Report's record names an unknown charset");
+}
+
+constexpr std::size_t RecordItems = 12;
 
 py::tuple Record(const Report& report) {
   const AnalyzedFile& a = report.Analysis;
@@ -144,7 +156,8 @@ py::tuple Record(const Report& report) {
       a.Error() ? py::object(Bytes(*a.Error())) : py::object(py::none()),
       format ? py::object(py::str(std::string(format->Id))) : py::object(py::none()),
       BytesLines(a.HeaderLines(), [&](std::size_t k) { return a.Header(k); }), Bytes(a.Extension()),
-      BytesLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); }));
+      BytesLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); }), TextOrNone(a.Charset()),
+      report.Members);
 }
 
 Report FromRecord(const py::tuple& record) {
@@ -164,12 +177,15 @@ Report FromRecord(const py::tuple& record) {
   parts.Extension = record[8].cast<std::string>();
   for (const py::handle row : record[9].cast<py::tuple>())
     parts.Dump.push_back(row.cast<std::string>());
-  return Report{path.Path, AnalyzedFile::FromParts(std::move(parts))};
+  parts.Charset = CharsetNamed(record[10]);
+  return Report{path.Path, AnalyzedFile::FromParts(std::move(parts)), record[11]};
 }
 
+// Reports are equal by their record, their path and their members: the
+// charset, which scan() finds only when asked, is left out.
 bool Equal(const Report& a, const Report& b) {
   return a.Analysis.Json() == b.Analysis.Json() && a.Analysis.End() == b.Analysis.End() &&
-         a.Path.equal(b.Path);
+         a.Path.equal(b.Path) && a.Members.equal(b.Members);
 }
 
 }  // namespace
@@ -178,7 +194,8 @@ AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
     : headerLines_(report.Header.size()),
       headerFormat_(report.HeaderFormat),
       end_(report.End),
-      mismatch_(report.Type.Mismatch) {
+      mismatch_(report.Type.Mismatch),
+      charset_(report.Charset) {
   if (report.Failed()) error_ = report.Error;
   // A record with its dump is about a kilobyte: one allocation, not a dozen.
   json_.reserve(1536);
@@ -195,6 +212,7 @@ AnalyzedFile AnalyzedFile::FromParts(Parts parts) {
   file.json_ = std::move(parts.Json);
   file.end_ = parts.End;
   file.mismatch_ = parts.Mismatch;
+  file.charset_ = parts.Charset;
   file.error_ = std::move(parts.Error);
   file.headerFormat_ = parts.HeaderFormat;
   file.headerLines_ = parts.Header.size();
@@ -300,6 +318,17 @@ A path that names no file (or names a directory) gives the one header line
           "\"text\"), \"confidence\" (\"certain\", \"likely\" or \"guess\"), with "
           "\"candidates\" where witnesses disagree and a \"problem\" where a container's "
           "directory is damaged; None for a file that was not analysed.")
+      .def_property_readonly(
+          "charset", [](const Report& r) { return TextOrNone(r.Analysis.Charset()); },
+          "The charset of the content, as ``file --mime-encoding`` names it (\"us-ascii\", "
+          "\"utf-8\", \"iso-8859-1\", \"utf-16le\", \"binary\", ...), judged from its first "
+          "64 KiB; None for a file that was not analysed, and in the reports of scan() unless "
+          "it was asked with charset=True.")
+      .def_property_readonly(
+          "members", [](const Report& r) { return r.Members; },
+          "With analyze(..., members=True), for an archive (ZIP, tar, 7z, cab): a Report "
+          "for each of its members, as ``tarvolin-cli --members`` gives them, their paths "
+          "ARCHIVE#member; an empty list for a file that is no archive. None otherwise.")
       .def_property_readonly(
           "mismatch", [](const Report& r) { return r.Analysis.Mismatch(); },
           "True when the header says the file is something its name's ending does not fit.")

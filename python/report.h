@@ -34,7 +34,12 @@ class AnalyzedFile {
   const std::optional<std::string>& Error() const { return error_; }
   const Format* HeaderFormat() const { return headerFormat_; }
   scan::Outcome End() const { return end_; }
+  bool Analysed() const { return end_ == scan::Outcome::Analysed; }
   bool Mismatch() const { return mismatch_; }
+  // The charset of the file's start, by file(1)'s names; empty where it was
+  // not asked (scan's reports) or the file was not analysed.
+  std::string_view Charset() const { return charset_; }
+  void SetCharset(std::string_view charset) { charset_ = charset; }
 
   // What a pickle holds beyond the record's JSON: the outcome, and the texts
   // in the analysis's own bytes, which the JSON gives decoded.
@@ -42,6 +47,7 @@ class AnalyzedFile {
     std::string Json;
     scan::Outcome End = scan::Outcome::Analysed;
     bool Mismatch = false;
+    std::string_view Charset;
     std::optional<std::string> Error;
     const Format* HeaderFormat = nullptr;
     std::vector<std::string> Header;
@@ -63,16 +69,20 @@ class AnalyzedFile {
   const Format* headerFormat_ = nullptr;
   scan::Outcome end_ = scan::Outcome::Analysed;
   bool mismatch_ = false;
+  std::string_view charset_;  // one of TextEncoding's static names
 };
 
 // Analyses a real file; runs without the interpreter's lock.
 AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path);
 AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path);
 
-// tarvolin.Report: the analysis and the path object it was asked for.
+// tarvolin.Report: the analysis and the path object it was asked for; with
+// members=True, an archive's members as Reports of their own (a list), else
+// None.
 struct Report {
   pybind11::object Path;
   AnalyzedFile Analysis;
+  pybind11::object Members = pybind11::none();
 };
 
 void DefineReport(pybind11::module_& module);

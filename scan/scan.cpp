@@ -9,6 +9,7 @@
 #include "scan/analyzer.h"
 #include "scan/batch.h"
 #include "scan/csv_record.h"
+#include "scan/droid_record.h"
 #include "scan/held_directory.h"
 #include "scan/json_record.h"
 #include "scan/line_record.h"
@@ -20,7 +21,8 @@ namespace tarvolin::scan {
 
 namespace {
 
-void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out);
+void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out,
+                      bool member);
 
 // Writes Report's record in the scan's form, counting it, unless --mismatch
 // leaves it out.
@@ -34,14 +36,15 @@ void AppendRecord(const ScanSettings& settings, const FileReport& report, std::s
   // (memory refused) would have the next glued onto it.
   const std::size_t before = out.size();
   try {
-    AppendRecordText(settings, report, out);
+    AppendRecordText(settings, report, out, member);
   } catch (...) {
     out.resize(before);
     throw;
   }
 }
 
-void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out) {
+void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out,
+                      bool member) {
   switch (settings.Form) {
     case OutputForm::Json:
       AppendJson(out, report, settings.Style);
@@ -56,6 +59,9 @@ void AppendRecordText(const ScanSettings& settings, const FileReport& report, st
       break;
     case OutputForm::Csv:
       AppendCsv(out, report, settings.Style);
+      break;
+    case OutputForm::Droid:
+      AppendDroid(out, report, member);
       break;
     case OutputForm::Nothing:
       break;
@@ -146,17 +152,31 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
 
 class Printer {
  public:
-  Printer(Output& output, Diagnostics& diagnostics, ProgressLine& progress, ScanTotals& totals)
-      : output_(output), diagnostics_(diagnostics), progress_(progress), totals_(totals) {}
+  Printer(Output& output, Diagnostics& diagnostics, ProgressLine& progress, ScanTotals& totals,
+          bool numbersRows)
+      : output_(output),
+        diagnostics_(diagnostics),
+        progress_(progress),
+        totals_(totals),
+        numbersRows_(numbersRows) {}
 
   // False once the output has failed: the scan stops there.
   bool Print(const Batch& batch) {
-    const std::string_view records = batch.Output;
+    std::string_view records = batch.Output;
+    // The DROID form's IDs follow the order of the output, which only the
+    // printer knows: the rows get them here.
+    notices_.clear();
+    for (const Notice& notice : batch.Notices) notices_.push_back(notice.At);
+    if (numbersRows_) {
+      numbered_ = numbering_.Number(records, notices_);
+      records = numbered_;
+    }
     std::size_t written = 0;
-    for (const Notice& notice : batch.Notices) {
-      if (!progress_.WriteRecords(output_, records.substr(written, notice.At - written)))
+    for (std::size_t k = 0; k < batch.Notices.size(); ++k) {
+      const Notice& notice = batch.Notices[k];
+      if (!progress_.WriteRecords(output_, records.substr(written, notices_[k] - written)))
         return false;
-      written = notice.At;
+      written = notices_[k];
       // Flushed first, so the notice stands next to the records around it.
       if (!output_.Flush()) return false;
       diagnostics_.Hint(notice.Message);
@@ -176,6 +196,10 @@ class Printer {
   ProgressLine& progress_;
   ScanTotals& totals_;
   std::uint64_t bytesRead_ = 0;
+  bool numbersRows_;
+  DroidNumbering numbering_;
+  std::string numbered_;
+  std::vector<std::size_t> notices_;
 };
 
 // The summary in the form of the records: one last JSON object after JSON
@@ -236,7 +260,8 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   ProgressLine progress(settings.Progress, settings.ProgressSharesTerminal);
   diagnostics.BeforeMessage = [&progress] { progress.Erase(); };
   output.BeforeMessage = diagnostics.BeforeMessage;
-  Printer printer(output, diagnostics, progress, totals);
+  Printer printer(output, diagnostics, progress, totals, settings.Form == OutputForm::Droid);
+  if (settings.Form == OutputForm::Droid) output.Write(DroidHeaderRow);
   if (settings.Form == OutputForm::Csv) {
     std::string header;
     AppendCsvHeader(header, settings.Style);
