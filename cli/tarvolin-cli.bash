@@ -35,7 +35,7 @@ _comp_tarvolin_cli()
         local options="-h --help --version --json -l --long --csv -b --brief
             --mime-type --no-dump --summary -r --recursive -x --one-file-system
             -L --dereference -f --files-from -0 --null -j --jobs --shard --mismatch
-            -z --uncompress --members --magic --progress --no-progress --hash"
+            -z --uncompress --members --magic --deep --progress --no-progress --hash"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

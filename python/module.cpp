@@ -18,13 +18,13 @@ namespace tarvolin::python {
 
 namespace {
 
-Report Analyze(const py::object& path) {
+Report Analyze(const py::object& path, bool deep) {
   PathArgument argument = ToPathArgument(path);
   const std::string bytes(argument.Bytes);
   AnalyzedFile analyzed;
   {
     py::gil_scoped_release release;
-    scan::Analyzer analyzer;
+    scan::Analyzer analyzer(nullptr, nullptr, {}, scan::HashAlgorithm::None, deep);
     analyzed = AnalyzeFile(analyzer, bytes);
   }
   return Report{std::move(argument.Path), std::move(analyzed)};
@@ -71,7 +71,7 @@ bool IsSinglePath(py::handle paths) {
          py::hasattr(paths, "__fspath__");
 }
 
-std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jobs) {
+std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jobs, bool deep) {
   if (IsSinglePath(paths)) {
     throw py::type_error("paths must be an iterable of paths; for one path, use analyze()");
   }
@@ -86,7 +86,7 @@ std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jo
     workers = static_cast<unsigned>(asked);
   }
   py::iterator iterator = py::iter(paths);  // TypeError when not iterable
-  return std::make_unique<ScanIterator>(std::move(iterator), workers);
+  return std::make_unique<ScanIterator>(std::move(iterator), workers, deep);
 }
 
 }  // namespace
@@ -101,14 +101,15 @@ PYBIND11_MODULE(_tarvolin, module) {
   DefineScan(module);
   DefineWalk(module);
 
-  module.def("analyze", &Analyze, py::arg("path"),
+  module.def("analyze", &Analyze, py::arg("path"), py::kw_only(), py::arg("deep") = false,
              R"(Analyses the file at path (str, bytes or os.PathLike) and returns its Report.
 
 Bytes are passed to the system exactly, so names that are not UTF-8 work;
 a str is encoded as os.fsencode does. A path that names no file gives a
 Report whose header is ["File doesn't exist"]; a file that cannot be read
 gives a Report with error set. Raises TypeError for any other type of path,
-ValueError for a path with a NUL byte.)");
+ValueError for a path with a NUL byte. With deep, the learned content model is
+asked where the rules leave the type open or weak, as tarvolin-cli --deep.)");
   module.def("analyze_bytes", &AnalyzeBytes, py::arg("data"), py::arg("name") = "",
              R"(Runs the same analysis over data (bytes-like) as if it were a file's content.
 
@@ -131,12 +132,14 @@ systems (proc, sysfs, ...) are never entered; one_file_system (-x) stays on
 the root's file system. Paths come as bytes for a bytes root and as str
 (os.fsdecode) for a str or os.PathLike one. What cannot be listed is told in
 the iterator's ``problems``, not raised.)");
-  module.def("scan", &Scan, py::arg("paths"), py::arg("jobs") = py::none(),
+  module.def("scan", &Scan, py::arg("paths"), py::arg("jobs") = py::none(), py::kw_only(),
+             py::arg("deep") = false,
              R"(Analyses every path of an iterable, in jobs worker threads (default: one per
 core), and returns an iterator of their Reports in the order of the paths.
 
 The workers run without the interpreter's lock. Paths are taken from the
 iterable as the reports are consumed, a few batches ahead, so a generator
 over a huge tree is never held whole. A path of the wrong type raises
-TypeError once the reports before it have been returned.)");
+TypeError once the reports before it have been returned. With deep, the learned
+content model is asked where the rules leave a type open, as tarvolin-cli --deep.)");
 }

@@ -10,6 +10,7 @@
 #include "analysis/analysis_run.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "model/content_model.h"
 #include "scan/container_reading.h"
 #include "scan/file_digest.h"
 #include "scan/file_report.h"
@@ -37,7 +38,7 @@ class Analyzer {
   explicit Analyzer(const StandardInput* standardInput = nullptr,
                     const magic::MimeDatabase* names = nullptr,
                     const ContainerSettings& containers = {},
-                    HashAlgorithm hash = HashAlgorithm::None);
+                    HashAlgorithm hash = HashAlgorithm::None, bool deep = false);
   Analyzer(const Analyzer&) = delete;
   Analyzer& operator=(const Analyzer&) = delete;
   ~Analyzer();
@@ -73,8 +74,17 @@ class Analyzer {
   void AskMagic(FileReport& report, std::string_view head, int descriptor);
   // With --hash, the digest of the file open under Descriptor (-1: none).
   void HashFile(FileReport& report, int descriptor);
-  // The file's type and the name judged by it.
-  void Type(FileReport& report, std::string_view head);
+  // The file's type, and the name judged by it. With --deep, and always for
+  // standard input's data (Whole), the learned model is asked where the
+  // rules leave the type open: over the head and the file's last bytes,
+  // read through Descriptor.
+  void Type(FileReport& report, std::string_view head, int descriptor,
+            const std::string* whole = nullptr);
+  // The model's sample of the file: its head, and its end read through
+  // Descriptor (or taken from Whole). False, with the report's error, where
+  // the end could not be read.
+  bool SampleFile(FileReport& report, std::string_view head, int descriptor,
+                  const std::string* whole, model::Sample& sample);
 
   AnalysisState state_;
   PosixFileAccess files_;
@@ -94,6 +104,8 @@ class Analyzer {
   verdict::Verdict verdict_;
   std::optional<FileDigest> digest_;
   MemberRecords* memberRecords_ = nullptr;
+  bool deep_ = false;
+  std::string tail_;  // the file's last bytes, for the model
 };
 
 }  // namespace tarvolin::scan

@@ -61,6 +61,9 @@ void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view
   evidence.Name = fileName;
   if (report.Magic)
     evidence.Magic = verdict::MagicAnswer{report.Magic->Mime, report.Magic->Description};
+  if (report.ModelAsked)
+    evidence.Model = verdict::ModelAnswer{report.Model.Label, report.Model.Mime, report.Model.Score,
+                                          report.Model.IsText, report.Model.Description};
   verdict::TypeJudge::System().Judge(evidence, verdict);
   report.Typed = true;
   report.TypeMime.assign(verdict.Mime);

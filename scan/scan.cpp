@@ -191,7 +191,8 @@ bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile, std
 // counted for a summary.
 struct Renderer {
   explicit Renderer(const ScanSettings& settings)
-      : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash) {}
+      : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash,
+                 settings.Deep) {}
 
   scan::Analyzer Analyzer;
   Tally Counts;

@@ -33,6 +33,9 @@ struct ScanSettings {
   const magic::MimeDatabase* Magic = nullptr;
   // -z and --members.
   ContainerSettings Containers;
+  // --deep: the learned model is asked where the rules leave a file's type
+  // open (always for standard input's data).
+  bool Deep = false;
 };
 
 struct ScanTotals {

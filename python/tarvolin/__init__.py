@@ -27,8 +27,8 @@ __all__ = ["Report", "ScanIterator", "WalkIterator", "analyze", "analyze_bytes",
 # extension module does not.
 
 
-def analyze(path, *, strict=False):
-    report = _tarvolin.analyze(path)
+def analyze(path, *, strict=False, deep=False):
+    report = _tarvolin.analyze(path, deep=deep)
     if strict and report.ending != "analyzed":
         raise _failure_of(report)
     return report
@@ -38,8 +38,8 @@ def analyze_bytes(data, name=""):
     return _tarvolin.analyze_bytes(data, name)
 
 
-def scan(paths, jobs=None):
-    return _tarvolin.scan(paths, jobs)
+def scan(paths, jobs=None, *, deep=False):
+    return _tarvolin.scan(paths, jobs, deep=deep)
 
 
 def walk(root, *, one_file_system=False, follow_links=False):

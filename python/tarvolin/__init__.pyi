@@ -72,9 +72,10 @@ def walk(root: Union[bytes, os.PathLike[bytes]], *, one_file_system: bool = Fals
     """The paths ``tarvolin-cli -r ROOT`` analyses, in its order: bytes for a bytes root,
     str for a str or os.PathLike one."""
 
-def analyze(path: _Path, *, strict: bool = False) -> Report:
+def analyze(path: _Path, *, strict: bool = False, deep: bool = False) -> Report:
     """Analyses the file at path and returns its Report; with strict, raises OSError
-    (FileNotFoundError, IsADirectoryError, ...) for a file it could not analyse."""
+    (FileNotFoundError, IsADirectoryError, ...) for a file it could not analyse; with deep,
+    asks the learned content model where the rules leave the type open."""
 
 def analyze_bytes(data: Union[bytes, bytearray, memoryview], name: _Path = "") -> Report:
     """Runs the same analysis over data as if it were a file's content named name."""
@@ -87,7 +88,8 @@ class _OnePathIsNotAnIterableOfPaths:
 # would pass as a scan of one-letter paths; it gives a result that is not
 # iterable instead, which any use of it shows.
 @overload
-def scan(paths: _Path, jobs: Union[int, None] = None) -> _OnePathIsNotAnIterableOfPaths: ...  # type: ignore[misc]
+def scan(paths: _Path, jobs: Union[int, None] = None, *, deep: bool = False) -> _OnePathIsNotAnIterableOfPaths: ...  # type: ignore[misc]
 @overload
-def scan(paths: Iterable[_Path], jobs: Union[int, None] = None) -> ScanIterator:
-    """Analyses every path in jobs worker threads; the Reports come in the order of the paths."""
+def scan(paths: Iterable[_Path], jobs: Union[int, None] = None, *, deep: bool = False) -> ScanIterator:
+    """Analyses every path in jobs worker threads; the Reports come in the order of the paths.
+    With deep, the learned content model is asked where the rules leave a type open."""

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each file of a directory, piped to "tarvolin-cli --json -", gives the same
-# JSON as the file named on the command line, but for its path and the
+# JSON as the file named on the command line with --deep (the learned model
+# is always asked about standard input's data), but for its path and the
 # extension verdict, which a pipe has no name for.
 #   standard_input.sh CLI DIRECTORY
 set -euo pipefail
@@ -16,7 +17,7 @@ count=0
 for file in "$directory"/*; do
   [ -f "$file" ] || continue
   count=$((count + 1))
-  named=$("$cli" --json "$file" | verdicts) || true
+  named=$("$cli" --json --deep "$file" | verdicts) || true
   piped=$(cat "$file" | "$cli" --json - | verdicts) || true
   if [ "$named" != "$piped" ]; then
     echo "differs: $file"

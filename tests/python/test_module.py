@@ -110,7 +110,7 @@ def test_strict_gives_the_system_error_its_errno_back(monkeypatch):
     class Failed:
         ending, error, path = "failed", os.strerror(errno.EACCES), "/locked"
 
-    monkeypatch.setattr(tarvolin._tarvolin, "analyze", lambda path: Failed())
+    monkeypatch.setattr(tarvolin._tarvolin, "analyze", lambda path, **_: Failed())
     with pytest.raises(PermissionError) as raised:
         tarvolin.analyze("/locked", strict=True)
     assert (raised.value.errno, raised.value.filename) == (errno.EACCES, "/locked")
@@ -541,3 +541,18 @@ def test_the_package_says_its_version_and_documents_itself():
     assert pathlib.Path(tarvolin.__file__).with_name("py.typed").exists()
     report = tarvolin.analyze_bytes(b"PK\x03\x04", "a.zip")
     assert repr(report).startswith("<tarvolin.Report 'a.zip'")
+
+
+RUST = (b"fn main() {\n    let numbers = vec![1, 2, 3];\n    for n in &numbers {\n"
+        b"        println!(\"{}\", n);\n    }\n}\n")
+
+
+def test_deep_asks_the_learned_model_as_the_cli_does(tmp_path):
+    path = tmp_path / "program"
+    path.write_bytes(RUST)
+    assert tarvolin.analyze(path).type["mime"] == "text/plain"
+    deep = tarvolin.analyze(path, deep=True)
+    assert deep.type["mime"] == "text/rust"
+    assert [r.type for r in tarvolin.scan([path], jobs=1, deep=True)] == [deep.type]
+    [line] = cli_json_lines("--deep", os.fspath(path))
+    assert json.loads(line)["type"] == deep.type
