@@ -110,18 +110,14 @@ class PosixFileAccess final : public FileAccess {
   // (Inode is not 0) and the file lies on the directory's own file system,
   // the listed inode: anything else was put in its place after the listing,
   // and is closed unread with a failure. The entry serves one Open only.
-  //
-  // Where the listing said the entry is a regular file (ListedRegular) and
-  // the open refuses links, the kind is known: the open file is not looked
-  // at again, unless the run asks its length. A caller who may not open
-  // every file without its access time (anyone but root) needs that look to
-  // keep the access time of their own files, and gets it.
   struct ListedEntry {
     int Directory = -1;
     dev_t DirectoryDevice = 0;
     ino_t Inode = 0;
     bool FollowLinks = false;
-    bool ListedRegular = false;
+    // Why Directory is -1, when the caller could not reach it: the open
+    // then fails with it.
+    int DirectoryError = 0;
   };
   void OpenAsListed(const ListedEntry& entry) { listed_ = entry; }
 
@@ -131,6 +127,14 @@ class PosixFileAccess final : public FileAccess {
 
   // The bytes read from files so far, all opens together.
   std::uint64_t BytesRead() const { return bytesRead_; }
+
+  // The size and the time of the last change of the file the last Open
+  // found, from the look at the open file (fstat) that made sure it is one.
+  struct FileStatus {
+    std::uint64_t Size = 0;
+    std::int64_t ModifiedSeconds = 0;  // since 1970, UTC
+  };
+  const std::optional<FileStatus>& Status() const { return status_; }
 
   // Keeps the run's file open after the run has closed it, until the next
   // open or Release, so that a second reader (libmagic) reads it through the
@@ -145,6 +149,7 @@ class PosixFileAccess final : public FileAccess {
   int fileNumber_ = -1;
   bool keepOpen_ = false;
   int kept_ = -1;
+  std::optional<FileStatus> status_;
   int directory_ = -1;
   std::string prefix_;
   std::optional<ListedEntry> listed_;

@@ -114,15 +114,6 @@ std::size_t ReadFrom(int fd, std::uint64_t offset, std::span<char> into, std::ui
   return done;
 }
 
-// One read of a regular file's start into Into; how much it gave.
-std::size_t ReadOnce(int fd, std::span<char> into) {
-  for (int interrupted = 0;; ++interrupted) {
-    const ssize_t got = ::pread(fd, into.data(), into.size(), 0);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR || interrupted == InterruptedCallRetries) FailWithErrno(errno);
-  }
-}
-
 constexpr const char* ReplacedSinceListed = "Not read (no longer the file its directory listed)";
 
 // What a walk listed is a regular file, with the listed inode where the
@@ -145,11 +136,14 @@ Opened PosixFileAccess::Open(const std::string& path) {
   Close();
   Release();
   headSize_ = 0;
+  status_.reset();
   int from = AT_FDCWD;
   const char* name = path.c_str();
   const std::optional<ListedEntry> listed = std::exchange(listed_, std::nullopt);
   const bool followsLinks = !listed || listed->FollowLinks;
   if (listed) {
+    if (listed->Directory < 0)
+      FailWithErrno(listed->DirectoryError ? listed->DirectoryError : EBADF);
     from = listed->Directory;
     const std::size_t slash = path.rfind('/');
     if (slash != std::string::npos) name += slash + 1;
@@ -178,16 +172,9 @@ Opened PosixFileAccess::Open(const std::string& path) {
     if (S_ISSOCK(info.st_mode)) FailNotRegular(info.st_mode);
     FailWithErrno(error);
   }
-  if (listed && listed->ListedRegular && !followsLinks && MayOpenEveryFileWithoutAccessTime()) {
-    // A regular file, as listed, opened without following a link and
-    // without its access time: read at once. It reads short only at its end.
-    blockDevice_ = false;
-    lengthKnown_ = false;
-    end_ = UINT64_MAX;
-    headSize_ = ReadOnce(fileNumber_, head_);
-    bytesRead_ += headSize_;
-    return Opened::File;
-  }
+  // Whatever the listing said and whoever asks, what was opened is looked at
+  // before it is read: a pipe or a socket may have been put in the place of
+  // a listed file between the listing and the open.
   struct stat info {};
   if (::fstat(fileNumber_, &info) != 0) FailWithErrno(errno);
   if (listed && !IsAsListed(*listed, info)) {
@@ -202,6 +189,8 @@ Opened PosixFileAccess::Open(const std::string& path) {
   if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) FailNotRegular(info.st_mode);
   RefusePseudoFileThatReadsConsume(fileNumber_, info);
   KeepAccessTimeOfOwnFile(fileNumber_, info);
+  status_ = FileStatus{static_cast<std::uint64_t>(info.st_size),
+                       static_cast<std::int64_t>(info.st_mtim.tv_sec)};
   blockDevice_ = S_ISBLK(info.st_mode);
   length_ = static_cast<std::uint64_t>(info.st_size);
   lengthKnown_ = true;

@@ -24,9 +24,15 @@ std::string FromBytes(const QByteArray& bytes) {
   return std::string(bytes.constData(), static_cast<std::size_t>(bytes.size()));
 }
 
+// The desktop theme's icon, which scales, where it has one; the style's own
+// otherwise.
+QIcon ThemeIcon(const QWidget& widget, const char* name, QStyle::StandardPixmap fallback) {
+  return QIcon::fromTheme(QString::fromLatin1(name), widget.style()->standardIcon(fallback));
+}
+
 QListWidgetItem* AddEntry(QListWidget& list, const std::string& bytes, const QString& text,
-                          QStyle::StandardPixmap icon, int depth) {
-  auto* item = new QListWidgetItem(list.style()->standardIcon(icon), text, &list);
+                          const QIcon& icon, int depth) {
+  auto* item = new QListWidgetItem(icon, text, &list);
   item->setData(BytesRole, ToBytes(bytes));
   item->setData(DepthRole, depth);
   return item;
@@ -67,7 +73,7 @@ std::string EntryBytes(const QComboBox& list, int index) {
 }
 
 void FillDriveList(QComboBox& drive1, const std::vector<std::string>& drives) {
-  const QIcon icon = drive1.style()->standardIcon(QStyle::SP_DriveHDIcon);
+  const QIcon icon = ThemeIcon(drive1, "drive-harddisk", QStyle::SP_DriveHDIcon);
   const int width = DriveTextWidth(drive1);
   for (const std::string& root : drives) {
     // Cut in the middle, so that two mounts under one long folder still
@@ -87,12 +93,13 @@ void FillDirectoryList(QListWidget& dir1, const std::string& directory,
   const std::vector<std::string> chain = PathChain(directory);
   int depth = 0;
   QListWidgetItem* current = nullptr;
+  const QIcon open = ThemeIcon(dir1, "folder-open", QStyle::SP_DirOpenIcon);
+  const QIcon closed = ThemeIcon(dir1, "folder", QStyle::SP_DirClosedIcon);
   for (const std::string& path : chain) {
-    current =
-        AddEntry(dir1, path, DisplayName(LastComponent(path)), QStyle::SP_DirOpenIcon, depth++);
+    current = AddEntry(dir1, path, DisplayName(LastComponent(path)), open, depth++);
   }
   for (const std::string& name : subdirectories) {
-    AddEntry(dir1, JoinPath(directory, name), DisplayName(name), QStyle::SP_DirClosedIcon, depth);
+    AddEntry(dir1, JoinPath(directory, name), DisplayName(name), closed, depth);
   }
   dir1.setCurrentItem(current);
   dir1.scrollToItem(current);

@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <thread>
 
 #include "common/ascii_case.h"
 #include "common/path_name.h"
@@ -36,10 +37,34 @@ void SortNames(std::vector<std::string>& names) {
     for (char& c : lowered) c = LowerAscii(c);
     keyed.push_back({std::move(lowered), std::move(name)});
   }
-  std::sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+  const auto less = [](const Keyed& a, const Keyed& b) {
     if (const int order = a.Lowered.compare(b.Lowered); order != 0) return order < 0;
     return a.Name < b.Name;
-  });
+  };
+  // A folder of many thousands of files is sorted in parts on threads of
+  // their own, then merged: the window waits for it to list the first names.
+  constexpr std::size_t PartFrom = 16384;
+  const std::size_t parts =
+      keyed.size() < 2 * PartFrom
+          ? 1
+          : std::min<std::size_t>(
+                {4, keyed.size() / PartFrom, std::max(1U, std::thread::hardware_concurrency())});
+  std::vector<std::size_t> bounds;
+  for (std::size_t part = 0; part <= parts; ++part) bounds.push_back(keyed.size() * part / parts);
+  {
+    std::vector<std::jthread> sorters;
+    for (std::size_t part = 1; part < parts; ++part) {
+      sorters.emplace_back([&, part] {
+        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(bounds[part]),
+                  keyed.begin() + static_cast<std::ptrdiff_t>(bounds[part + 1]), less);
+      });
+    }
+    std::sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(bounds[1]), less);
+  }
+  for (std::size_t part = 1; part < parts; ++part) {
+    std::inplace_merge(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(bounds[part]),
+                       keyed.begin() + static_cast<std::ptrdiff_t>(bounds[part + 1]), less);
+  }
   for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].Name);
 }
 

@@ -15,9 +15,12 @@ namespace {
 constexpr int RulerOffset = 4;
 constexpr int DumpBaseMargin = 2;
 
+// A white bullet: no byte of the character set decodes to it, so a byte that
+// cannot be shown never looks like one that is (B7 is the middle dot, 2E the
+// full stop). A font without it gets the full stop, as dumps of old do.
 QChar PlaceholderFor(const QFontMetrics& metrics) {
-  constexpr char16_t middleDot = 0x00B7;
-  return metrics.inFontUcs4(middleDot) ? QChar(middleDot) : QLatin1Char('.');
+  constexpr char16_t whiteBullet = 0x25E6;
+  return metrics.inFontUcs4(whiteBullet) ? QChar(whiteBullet) : QLatin1Char('.');
 }
 
 // Calls Cell with each character of Text as it is drawn: the character's own

@@ -1,32 +1,75 @@
 #include "app/file_list_model.h"
 
 #include <algorithm>
+#include <utility>
+
+#include <QMimeData>
+#include <QUrl>
 
 #include "app/browse_lists.h"
+#include "app/browsing.h"
 
 namespace tarvolin {
 
 FileListModel::FileListModel(WidthTest tooWide, QObject* parent)
     : QAbstractListModel(parent), tooWide_(std::move(tooWide)) {}
 
-void FileListModel::SetNames(std::vector<std::string> names) {
+void FileListModel::SetNames(std::shared_ptr<const std::vector<std::string>> all,
+                             std::vector<std::uint32_t> rows) {
   beginResetModel();
-  names_ = std::move(names);
+  all_ = std::move(all);
+  rows_ = std::move(rows);
   endResetModel();
 }
 
+void FileListModel::Describe(const std::string& name, const QString& description) {
+  const std::string previous = std::exchange(describedName_, name);
+  description_ = description;
+  for (const std::string& changed : {previous, name}) {
+    const int row = changed.empty() ? -1 : RowOf(changed);
+    if (row >= 0) Q_EMIT dataChanged(index(row), index(row), {Qt::AccessibleDescriptionRole});
+  }
+}
+
 int FileListModel::RowOf(std::string_view name) const {
-  const auto found = std::find(names_.begin(), names_.end(), name);
-  return found == names_.end() ? -1 : static_cast<int>(found - names_.begin());
+  const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                  [&](std::uint32_t row) { return (*all_)[row] == name; });
+  return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+}
+
+std::string FileListModel::PathOf(int row) const { return JoinPath(folder_, Name(row)); }
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractListModel::flags(index);
+  if (index.isValid()) flags |= Qt::ItemIsDragEnabled;
+  return flags;
+}
+
+QStringList FileListModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const {
+  QList<QUrl> urls;
+  for (const QModelIndex& index : indexes) {
+    if (!index.isValid() || index.row() >= rowCount()) continue;
+    // The path's bytes, percent-encoded, so a name that is not UTF-8 still
+    // names its file.
+    const std::string path = PathOf(index.row());
+    urls << QUrl::fromEncoded(
+        QByteArray("file://") +
+        QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/"));
+  }
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  return data;
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {
-  return parent.isValid() ? 0 : static_cast<int>(names_.size());
+  return parent.isValid() ? 0 : static_cast<int>(rows_.size());
 }
 
 QVariant FileListModel::data(const QModelIndex& index, int role) const {
-  if (!index.isValid() || index.row() >= static_cast<int>(names_.size())) return {};
-  const std::string& name = names_[static_cast<std::size_t>(index.row())];
+  if (!index.isValid() || index.row() >= static_cast<int>(rows_.size())) return {};
+  const std::string& name = Name(index.row());
   switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
@@ -35,6 +78,9 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       const QString text = DisplayName(name);
       return tooWide_ && tooWide_(text) ? QVariant(text) : QVariant();
     }
+    case Qt::AccessibleDescriptionRole:
+      return !describedName_.empty() && name == describedName_ ? QVariant(description_)
+                                                               : QVariant();
     case BytesRole:
       return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
     default:

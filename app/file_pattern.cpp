@@ -1,5 +1,7 @@
 #include "app/file_pattern.h"
 
+#include <algorithm>
+
 #include "common/ascii_case.h"
 
 namespace tarvolin {
@@ -87,10 +89,39 @@ bool MatchesPattern(std::string_view name, std::string_view pattern) {
 std::vector<std::string> FilesMatching(const std::vector<std::string>& names,
                                        std::string_view pattern) {
   std::vector<std::string> matching;
-  for (const std::string& name : names) {
-    if (MatchesPattern(name, pattern)) matching.push_back(name);
-  }
+  for (const std::uint32_t row : RowsMatching(names, pattern)) matching.push_back(names[row]);
   return matching;
+}
+
+std::vector<std::uint32_t> RowsMatching(const std::vector<std::string>& names,
+                                        std::string_view pattern) {
+  // The patterns of the text, each trimmed; none at all stands for "*.*".
+  std::vector<std::string_view> patterns;
+  std::size_t start = 0;
+  while (start <= pattern.size()) {
+    std::size_t end = pattern.find(';', start);
+    if (end == std::string_view::npos) end = pattern.size();
+    const std::string_view one = Trimmed(pattern.substr(start, end - start));
+    if (!one.empty()) patterns.push_back(one);
+    start = end + 1;
+  }
+  if (patterns.empty()) patterns.emplace_back("*.*");
+  // "*.*" and "*" match every name but the hidden ones; a pattern beginning
+  // with "." lists those too, so it is asked of them alone.
+  const bool anyVisible = std::any_of(patterns.begin(), patterns.end(), [](std::string_view one) {
+    return one == "*" || one == "*.*";
+  });
+  std::vector<std::uint32_t> rows;
+  rows.reserve(names.size());
+  for (std::size_t row = 0; row < names.size(); ++row) {
+    const std::string& name = names[row];
+    const bool hidden = !name.empty() && name.front() == '.';
+    const bool matches = (anyVisible && !hidden) ||
+                         std::any_of(patterns.begin(), patterns.end(),
+                                     [&](std::string_view one) { return MatchesOne(name, one); });
+    if (matches) rows.push_back(static_cast<std::uint32_t>(row));
+  }
+  return rows;
 }
 
 }  // namespace tarvolin

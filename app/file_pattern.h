@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,5 +25,12 @@ bool MatchesPattern(std::string_view name, std::string_view pattern);
 // The names of Names that match Pattern, in their order.
 std::vector<std::string> FilesMatching(const std::vector<std::string>& names,
                                        std::string_view pattern);
+
+// The positions in Names of the names that match Pattern, in their order:
+// what FilesMatching gives, without copying a name. The pattern is read once
+// for all the names, and "*.*" and "*", the commonest, look at a name's
+// first byte at most.
+std::vector<std::uint32_t> RowsMatching(const std::vector<std::string>& names,
+                                        std::string_view pattern);
 
 }  // namespace tarvolin

@@ -19,17 +19,22 @@ int main(int argc, char** argv) {
   // program's name alone, so an argument such as "-style" stays part of the
   // file name. The Qt platform is chosen through QT_QPA_PLATFORM instead.
   const std::string commandLine = tarvolin::CommandLineText(argc, argv);
+  // The browse layout's folder is read while Qt starts.
+  const std::string directory = tarvolin::CurrentDirectory();
+  std::shared_future<std::shared_ptr<const tarvolin::DirectoryListing>> firstListing;
+  if (commandLine.empty()) firstListing = tarvolin::ReadAhead(directory);
   static char programName[] = "tarvolin";
   int qtArgc = 1;
   char* qtArgv[] = {argc > 0 && argv[0] ? argv[0] : programName, nullptr};
   QApplication application(qtArgc, qtArgv);
 
   tarvolin::MainWindow window({.CommandLine = commandLine,
-                               .CurrentDirectory = tarvolin::CurrentDirectory(),
+                               .CurrentDirectory = directory,
                                .Drives = tarvolin::MountedRoots(),
                                .ShowMessage = {},
                                .Patience = tarvolin::DefaultPatience,
-                               .OpenFiles = {}});
+                               .OpenFiles = {},
+                               .FirstListing = firstListing});
   window.show();
   return QApplication::exec();
 }

@@ -109,6 +109,9 @@ int main(int argc, char** argv) {
   const std::string names[] = {argv[3], argv[4]};
   const int repeats = argc > 5 ? std::max(1, std::atoi(argv[5])) : 100;
 
+  // As the program does: the browse layout's folder is read while Qt starts.
+  std::shared_future<std::shared_ptr<const tarvolin::DirectoryListing>> firstListing;
+  if (!compact) firstListing = tarvolin::ReadAhead(directory);
   int qtArgc = 1;
   char* qtArgv[] = {argv[0], nullptr};
   QApplication application(qtArgc, qtArgv);
@@ -117,7 +120,8 @@ int main(int argc, char** argv) {
                                .Drives = {"/"},
                                .ShowMessage = [](const QString&) {},
                                .Patience = tarvolin::DefaultPatience,
-                               .OpenFiles = {}});
+                               .OpenFiles = {},
+                               .FirstListing = firstListing});
   auto* file1 = window.findChild<QAbstractItemView*>(QStringLiteral("File1"));
   auto* list2 = window.findChild<QListWidget*>(QStringLiteral("List2"));
   const PaintCounter fileListPaints(*file1->viewport());

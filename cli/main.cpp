@@ -7,12 +7,17 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <exception>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <thread>
 
 #include "common/sanitizers.h"
@@ -22,6 +27,7 @@
 #include "scan/file_digest.h"
 #include "scan/output.h"
 #include "scan/path_source.h"
+#include "scan/report_page.h"
 #include "scan/scan.h"
 #include "scan/shard.h"
 #include "scan/standard_input.h"
@@ -99,10 +105,13 @@ struct Request {
   bool Csv = false;
   bool NoDump = false;
   std::string Hash;
+  std::string Report;
   bool Nul = false;
   bool Magic = false;
   bool Progress = false;
   bool NoProgress = false;
+  bool Mime = false;
+  bool NoPad = false;
   std::string FilesFrom;
   unsigned Jobs = 0;
   std::string Shard;
@@ -126,6 +135,22 @@ void DefineOptions(CLI::App& app, Request& request) {
       app.add_flag("-b,--brief", scan.Style.Brief, "Lines without the path in front");
   CLI::Option* mimeType = app.add_flag("--mime-type", scan.Style.MimeType,
                                        "Print the MIME type instead of the verdicts");
+  CLI::Option* mime = app.add_flag("-i,--mime", request.Mime,
+                                   "Print the MIME type and charset, as \"type; charset=...\"");
+  CLI::Option* mimeEncoding =
+      app.add_flag("--mime-encoding", scan.Style.MimeEncoding,
+                   "Print the charset of the content (us-ascii, utf-8, binary...)");
+  CLI::Option* extension =
+      app.add_flag("--extension", scan.Style.Extensions,
+                   "Print the endings the file's type is known by, as \"jpg/jpeg\" (??? for none)");
+  CLI::Option* separator =
+      app.add_option("-F,--separator", scan.Style.Separator,
+                     "Put SEP between the path and the rest of a line instead of \":\"")
+          ->type_name("SEP");
+  CLI::Option* noPad = app.add_flag("-N,--no-pad", request.NoPad,
+                                    "Lines are never padded to align; accepted for scripts");
+  CLI::Option* print0 = app.add_flag("--print0", scan.Style.NulAfterPath,
+                                     "A NUL after each path of the line form's output");
   app.add_flag("--no-dump", request.NoDump, "Leave the dump out (JSON: \"dump\": null)");
   CLI::Option* summary =
       app.add_flag("--summary", scan.Summary,
@@ -164,6 +189,10 @@ void DefineOptions(CLI::App& app, Request& request) {
                  "(JSON: \"hash\")")
       ->type_name("ALG")
       ->check(CLI::IsMember({"md5", "sha1", "sha256", "xxh128"}));
+  app.add_option("--report", request.Report,
+                 "Write a survey of the scan to FILE as one HTML page: types, groups, sizes, "
+                 "ages, mismatches, failures, containers, duplicates (with --hash)")
+      ->type_name("FILE.html");
   app.add_flag("--magic", request.Magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");
   app.add_flag("--deep", scan.Deep,
@@ -180,8 +209,11 @@ void DefineOptions(CLI::App& app, Request& request) {
   // a summary has no row of its own in a CSV table.
   longForm->excludes(json);
   csv->excludes(json)->excludes(longForm);
-  for (CLI::Option* style : {brief, mimeType})
+  for (CLI::Option* style :
+       {brief, mimeType, mime, mimeEncoding, extension, separator, noPad, print0})
     style->excludes(json)->excludes(longForm)->excludes(csv);
+  // One answer a line.
+  for (CLI::Option* type : {mimeType, mime, mimeEncoding}) extension->excludes(type);
   summary->excludes(csv);
 }
 
@@ -215,8 +247,17 @@ void SettleScan(Request& request) {
     request.Paths.ListDelimiter = '\0';
     scan.RecordEnd = '\0';
   }
+  if (request.Mime) scan.Style.MimeType = scan.Style.MimeEncoding = true;
+  // The charset costs a read past the head, so only a run that prints it
+  // finds it.
+  scan.Charset = scan.Style.MimeEncoding;
   const bool lineForm = !request.Json && !request.Long && !request.Csv;
-  const bool summaryAlone = scan.Summary && lineForm && !scan.Style.Brief && !scan.Style.MimeType;
+  const bool typeOnly = scan.Style.MimeType || scan.Style.MimeEncoding || scan.Style.Extensions;
+  // A summary or a report alone, with no form asked for, stands for the
+  // records.
+  const bool summaryAlone =
+      (scan.Summary || !request.Report.empty()) && lineForm && !scan.Style.Brief && !typeOnly;
+  scan.Survey = !request.Report.empty();
   scan.Form = request.Json   ? OutputForm::Json
               : request.Long ? OutputForm::Long
               : request.Csv  ? OutputForm::Csv
@@ -232,6 +273,49 @@ void SettleScan(Request& request) {
   // terminal watches.
   scan.Progress = request.Progress || (!request.NoProgress && ::isatty(STDERR_FILENO) == 1);
   scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
+}
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  std::array<char, 32> text{};
+  if (gmtime_r(&now, &parts) == nullptr ||
+      std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &parts) == 0)
+    return {};
+  return text.data();
+}
+
+// The command line as a shell would take it back: words with anything but
+// letters, digits and -_./=:,+ in single quotes.
+std::string CommandLine(int argc, char** argv) {
+  std::string line;
+  for (int k = 0; k < argc; ++k) {
+    const std::string_view word(
+        argv[k]);  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+    if (k > 0) line += ' ';
+    const bool plain = !word.empty() && word.find_first_not_of(
+                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                            "0123456789-_./=:,+") == std::string_view::npos;
+    if (plain) {
+      line += word;
+      continue;
+    }
+    line += '\'';
+    for (const char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    line += '\'';
+  }
+  return line;
+}
+
+Provenance ProvenanceOf(int argc, char** argv) {
+  Provenance provenance;
+  provenance.Program = "tarvolin-cli " TARVOLIN_VERSION;
+  provenance.Versions.emplace_back("shared MIME database", MimeDatabaseVersion());
+  provenance.Options = CommandLine(argc, argv);
+  provenance.Started = UtcNow();
+  std::array<char, 256> host{};
+  if (::gethostname(host.data(), host.size() - 1) == 0) provenance.Host = host.data();
+  return provenance;
 }
 
 int Run(int argc, char** argv) {
@@ -295,8 +379,27 @@ int Run(int argc, char** argv) {
       return 1;
     }
   }
+  // The report's file is opened before the scan, so that a path it cannot
+  // be written to fails the run before any file is read.
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> report(nullptr, &std::fclose);
+  Provenance provenance;
+  if (!request.Report.empty()) {
+    report.reset(std::fopen(request.Report.c_str(), "we"));
+    if (!report) {
+      diagnostics.Error(request.Report + ": " + std::strerror(errno));
+      return 1;
+    }
+    provenance = ProvenanceOf(argc, argv);
+  }
   PathSource source(std::move(request.Paths), diagnostics);
-  const ScanTotals totals = Scan(source, scan, diagnostics, output);
+  ScanTotals totals = Scan(source, scan, diagnostics, output);
+  if (report) {
+    provenance.Ended = UtcNow();
+    const std::string page = ReportPage(totals.Surveyed, provenance);
+    const bool written = std::fwrite(page.data(), 1, page.size(), report.get()) == page.size();
+    if (std::fclose(report.release()) != 0 || !written)
+      diagnostics.Error(request.Report + ": the report could not be written whole");
+  }
   return ExitStatus(totals, diagnostics.AnyError || output.Failed(), scan.MismatchOnly);
 }
 
@@ -337,10 +440,23 @@ int main(int argc, char** argv) {
   AllowDescriptorsUpToTheHardLimit();
   // Whatever a run cannot get (memory, a thread, a database the library
   // refuses) is said once and fails the run, never ends it in an abort.
+  const auto run = [&]() noexcept {
+    try {
+      return Run(argc, argv);
+    } catch (const std::exception& failure) {
+      std::fprintf(stderr, "tarvolin-cli: %s\n", failure.what());
+      return 1;
+    }
+  };
+  // The run goes on a thread of its own, with the stack every worker has:
+  // the main thread's is as large as the limit on stacks says (ulimit -s),
+  // and one of a few KiB is too small for libmagic's rules. Where no thread
+  // can be had, the main thread runs it.
+  int status = 1;
   try {
-    return Run(argc, argv);
-  } catch (const std::exception& failure) {
-    std::fprintf(stderr, "tarvolin-cli: %s\n", failure.what());
-    return 1;
+    std::thread([&] { status = run(); }).join();
+  } catch (const std::system_error&) {
+    status = run();
   }
+  return status;
 }

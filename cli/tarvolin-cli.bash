@@ -15,8 +15,12 @@ _comp_tarvolin_cli()
             [[ -z $cur || $cur == - ]] && COMPREPLY+=(-)
             return
             ;;
-        --shard)
-            # I/N: numbers only the caller knows.
+        --shard | -F | --separator)
+            # I/N, or a separator: only the caller knows.
+            return
+            ;;
+        --report)
+            _filedir html
             return
             ;;
         --hash)
@@ -33,9 +37,10 @@ _comp_tarvolin_cli()
 
     if [[ $cur == -* ]]; then
         local options="-h --help --version --json -l --long --csv -b --brief
-            --mime-type --no-dump --summary -r --recursive -x --one-file-system
+            --mime-type -i --mime --mime-encoding --extension -F --separator
+            -N --no-pad --print0 --no-dump --summary -r --recursive -x --one-file-system
             -L --dereference -f --files-from -0 --null -j --jobs --shard --mismatch
-            -z --uncompress --members --magic --deep --progress --no-progress --hash"
+            -z --uncompress --members --magic --deep --progress --no-progress --hash --report"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

@@ -32,10 +32,14 @@ class ContainerReader {
   // The verdict on Source: a ZIP by its central directory (only when it
   // starts with a ZIP record, as nearly every ZIP does), a compound file by
   // its directory, a tar by its first header. Reads at most a few MiB of
-  // the file, wherever its directory says; never more than once each.
+  // the file, wherever its directory says; never more than once each. A
+  // failure of the file's own reads is thrown; any other failure of the
+  // readers is the verdict's Problem, with what was found before it.
   const ContainerVerdict& Identify(ByteSource& source);
 
  private:
+  void Read(ByteSource& source);
+
   ContainerVerdict verdict_;
   ZipDirectory zip_;
   CompoundDirectory compound_;

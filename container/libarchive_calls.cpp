@@ -23,11 +23,13 @@ Loaded Load() {
   library.Find("archive_entry_pathname", calls.EntryPathname);
   library.Find("archive_entry_size", calls.EntrySize);
   library.Find("archive_entry_size_is_set", calls.EntrySizeIsSet);
+  library.Find("archive_entry_symlink", calls.EntrySymlink);
   library.Find("archive_errno", calls.Errno);
   library.Find("archive_error_string", calls.ErrorString);
   library.Find("archive_filter_code", calls.FilterCode);
   library.Find("archive_filter_count", calls.FilterCount);
   library.Find("archive_filter_name", calls.FilterName);
+  library.Find("archive_format", calls.Format);
   library.Find("archive_read_data", calls.ReadData);
   library.Find("archive_read_free", calls.ReadFree);
   library.Find("archive_read_new", calls.ReadNew);

@@ -16,11 +16,13 @@ struct LibarchiveCalls {
   decltype(&::archive_entry_pathname) EntryPathname;
   decltype(&::archive_entry_size) EntrySize;
   decltype(&::archive_entry_size_is_set) EntrySizeIsSet;
+  decltype(&::archive_entry_symlink) EntrySymlink;
   decltype(&::archive_errno) Errno;
   decltype(&::archive_error_string) ErrorString;
   decltype(&::archive_filter_code) FilterCode;
   decltype(&::archive_filter_count) FilterCount;
   decltype(&::archive_filter_name) FilterName;
+  decltype(&::archive_format) Format;
   decltype(&::archive_read_data) ReadData;
   decltype(&::archive_read_free) ReadFree;
   decltype(&::archive_read_new) ReadNew;

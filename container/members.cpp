@@ -5,13 +5,18 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <exception>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
 #include "container/archive_input.h"
 #include "container/libarchive_calls.h"
 #include "container/tar_header.h"
+#include "container/tar_walk.h"
+#include "container/zip_directory.h"
 
 namespace tarvolin::container {
 
@@ -104,7 +109,8 @@ class MemberInput {
   bool heldGiven_ = false;
 };
 
-bool ListOpen(archive* reader, std::string_view prefix, int depth, Listing& listing);
+bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int depth,
+              Listing& listing);
 
 // Why the listing stops after libarchive's status Status, if it does: a
 // fatal error leaves the reader unusable (and libarchive must not be called
@@ -172,28 +178,183 @@ void ListNested(archive* parent, std::string_view held, bool whole, std::string_
   if (status != ARCHIVE_OK) return;
   std::string prefix(path);
   prefix += '#';
-  ListOpen(reader.get(), prefix, depth + 1, listing);
+  MemorySource bytes(held);
+  ListOpen(reader.get(), whole ? &bytes : nullptr, prefix, depth + 1, listing);
 }
 
+// What an entry's header counts against the expansion limit: the block a
+// tar gives each header, and its names, however it stores them.
+std::uint64_t HeaderCost(archive_entry* entry) {
+  constexpr std::uint64_t HeaderBlock = 512;
+  std::uint64_t cost = HeaderBlock;
+  for (const char* name : {Libarchive().EntryPathname(entry), Libarchive().EntrySymlink(entry),
+                           Libarchive().EntryHardlink(entry)}) {
+    if (name) cost += std::strlen(name);
+  }
+  return cost;
+}
+
+// Hands Sink the member just read (Held, of Entry at Path) and lists the
+// archive it is, if it is one; false once the listing is to stop.
+bool TakeMember(archive* reader, Listing& listing, const std::string& path, std::string_view name,
+                int depth, std::string& held, bool whole, std::uint64_t length) {
+  Member member;
+  member.Path = path;
+  member.Name = name;
+  member.Bytes = held;
+  member.Whole = whole;
+  member.Length = whole ? held.size() : length;
+  member.Depth = depth;
+  listing.Sink.TakeMember(member);
+  if (const std::string_view refusal = listing.Sink.Refusal();
+      !refusal.empty() && listing.Problem.empty())
+    listing.Problem = refusal;
+  if (!listing.Problem.empty()) return false;
+  // A long member is read on from its archive's reader, when there is one.
+  if (depth < listing.Limits.MaxDepth && (whole || reader != nullptr))
+    ListNested(reader, held, whole, path, depth, listing);
+  return listing.Problem.empty();
+}
+
+// Counts a header of Cost bytes against the expansion limit; false when it
+// passes it.
+bool CountHeader(std::uint64_t cost, Listing& listing) {
+  if (cost >= listing.ExpansionLeft) {
+    listing.ExpansionLeft = 0;
+    listing.Problem = ExpansionProblem;
+    return false;
+  }
+  listing.ExpansionLeft -= cost;
+  return true;
+}
+
+// libarchive and GNU tar part ways on some entries: a link whose header
+// gives it data has the data skipped by GNU tar, read as the next header by
+// libarchive, which may then find the archive's end. Where libarchive has
+// stopped, after Listed regular members, the tar's own headers are walked,
+// and the regular members past those are listed from them. The problem
+// then says where.
+void ListPastStop(ByteSource& bytes, std::string_view prefix, int depth, std::size_t listed,
+                  Listing& listing) {
+  const std::string stopped = listing.Problem;
+  std::size_t seen = 0;
+  std::string& held = listing.Held[static_cast<std::size_t>(depth - 1)];
+  std::string path;
+  WalkTarHeaders(bytes, [&](const TarEntry& entry) {
+    if (!entry.Regular() || seen++ < listed) return true;
+    if (listing.Problem == stopped) {
+      listing.Problem = "the archive's reader stopped before byte " +
+                        std::to_string(entry.HeaderOffset) +
+                        (stopped.empty() ? "" : " (" + stopped + ")") +
+                        "; the members from there on are listed from their tar headers";
+    }
+    if (!CountHeader(512 + entry.Name.size(), listing)) return false;
+    if (listing.Members == listing.Limits.MaxMembers) {
+      listing.Problem = "more than " + std::to_string(listing.Limits.MaxMembers) +
+                        " members: the rest are not listed";
+      return false;
+    }
+    ++listing.Members;
+    path.assign(prefix);
+    AppendMemberName(path, entry.Name);
+    const std::uint64_t count = std::min<std::uint64_t>(
+        {entry.Size, listing.Limits.WholeBytes + std::uint64_t{1}, listing.ExpansionLeft});
+    held.resize(static_cast<std::size_t>(count));
+    bytes.ReadAt(entry.DataOffset, {held.data(), held.size()});
+    listing.ExpansionLeft -= count;
+    const bool whole = entry.Size <= listing.Limits.WholeBytes && count == entry.Size;
+    held.resize(std::min<std::size_t>(held.size(), listing.Limits.WholeBytes));
+    if (!TakeMember(nullptr, listing, path, entry.Name, depth, held, whole, entry.Size))
+      return false;
+    if (listing.ExpansionLeft == 0) {
+      listing.Problem = ExpansionProblem;
+      return false;
+    }
+    return true;
+  });
+}
+
+// The names of a ZIP's entries as its central directory stores them, for
+// those libarchive gives otherwise: it turns every backslash into a slash,
+// and gives no name at all for a UTF-8 one it cannot convert to the locale's
+// character set. Each is told by the order of libarchive's seekable reader,
+// which gives the entries by the offsets of their local headers, and only
+// where the two agree on all but those changes.
+class StoredZipNames {
+ public:
+  explicit StoredZipNames(ByteSource& bytes) {
+    if (!directory_.Read(bytes)) return;
+    for (const ZipDirectory::Entry& entry : directory_.Entries()) entries_.push_back(&entry);
+    std::stable_sort(entries_.begin(), entries_.end(), [](const auto* a, const auto* b) {
+      return a->LocalHeaderOffset < b->LocalHeaderOffset;
+    });
+  }
+
+  // The stored name of the entry libarchive gives next, as Given; Given when
+  // it cannot be told.
+  std::string_view Next(const char* given) {
+    const std::size_t k = next_++;
+    if (k >= entries_.size()) return given ? given : "?";
+    const std::string_view stored = entries_[k]->Name;
+    if (given == nullptr) return stored.empty() ? "?" : stored;
+    const std::string_view named = given;
+    const bool same = named.size() == stored.size() &&
+                      std::equal(named.begin(), named.end(), stored.begin(),
+                                 [](char n, char s) { return n == s || (n == '/' && s == '\\'); });
+    return same ? stored : named;
+  }
+
+ private:
+  ZipDirectory directory_;
+  std::vector<const ZipDirectory::Entry*> entries_;
+  std::size_t next_ = 0;
+};
+
 // Lists the members of Reader's archive; false when not even a first header
-// could be read: no format reads the stream, and nothing is said of it.
-bool ListOpen(archive* reader, std::string_view prefix, int depth, Listing& listing) {
+// could be read and no format was found: no format reads the stream, and
+// nothing is said of it. Bytes, when given, are the archive's own, for a tar
+// to be walked on by its headers where libarchive stops.
+bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int depth,
+              Listing& listing) {
   std::string& held = listing.Held[static_cast<std::size_t>(depth - 1)];
   std::string path;
   archive_entry* entry = nullptr;
   bool first = true;
+  std::size_t listed = 0;
+  // Where libarchive stopped with no limit of ours reached.
+  const auto stopped = [&] {
+    const bool tar = (Libarchive().Format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_TAR;
+    if (bytes != nullptr && tar && IsTarHeader(bytes->Head()))
+      ListPastStop(*bytes, prefix, depth, listed, listing);
+  };
+  std::unique_ptr<StoredZipNames> zipNames;
   for (;;) {
     const int status = Libarchive().ReadNextHeader(reader, &entry);
-    if (status == ARCHIVE_EOF) return true;
+    if (status == ARCHIVE_EOF) {
+      stopped();
+      return true;
+    }
     if (status < ARCHIVE_WARN) {
+      // A nested member that merely starts like an archive is taken for none.
       if (first && depth > 1) return false;
       if (listing.Problem.empty()) {
         const char* error = Libarchive().ErrorString(reader);
         listing.Problem = error ? error : "the archive is damaged";
+        stopped();
       }
-      return !first;
+      // libarchive picks the format at the open, from the first bytes: a
+      // first header that fails in an archive of a known format is damage
+      // to tell, the compressed tar's as much as the plain one's.
+      return !first || Libarchive().Format(reader) != 0;
     }
+    // The format is known for certain once a header is read.
+    if (first && bytes != nullptr &&
+        (Libarchive().Format(reader) & ARCHIVE_FORMAT_BASE_MASK) == ARCHIVE_FORMAT_ZIP)
+      zipNames = std::make_unique<StoredZipNames>(*bytes);
     first = false;
+    if (!CountHeader(HeaderCost(entry), listing)) return true;
+    const char* given = Libarchive().EntryPathname(entry);
+    const std::string_view name = zipNames ? zipNames->Next(given) : given ? given : "?";
     if (Libarchive().EntryFiletype(entry) != AE_IFREG ||
         Libarchive().EntryHardlink(entry) != nullptr)
       continue;
@@ -203,32 +364,36 @@ bool ListOpen(archive* reader, std::string_view prefix, int depth, Listing& list
       return true;
     }
     ++listing.Members;
-    const char* name = Libarchive().EntryPathname(entry);
+    ++listed;
     path.assign(prefix);
-    path += name ? name : "?";
+    AppendMemberName(path, name);
 
     bool whole = false;
     const bool readable = ReadHead(reader, listing, held, whole);
-    Member member;
-    member.Path = path;
-    member.Bytes = held;
-    member.Whole = whole;
-    member.Length =
-        whole || !Libarchive().EntrySizeIsSet(entry)
+    const std::uint64_t length =
+        !Libarchive().EntrySizeIsSet(entry)
             ? held.size()
             : static_cast<std::uint64_t>(std::max<la_int64_t>(0, Libarchive().EntrySize(entry)));
-    member.Depth = depth;
-    listing.Sink.TakeMember(member);
-
-    if (!listing.Problem.empty()) return true;
-    if (depth < listing.Limits.MaxDepth) ListNested(reader, held, whole, path, depth, listing);
-    if (listing.Problem.empty() && readable) DrainMember(reader, listing);
+    if (!TakeMember(reader, listing, path, name, depth, held, whole, length)) return true;
+    if (readable) DrainMember(reader, listing);
     if (listing.ExpansionLeft == 0 && listing.Problem.empty()) listing.Problem = ExpansionProblem;
     if (!listing.Problem.empty()) return true;
   }
 }
 
 }  // namespace
+
+void AppendMemberName(std::string& path, std::string_view name) {
+  for (const char c : name) {
+    if (c == '#') {
+      path += "%23";
+    } else if (c == '%') {
+      path += "%25";
+    } else {
+      path += c;
+    }
+  }
+}
 
 bool LooksLikeArchive(std::string_view head) {
   return head.starts_with(std::string_view{"PK\x03\x04", 4}) ||
@@ -255,9 +420,17 @@ bool ListMembers(ByteSource& source, MemberSink& sink, std::string& problem,
     return true;
   }
   Listing listing(sink, limits, limits.ExpansionBytes + limits.ExpansionRatio * source.Length());
-  const bool archive = ListOpen(reader.get(), "", 1, listing);
-  // A compressed file that holds no archive has no format: it is no archive.
-  if (!archive && StartsCompressed(source.Head())) return false;
+  try {
+    // A compressed file that holds no archive has no format: it is no
+    // archive.
+    if (!ListOpen(reader.get(), &source, "", 1, listing) && StartsCompressed(source.Head()))
+      return false;
+  } catch (const std::bad_alloc&) {
+    // The listing ends there, and the file is still told as what it is.
+    if (listing.Problem.empty()) listing.Problem = std::strerror(ENOMEM);
+  } catch (const std::exception& failure) {
+    if (listing.Problem.empty()) listing.Problem = failure.what();
+  }
   problem = listing.Problem;
   return true;
 }

@@ -32,7 +32,8 @@ constexpr std::size_t FirstTailRead = 8192;
 // HeldOffset) when it holds them all.
 void ReadRange(ByteSource& source, std::string_view held, std::uint64_t heldOffset,
                std::uint64_t offset, std::size_t count, std::string& into) {
-  if (offset >= heldOffset && offset - heldOffset + count <= held.size()) {
+  if (offset >= heldOffset && offset - heldOffset <= held.size() &&
+      count <= held.size() - (offset - heldOffset)) {
     into.assign(held.substr(offset - heldOffset, count));
     return;
   }
@@ -104,8 +105,11 @@ bool ZipDirectory::FindEnd(ByteSource& source) {
     ReadRange(source, tail_, tailOffset_, endOffset_ - Zip64LocatorLength, Zip64LocatorLength,
               locator);
     if (locator.starts_with(Zip64LocatorSignature)) {
+      // The record must lie before the locator: compared by subtraction, so
+      // that no offset near 2^64 wraps around into the file.
       const std::uint64_t recordOffset = Little64(locator, 8);
-      if (recordOffset + Zip64EndLength <= endOffset_ - Zip64LocatorLength) {
+      const std::uint64_t locatorOffset = endOffset_ - Zip64LocatorLength;
+      if (recordOffset <= locatorOffset && Zip64EndLength <= locatorOffset - recordOffset) {
         std::string record;
         ReadRange(source, tail_, tailOffset_, recordOffset, Zip64EndLength, record);
         if (record.starts_with(Zip64EndSignature)) {
@@ -211,7 +215,8 @@ void ZipDirectory::CheckExtents() {
 bool ZipDirectory::ReadEntry(ByteSource& source, const Entry& entry, std::string& into,
                              std::size_t maxBytes, bool (*enough)(std::string_view)) const {
   into.clear();
-  if (entry.LocalHeaderOffset + LocalLength > length_) return false;
+  if (entry.LocalHeaderOffset > length_ || LocalLength > length_ - entry.LocalHeaderOffset)
+    return false;
   std::string local;
   ReadRange(source, tail_, tailOffset_, entry.LocalHeaderOffset, LocalLength, local);
   if (!local.starts_with(LocalSignature)) return false;

@@ -152,6 +152,29 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
   });
 }
 
+std::vector<std::string> MimeDatabase::EndingsOf(std::string_view type) const {
+  const std::string canonical = Canonical(type);
+  // Every glob "*.ending" of the type, the heaviest first, then the
+  // shortest, then by name, so that the order is the same on every run.
+  std::vector<std::pair<int, std::string>> found;
+  for (const GlobTable* table : {&endings_, &caseSensitiveEndings_}) {
+    for (const auto& [text, types] : *table) {
+      if (text.size() < 2 || text.front() != '.') continue;
+      for (const WeightedType& is : types)
+        if (is.Type == canonical) found.emplace_back(is.Weight, text.substr(1));
+    }
+  }
+  std::ranges::sort(found, [](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first > b.first;
+    if (a.second.size() != b.second.size()) return a.second.size() < b.second.size();
+    return a.second < b.second;
+  });
+  std::vector<std::string> endings;
+  for (auto& [weight, ending] : found)
+    if (std::ranges::find(endings, ending) == endings.end()) endings.push_back(std::move(ending));
+  return endings;
+}
+
 void MimeDatabase::AddAliases(std::string_view aliases) {
   ForEachLine(aliases, [&](std::string_view line) {
     std::string_view alias;

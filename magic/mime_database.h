@@ -55,6 +55,11 @@ class MimeDatabase {
   using NameTypes = std::array<std::string_view, 8>;
   std::size_t TypesOfName(std::string_view name, NameTypes& types) const;
 
+  // The endings Type (or the type it is an alias of) is known by, from its
+  // globs "*.ending" ("gif" of image/gif), in the database's order, each
+  // once; empty when it has none.
+  std::vector<std::string> EndingsOf(std::string_view type) const;
+
   // The type's comment in the database ("PNG image"), read from its
   // definition file; empty when it has none.
   std::string Comment(std::string_view type) const;

@@ -61,7 +61,7 @@ const char* Ending(const AnalyzedFile& analysis) {
 // A report pickles as its record: the path as given, and what the analysis
 // wrote, in the analysis's own bytes, so that the copy is the same report
 // and gives the same JSON. The first item is the layout's version.
-constexpr int RecordLayout = 3;
+constexpr int RecordLayout = 4;
 
 py::bytes Bytes(std::string_view text) { return py::bytes(text.data(), text.size()); }
 
@@ -89,6 +89,27 @@ py::object ContainerRecord(const scan::ContainerType& type) {
   return py::make_tuple(Bytes(type.Mime), Bytes(type.Description), Bytes(type.Problem));
 }
 
+// With uncompress=True, a compressed file's content as (compression, header
+// lines, format id or None, container type or None, problem), else None.
+py::object InnerRecord(const AnalyzedFile& a) {
+  if (!a.Uncompressed()) return py::none();
+  const scan::CompressedContent& inner = a.Inner();
+  return py::make_tuple(
+      Bytes(inner.Compression),
+      BytesLines(inner.Header.size(), [&](std::size_t k) { return inner.Header[k]; }),
+      inner.HeaderFormat ? py::object(py::str(std::string(inner.HeaderFormat->Id)))
+                         : py::object(py::none()),
+      ContainerRecord(inner.Type), Bytes(inner.Problem));
+}
+
+// With magic=True, libmagic's answer as (description, MIME type), or () for
+// none; None where it was not asked.
+py::object MagicRecord(const AnalyzedFile& a) {
+  if (!a.MagicAsked()) return py::none();
+  if (!a.Magic()) return py::tuple();
+  return py::make_tuple(Bytes(a.Magic()->Description), Bytes(a.Magic()->Mime));
+}
+
 py::tuple Record(const Report& report) {
   const AnalyzedFile& a = report.Analysis;
   const Format* format = a.HeaderFormat();
@@ -101,7 +122,22 @@ py::tuple Record(const Report& report) {
       a.Mismatch(), ContainerRecord(a.Container()), a.MismatchByContainer(),
       a.Typed() ? py::object(py::str(a.TypeMime())) : py::object(py::none()),
       py::str(a.TypeDescription()), py::str(std::string(a.TypeBasis())),
-      static_cast<int>(a.MismatchBasis()));
+      static_cast<int>(a.MismatchBasis()), TextOrNone(a.Charset()), report.Members,
+      a.MembersListed() ? py::object(py::make_tuple(a.Members(), Bytes(a.MembersProblem())))
+                        : py::object(py::none()),
+      InnerRecord(a), MagicRecord(a));
+}
+
+// The charset a record names, as one of TextEncoding's own names, which the
+// analysis keeps as views.
+std::string_view CharsetNamed(const py::handle name) {
+  if (name.is_none()) return {};
+  const std::string text = name.cast<std::string>();
+  for (std::string_view known : {"us-ascii", "utf-8", "utf-7", "utf-16le", "utf-16be", "utf-32le",
+                                 "utf-32be", "iso-8859-1", "unknown-8bit", "ebcdic", "binary"}) {
+    if (known == text) return known;
+  }
+  throw py::value_error("a Report's record names an unknown charset");
 }
 
 magic::TypeBasis BasisNamed(std::string_view name) {
@@ -114,7 +150,7 @@ magic::TypeBasis BasisNamed(std::string_view name) {
 }
 
 Report FromRecord(const py::tuple& record) {
-  if (record.size() != 15 || record[0].cast<int>() != RecordLayout) {
+  if (record.size() != 20 || record[0].cast<int>() != RecordLayout) {
     throw py::value_error("not the record of a tarvolin.Report of this version");
   }
   const PathArgument path = ToPathArgument(record[1]);
@@ -147,12 +183,43 @@ Report FromRecord(const py::tuple& record) {
   if (mismatchBasis < 0 || mismatchBasis > static_cast<int>(scan::FileReport::Basis::Content))
     throw py::value_error("a Report's record names an unknown basis of its mismatch");
   report.MismatchBasis = static_cast<scan::FileReport::Basis>(mismatchBasis);
-  return Report{path.Path, AnalyzedFile(report)};
+  report.Charset = CharsetNamed(record[15]);
+  if (!record[17].is_none()) {
+    const auto listing = record[17].cast<py::tuple>();
+    report.MembersListed = true;
+    report.Members = listing[0].cast<std::size_t>();
+    report.MembersProblem = listing[1].cast<std::string>();
+  }
+  if (!record[18].is_none()) {
+    const auto inner = record[18].cast<py::tuple>();
+    report.Uncompressed = true;
+    report.Inner.Compression = inner[0].cast<std::string>();
+    for (const py::handle line : inner[1].cast<py::tuple>())
+      report.Inner.Header.push_back(line.cast<std::string>());
+    if (!inner[2].is_none()) report.Inner.HeaderFormat = FormatById(inner[2].cast<std::string>());
+    if (!inner[3].is_none()) {
+      const auto type = inner[3].cast<py::tuple>();
+      report.Inner.Type.Mime = type[0].cast<std::string>();
+      report.Inner.Type.Description = type[1].cast<std::string>();
+      report.Inner.Type.Problem = type[2].cast<std::string>();
+    }
+    report.Inner.Problem = inner[4].cast<std::string>();
+  }
+  if (!record[19].is_none()) {
+    report.MagicAsked = true;
+    const auto answer = record[19].cast<py::tuple>();
+    if (answer.size() == 2)
+      report.Magic =
+          magic::MagicVerdict{answer[0].cast<std::string>(), answer[1].cast<std::string>()};
+  }
+  return Report{path.Path, AnalyzedFile(report), record[16]};
 }
 
+// Reports are equal by their record, their path and their members: the
+// charset, which scan() finds only when asked, is left out.
 bool Equal(const Report& a, const Report& b) {
   return a.Analysis.Json() == b.Analysis.Json() && a.Analysis.Missing() == b.Analysis.Missing() &&
-         a.Path.equal(b.Path);
+         a.Path.equal(b.Path) && a.Members.equal(b.Members);
 }
 
 }  // namespace
@@ -170,7 +237,15 @@ AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
       typeMime_(report.TypeMime),
       typeDescription_(report.TypeDescription),
       typeBasis_(magic::BasisName(report.TypeBasis)),
-      mismatchBasis_(report.MismatchBasis) {
+      mismatchBasis_(report.MismatchBasis),
+      charset_(report.Charset),
+      membersListed_(report.MembersListed),
+      members_(report.Members),
+      membersProblem_(report.MembersProblem),
+      uncompressed_(report.Uncompressed),
+      magicAsked_(report.MagicAsked),
+      magic_(report.Magic) {
+  if (uncompressed_) inner_ = report.Inner;
   // A record with its dump is about a kilobyte: one allocation, not a dozen.
   json_.reserve(1536);
   scan::AppendJson(json_, report);
@@ -283,6 +358,17 @@ A path that names no file (or names a directory) gives the one header line
           "(\"header\", \"content\", \"name\", \"magic\", \"text\" or \"container\"), as "
           "tarvolin-cli's \"type\", with a \"problem\" where a container's directory is "
           "damaged; None for a file that was not analysed.")
+      .def_property_readonly(
+          "charset", [](const Report& r) { return TextOrNone(r.Analysis.Charset()); },
+          "The charset of the content, as ``file --mime-encoding`` names it (\"us-ascii\", "
+          "\"utf-8\", \"iso-8859-1\", \"utf-16le\", \"binary\", ...), judged from its first "
+          "64 KiB; None for a file that was not analysed, and in the reports of scan() unless "
+          "it was asked with charset=True.")
+      .def_property_readonly(
+          "members", [](const Report& r) { return r.Members; },
+          "With analyze(..., members=True), for an archive (ZIP, tar, 7z, cab): a Report "
+          "for each of its members, as ``tarvolin-cli --members`` gives them, their paths "
+          "ARCHIVE#member; an empty list for a file that is no archive. None otherwise.")
       .def_property_readonly(
           "mismatch", [](const Report& r) { return r.Analysis.Mismatch(); },
           "True when the header says the file is something its name's ending does not fit.")

@@ -48,6 +48,21 @@ class AnalyzedFile {
   const std::string& TypeDescription() const { return typeDescription_; }
   std::string_view TypeBasis() const { return typeBasis_; }
   scan::FileReport::Basis MismatchBasis() const { return mismatchBasis_; }
+  // The charset of the file's start, by file(1)'s names; empty where it was
+  // not asked (scan's reports) or the file was not analysed.
+  std::string_view Charset() const { return charset_; }
+  void SetCharset(std::string_view charset) { charset_ = charset; }
+  // With members=True, for an archive: how many members were listed, and
+  // why the listing stopped early, if it did.
+  bool MembersListed() const { return membersListed_; }
+  std::size_t Members() const { return members_; }
+  const std::string& MembersProblem() const { return membersProblem_; }
+  // With uncompress=True, for a compressed file: what its start holds.
+  bool Uncompressed() const { return uncompressed_; }
+  const scan::CompressedContent& Inner() const { return inner_; }
+  // With magic=True: libmagic was asked, and what it said.
+  bool MagicAsked() const { return magicAsked_; }
+  const std::optional<magic::MagicVerdict>& Magic() const { return magic_; }
 
  private:
   std::string_view Text(std::size_t k) const;
@@ -69,16 +84,27 @@ class AnalyzedFile {
   std::string typeDescription_;
   std::string_view typeBasis_;
   scan::FileReport::Basis mismatchBasis_ = scan::FileReport::Basis::None;
+  std::string_view charset_;  // one of TextEncoding's static names
+  bool membersListed_ = false;
+  std::size_t members_ = 0;
+  std::string membersProblem_;
+  bool uncompressed_ = false;
+  scan::CompressedContent inner_;
+  bool magicAsked_ = false;
+  std::optional<magic::MagicVerdict> magic_;
 };
 
 // Analyses a real file; runs without the interpreter's lock.
 AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path);
 AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path);
 
-// tarvolin.Report: the analysis and the path object it was asked for.
+// tarvolin.Report: the analysis and the path object it was asked for; with
+// members=True, an archive's members as Reports of their own (a list), else
+// None.
 struct Report {
   pybind11::object Path;
   AnalyzedFile Analysis;
+  pybind11::object Members = pybind11::none();
 };
 
 void DefineReport(pybind11::module_& module);

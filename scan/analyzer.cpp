@@ -10,6 +10,7 @@
 
 #include "common/path_name.h"
 #include "magic/name_claims.h"
+#include "magic/text_encoding.h"
 #include "scan/record_verdict.h"
 #include "scan/standard_input.h"
 #include "scan/worker_thread.h"
@@ -19,10 +20,8 @@
 namespace tarvolin::scan {
 
 Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase* names,
-                   const ContainerSettings& containers, HashAlgorithm hash, bool deep)
-    : standardInput_(standardInput), names_(names), containers_(containers), deep_(deep) {
-  // The model reads the file's end through the same descriptor.
-  if (deep) files_.KeepOpenAfterRun(true);
+                   const ContainerSettings& containers, HashAlgorithm hash)
+    : standardInput_(standardInput), names_(names), containers_(containers) {
   // libmagic and the digest read the file through the run's own descriptor,
   // kept open after the run, so that it is opened once.
   if (hash != HashAlgorithm::None) {
@@ -33,6 +32,7 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
   files_.KeepOpenAfterRun(true);
   try {
     magic_ = std::make_unique<magic::MagicLibrary>();
+    containers_.AskMagicWith(magic_.get());
   } catch (const std::exception& failure) {
     // Told for each file of this worker, rather than taking the scan down.
     magicFailure_ = failure.what();
@@ -49,7 +49,8 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head, int descripto
   }
   // A real file is read by libmagic itself, through the run's descriptor;
   // standard input's data, as it was held.
-  report.Magic = descriptor >= 0 ? magic_->DescribeOpenFile(descriptor) : magic_->Describe(head);
+  report.Magic =
+      descriptor >= 0 ? magic_->DescribeOpenFile(descriptor, head) : magic_->Describe(head);
   // Given no bytes, libmagic says application/x-empty; given an empty file
   // (a run that read nothing), it says inode/x-empty, as file(1) prints.
   if (report.Magic && head.empty() && report.Magic->Mime == "application/x-empty") {
@@ -72,11 +73,12 @@ bool Analyzer::SampleFile(FileReport& report, std::string_view head, int descrip
     return true;
   }
   struct stat status {};
-  if (descriptor < 0 || ::fstat(descriptor, &status) != 0) {
+  if (!report.Stated && (descriptor < 0 || ::fstat(descriptor, &status) != 0)) {
     report.Error = std::string("the file's end could not be read: ") + std::strerror(errno);
     return false;
   }
-  const auto size = static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+  const std::uint64_t size =
+      report.Stated ? report.Size : static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
   // A head that holds the whole file holds its end too.
   if (size <= head.size()) {
     sample = model::SampleOf(head.substr(0, static_cast<std::size_t>(size)));
@@ -154,17 +156,24 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
       if (walkedSerial_ != listing.Directory->Serial()) {
         if (walkedCopy_ >= 0) ::close(walkedCopy_);
         walkedCopy_ = listing.Directory->OpenInOwnTable();
+        // Out of descriptors, say: the file fails with that reason.
+        walkedCopyError_ = walkedCopy_ >= 0 ? 0 : errno;
         walkedSerial_ = walkedCopy_ >= 0 ? listing.Directory->Serial() : 0;
       }
       directory = walkedCopy_;
     }
     files_.OpenAsListed({directory, listing.Directory->Device(), listing.Inode,
-                         listing.FollowedLink, listing.ListedRegular});
+                         listing.FollowedLink, directory < 0 ? walkedCopyError_ : 0});
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_, &containers_);
+    const auto& status = files_.Status();
+    report_.Stated = status.has_value();
+    report_.Size = status ? status->Size : 0;
+    report_.Modified = status ? status->ModifiedSeconds : 0;
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) AskMagic(report_, files_.Head(), files_.KeptOpen());
+    if (charset_) FindCharset(report_, files_.Head(), files_.KeptOpen());
     HashFile(report_, files_.KeptOpen());
     Type(report_, files_.Head(), files_.KeptOpen());
     files_.Release();
@@ -176,11 +185,41 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   data.Add(std::string(path), standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_, &containers_);
+  report_.Stated = false;
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
+  if (charset_) FindCharset(report_, standardInput_->Data, -1);
   HashFile(report_, -1);
   // The model sees the beginning and the end of what the run read.
   Type(report_, data.Head(), -1, &standardInput_->Data);
   return report_;
+}
+
+void Analyzer::AskModel(bool deep) {
+  deep_ = deep;
+  // The model reads the file's end through the run's descriptor.
+  if (deep) files_.KeepOpenAfterRun(true);
+}
+
+void Analyzer::TellCharset(bool tell) {
+  charset_ = tell;
+  if (tell) files_.KeepOpenAfterRun(true);
+}
+
+void Analyzer::FindCharset(FileReport& report, std::string_view head, int descriptor) {
+  report.Charset = {};
+  if (report.Missing || report.Error) return;
+  // A head shorter than the analysis reads holds the whole file; a longer
+  // file is read on, through the run's descriptor, as far as the charset is
+  // judged.
+  if (descriptor >= 0 && head.size() >= HeadLength && head.size() < magic::TextEncodingLength) {
+    charsetBytes_.resize(magic::TextEncodingLength);
+    const ssize_t read = ::pread(descriptor, charsetBytes_.data(), charsetBytes_.size(), 0);
+    if (read > 0) {
+      charsetBytesRead_ += static_cast<std::uint64_t>(read);
+      head = std::string_view(charsetBytes_.data(), static_cast<std::size_t>(read));
+    }
+  }
+  report.Charset = magic::TextEncoding(head);
 }
 
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path) {

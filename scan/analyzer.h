@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
 
 #include "analysis/analysis_run.h"
 #include "magic/magic_library.h"
@@ -38,7 +39,7 @@ class Analyzer {
   explicit Analyzer(const StandardInput* standardInput = nullptr,
                     const magic::MimeDatabase* names = nullptr,
                     const ContainerSettings& containers = {},
-                    HashAlgorithm hash = HashAlgorithm::None, bool deep = false);
+                    HashAlgorithm hash = HashAlgorithm::None);
   Analyzer(const Analyzer&) = delete;
   Analyzer& operator=(const Analyzer&) = delete;
   ~Analyzer();
@@ -65,8 +66,16 @@ class Analyzer {
   // archive is read, before the archive's own record is returned.
   void SetMemberRecords(MemberRecords* records) { memberRecords_ = records; }
 
+  // Each report tells the character set of its file's start too (see
+  // FileReport::Charset), which may read past the head the analysis reads.
+  void TellCharset(bool tell);
+
+  // With --deep: the learned model is asked where the rules leave a file's
+  // type open or weak. It always is for standard input's data.
+  void AskModel(bool deep);
+
   // The bytes its analyses have read from files so far.
-  std::uint64_t BytesRead() const { return files_.BytesRead(); }
+  std::uint64_t BytesRead() const { return files_.BytesRead() + charsetBytesRead_; }
 
  private:
   // libmagic's verdict: on the file open under Descriptor, or on Head when
@@ -74,6 +83,10 @@ class Analyzer {
   void AskMagic(FileReport& report, std::string_view head, int descriptor);
   // With --hash, the digest of the file open under Descriptor (-1: none).
   void HashFile(FileReport& report, int descriptor);
+  // The charset of the file open under Descriptor, whose head is Head, or
+  // of Head alone when there is no descriptor.
+  void FindCharset(FileReport& report, std::string_view head, int descriptor);
+  // The file's type and the name judged by it.
   // The file's type, and the name judged by it. With --deep, and always for
   // standard input's data (Whole), the learned model is asked where the
   // rules leave the type open: over the head and the file's last bytes,
@@ -100,12 +113,16 @@ class Analyzer {
   // own descriptor table when it has one.
   std::uint64_t walkedSerial_ = 0;
   int walkedCopy_ = -1;
+  int walkedCopyError_ = 0;  // why walkedCopy_ could not be opened
   ContainerReading containers_;
   verdict::Verdict verdict_;
   std::optional<FileDigest> digest_;
   MemberRecords* memberRecords_ = nullptr;
+  bool charset_ = false;
   bool deep_ = false;
   std::string tail_;  // the file's last bytes, for the model
+  std::vector<char> charsetBytes_;
+  std::uint64_t charsetBytesRead_ = 0;
 };
 
 }  // namespace tarvolin::scan

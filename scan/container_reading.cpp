@@ -86,10 +86,11 @@ class MemberAnalysis final : public container::MemberSink {
     path_.assign(archivePath_);
     path_ += '#';
     path_ += member.Path;
-    reading_.AnalyzeHeld(member.Bytes, member.Length, member.Whole, path_, member_);
+    reading_.AnalyzeHeld(member.Bytes, member.Length, member.Whole, path_, member_, true);
     ++count_;
     records_.TakeMemberRecord(member_);
   }
+  std::string_view Refusal() const override { return records_.Refusal(); }
 
  private:
   ContainerReading& reading_;
@@ -147,7 +148,7 @@ void ContainerReading::ReadCompressedStart(container::ByteSource& bytes, const s
 }
 
 void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length, bool whole,
-                                   const std::string& path, FileReport& report) {
+                                   const std::string& path, FileReport& report, bool askMagic) {
   HeldFileAccess held(bytes, length);
   AnalyzeInto(heldState_, held, path, report);
   report.Container.Clear();
@@ -155,7 +156,10 @@ void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length,
   report.MembersListed = false;
   report.Members = 0;
   report.MembersProblem.clear();
-  report.MagicAsked = false;
+  report.MagicAsked = askMagic && magic_ != nullptr;
+  report.Magic.reset();
+  // libmagic reads the member's bytes as held, as it reads standard input's.
+  if (report.MagicAsked && !report.Missing && !report.Error) report.Magic = magic_->Describe(bytes);
   // A ZIP's or a compound file's directory may lie anywhere in it: only a
   // member held whole is read as one; a tar is known by its first block.
   if (whole) {

@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <new>
 #include <system_error>
 
 namespace tarvolin::scan {
@@ -27,16 +29,27 @@ constexpr std::size_t ListingsAhead = 512;
 constexpr int SpinsBeforeSleeping = 200;
 
 constexpr const char* NoLongerListed = "no longer the directory its parent listed";
+// Short enough to be held without an allocation of its own.
+constexpr const char* OutOfMemory = "Out of memory";
+
+// How often a listing waiting for a directory to close looks again.
+constexpr std::chrono::milliseconds RoomLookInterval{5};
 
 thread_local bool listingThread = false;
 
 // Directories let go of that may wait for a listing thread to close them.
 constexpr std::size_t MostWaitingToClose = 128;
 
+void CloseCounted(int descriptor) {
+  ::close(descriptor);
+  WalkedDirectory::CountClosed();
+}
+
 }  // namespace
 
 void DirectoryCloser::Close(int descriptor) {
-  if (!listingThread) {
+  // Descriptors grown scarce are not kept waiting.
+  if (!listingThread && !WalkedDirectory::Crowded()) {
     std::vector<int> closing;
     {
       std::lock_guard lock(mutex_);
@@ -49,10 +62,10 @@ void DirectoryCloser::Close(int descriptor) {
         closing.push_back(descriptor);
       }
     }
-    for (int waiting : closing) ::close(waiting);
+    for (int waiting : closing) CloseCounted(waiting);
     return;
   }
-  ::close(descriptor);
+  CloseCounted(descriptor);
 }
 
 void DirectoryCloser::CloseWaiting(bool shut) {
@@ -62,7 +75,7 @@ void DirectoryCloser::CloseWaiting(bool shut) {
     closing.swap(waiting_);
     shut_ = shut_ || shut;
   }
-  for (int descriptor : closing) ::close(descriptor);
+  for (int descriptor : closing) CloseCounted(descriptor);
 }
 
 int ListDirectory(int descriptor, DirectoryEntries& listed) {
@@ -254,10 +267,19 @@ void ListingAhead::Work() {
     closer_->CloseWaiting();
     lock.lock();
     ++idleThreads_;
-    work_.wait(lock, [&] {
+    const auto workWaits = [&] {
       return stopping_ ||
              (!waiting_.empty() && readyListings_.load(std::memory_order_relaxed) < ListingsAhead);
-    });
+    };
+    // With the walk's directories at their bound, a listing waits for one
+    // to close; nothing tells of that, so it looks again every so often.
+    while (!workWaits() || (!stopping_ && WalkedDirectory::Crowded())) {
+      if (workWaits()) {
+        work_.wait_for(lock, RoomLookInterval);
+      } else {
+        work_.wait(lock);
+      }
+    }
     --idleThreads_;
     if (stopping_) return;
     const std::shared_ptr<WantedDirectory> wanted = std::move(waiting_.begin()->second);
@@ -270,9 +292,16 @@ void ListingAhead::Work() {
     // Another thread may help with what is left.
     if (!waiting_.empty() && idleThreads_ > 0) work_.notify_one();
     lock.unlock();
-    DirectoryListing listing =
-        OpenAndList(*wanted->Parent, wanted->Path.c_str() + wanted->NameAt, wanted->Rule, closer_);
-    Want(wanted->Path, wanted->Order, wanted->Rule, listing);
+    DirectoryListing listing;
+    try {
+      listing = OpenAndList(*wanted->Parent, wanted->Path.c_str() + wanted->NameAt, wanted->Rule,
+                            closer_);
+      Want(wanted->Path, wanted->Order, wanted->Rule, listing);
+    } catch (const std::bad_alloc&) {
+      // The walk tells it as it would any directory it could not read.
+      listing = DirectoryListing();
+      listing.Failure = OutOfMemory;
+    }
     wanted->Result = std::move(listing);
     readyListings_.fetch_add(1, std::memory_order_relaxed);
     wanted->Progress.store(State::Listed, std::memory_order_release);

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
@@ -81,6 +83,11 @@ struct FileReport {
   std::string TypeDescription;  // the database's comment on the type
   magic::TypeBasis TypeBasis = magic::TypeBasis::Text;
 
+  // With --mime or --mime-encoding only: the character set of the file's
+  // start, by file(1)'s names ("us-ascii", "utf-8", "binary"); empty when it
+  // was not asked or the file was not analysed.
+  std::string_view Charset;
+
   // With --magic only: libmagic was asked, and what it said (nothing when the
   // library gave no answer or the file was not analysed).
   bool MagicAsked = false;
@@ -95,6 +102,12 @@ struct FileReport {
   // and why reading the file to its end failed, if it did.
   std::string Digest;
   std::string HashProblem;
+
+  // The file's size and the time of its last change, where the run looked
+  // at the open file (a file on disk, not standard input's data or a member).
+  bool Stated = false;
+  std::uint64_t Size = 0;
+  std::int64_t Modified = 0;  // seconds since 1970, UTC
 };
 
 }  // namespace tarvolin::scan

@@ -2,18 +2,29 @@
 
 #include "scan/escape.h"
 #include "scan/mime_type.h"
+#include "scan/type_endings.h"
 
 namespace tarvolin::scan {
 
 void AppendLine(std::string& out, const FileReport& report, const RecordStyle& style) {
   if (!style.Brief) {
     AppendTerminalSafe(out, report.Path);
-    out += ": ";
+    if (style.NulAfterPath) out += '\0';
+    out += style.Separator;  // the caller's own, as given
+    out += ' ';
   }
   // A file that could not be analysed has no type; its line says why, as the
   // line form does.
-  if (style.MimeType && !report.Error && !report.Missing) {
-    out += MimeTypeOf(report);
+  const bool typeOnly = style.MimeType || style.MimeEncoding || style.Extensions;
+  if (typeOnly && !report.Error && !report.Missing) {
+    if (style.Extensions) {
+      const std::string endings = TypeEndings(report);
+      out += endings.empty() ? "???" : endings;
+      return;
+    }
+    if (style.MimeType) out += MimeTypeOf(report);
+    if (style.MimeType && style.MimeEncoding) out += "; charset=";
+    if (style.MimeEncoding) out += report.Charset;
     return;
   }
   for (std::size_t i = 0; i < report.Header.size(); ++i) {
@@ -25,7 +36,7 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
     out += "error: ";
     AppendTerminalSafe(out, *report.Error);
   }
-  if (style.MimeType) return;
+  if (typeOnly) return;
   out += " | ";
   AppendTerminalWindows1252(out, report.Extension);
   if (report.Typed) {

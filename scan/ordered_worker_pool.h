@@ -82,9 +82,11 @@ class OrderedWorkerPool {
   std::size_t Renderers() const { return renderers_; }
 
   // Fills jobs until the ring is full or Fill has nothing more, and hands
-  // them to the workers. The job Take gave last is free to be filled again.
-  void TopUp() {
+  // them to the workers; with a job in flight, also once More, if given,
+  // says no. The job Take gave last is free to be filled again.
+  void TopUp(const std::function<bool()>& more = nullptr) {
     while (!filled_ && published_ - takenBack_ < shared_->Ring.size()) {
+      if (more && published_ != takenBack_ && !more()) break;
       Slot& slot = shared_->Ring[published_ % shared_->Ring.size()];
       if (!fill_(slot.Work)) {
         filled_ = true;

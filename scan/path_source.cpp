@@ -145,7 +145,7 @@ bool PathSource::NextInTree(std::string& path, Listing& listing) {
       continue;
     }
     if (kind != DT_REG) continue;
-    listing = {entry.Directory, followed ? 0 : inode, followed, entry.Kind == DT_REG && !followed};
+    listing = {entry.Directory, followed ? 0 : inode, followed};
     return true;
   }
   return false;

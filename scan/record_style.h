@@ -1,14 +1,25 @@
 #pragma once
 
+#include <string>
+
 #include "scan/file_digest.h"
 
 namespace tarvolin::scan {
 
 // What a record shows beyond its form.
 struct RecordStyle {
-  bool Brief = false;     // the line form without "path: " in front
-  bool MimeType = false;  // the line form gives the MIME type alone
-  bool Dump = true;       // JSON and the long form show the dump
+  bool Brief = false;  // the line form without "path: " in front
+  // The line form gives the MIME type alone (--mime-type), the charset alone
+  // (--mime-encoding), both as "type; charset=..." (-i), or the endings of
+  // the type (--extension), as file(1) prints them.
+  bool MimeType = false;
+  bool MimeEncoding = false;
+  bool Extensions = false;
+  bool Dump = true;  // JSON and the long form show the dump
+  // What follows the path in the line form, and a space (-F); a NUL between
+  // them with --print0.
+  std::string Separator = ":";
+  bool NulAfterPath = false;
   // --hash: each file is read whole for this digest, which its record shows.
   HashAlgorithm Hash = HashAlgorithm::None;
 };

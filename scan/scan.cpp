@@ -20,13 +20,28 @@ namespace tarvolin::scan {
 
 namespace {
 
+void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out);
+
 // Writes Report's record in the scan's form, counting it, unless --mismatch
 // leaves it out.
 void AppendRecord(const ScanSettings& settings, const FileReport& report, std::string& out,
-                  std::size_t& mismatches, Tally& counts) {
+                  std::size_t& mismatches, Tally& counts, Survey& survey, bool member) {
   if (report.Mismatch) ++mismatches;
   if (settings.Summary) counts.Count(report);
+  if (settings.Survey) survey.Count(report, member);
   if (settings.MismatchOnly && !report.Mismatch) return;
+  // A record is written whole or not at all: one cut short by a failure
+  // (memory refused) would have the next glued onto it.
+  const std::size_t before = out.size();
+  try {
+    AppendRecordText(settings, report, out);
+  } catch (...) {
+    out.resize(before);
+    throw;
+  }
+}
+
+void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out) {
   switch (settings.Form) {
     case OutputForm::Json:
       AppendJson(out, report, settings.Style);
@@ -51,11 +66,18 @@ void AppendRecord(const ScanSettings& settings, const FileReport& report, std::s
 // archive is read and told after its own record.
 class PendingMembers final : public MemberRecords {
  public:
-  PendingMembers(const ScanSettings& settings, Batch& batch, Tally& counts)
-      : settings_(settings), batch_(batch), counts_(counts) {}
+  PendingMembers(const ScanSettings& settings, Batch& batch, Tally& counts, Survey& survey)
+      : settings_(settings), batch_(batch), counts_(counts), survey_(survey) {}
 
   void TakeMemberRecord(const FileReport& report) override {
-    AppendRecord(settings_, report, records_, batch_.Mismatches, counts_);
+    AppendRecord(settings_, report, records_, batch_.Mismatches, counts_, survey_, true);
+  }
+  // What one archive's members may hold in records before its own is told:
+  // long names or many members would otherwise hold without bound.
+  static constexpr std::size_t MostHeldBytes = std::size_t{32} << 20;
+  std::string_view Refusal() const override {
+    if (records_.size() < MostHeldBytes) return {};
+    return "the members' records pass 32 MiB: the rest are not listed";
   }
   // Adds the records held to the batch's output, after the archive's.
   void Release() {
@@ -67,13 +89,15 @@ class PendingMembers final : public MemberRecords {
   const ScanSettings& settings_;
   Batch& batch_;
   Tally& counts_;
+  Survey& survey_;
   std::string records_;
 };
 
 // Analyses every path of Batch and writes the reports it prints, counting
 // them in Counts for a summary; Counts is the worker's own.
-void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts) {
-  PendingMembers members(settings, batch, counts);
+void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts,
+            Survey& survey) {
+  PendingMembers members(settings, batch, counts, survey);
   analyzer.SetMemberRecords(settings.Containers.Members ? &members : nullptr);
   const std::uint64_t bytesBefore = analyzer.BytesRead();
   for (std::size_t k = 0; k < batch.Size(); ++k) {
@@ -96,7 +120,7 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
       }
       batch.Notices.push_back({batch.Output.size(), std::move(message)});
     }
-    AppendRecord(settings, report, batch.Output, batch.Mismatches, counts);
+    AppendRecord(settings, report, batch.Output, batch.Mismatches, counts, survey, false);
     members.Release();
     // A listing that stopped early is in the JSON and long records; the line
     // and CSV forms have no room for it, so it is told after the members.
@@ -172,11 +196,15 @@ std::string SummaryIn(OutputForm form, const Tally& counts) {
 // batch of its own, so that what a batch holds is one archive's records (at
 // most the listing's limit of members), however many archives the scan has.
 // The progress line learns how many paths there are once Source has no more.
+// A walk's batch is handed on early once the directories held open are at
+// their bound, so that printing it lets some go.
 bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile, std::size_t& taken,
           ProgressLine& progress) {
   batch.Clear();
   Listing listing;
-  while (!batch.Full() && !(oneFile && !batch.Empty())) {
+  const bool walks = source.Walks();
+  while (!batch.Full() && !(oneFile && !batch.Empty()) &&
+         !(walks && !batch.Empty() && WalkedDirectory::Crowded())) {
     if (!source.Next(path, listing)) {
       progress.WalkDone(taken);
       break;
@@ -191,11 +219,14 @@ bool Fill(PathSource& source, Batch& batch, std::string& path, bool oneFile, std
 // counted for a summary.
 struct Renderer {
   explicit Renderer(const ScanSettings& settings)
-      : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash,
-                 settings.Deep) {}
+      : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash) {
+    Analyzer.TellCharset(settings.Charset);
+    Analyzer.AskModel(settings.Deep);
+  }
 
   scan::Analyzer Analyzer;
   Tally Counts;
+  Survey Surveyed;
 };
 
 }  // namespace
@@ -228,21 +259,28 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
         [&](std::size_t worker, Batch& batch) {
           std::unique_ptr<Renderer>& renderer = renderers[worker];
           if (!renderer) renderer = std::make_unique<Renderer>(settings);
-          Render(settings, renderer->Analyzer, batch, renderer->Counts);
+          Render(settings, renderer->Analyzer, batch, renderer->Counts, renderer->Surveyed);
         },
         [&](std::size_t worker) {
           if (renderers[worker]) renderers[worker]->Analyzer.CloseDescriptors();
         });
     renderers.resize(pool.Renderers());
+    // While a walk holds as many directories open as it may, no more
+    // batches are filled than one in flight: each printed lets its
+    // directories go, so the walk waits for room rather than running out.
+    const auto roomToFill = [&] { return !source.Walks() || !WalkedDirectory::Crowded(); };
     while (true) {
-      pool.TopUp();
-      const Batch* batch = pool.Take();
+      pool.TopUp(roomToFill);
+      Batch* batch = pool.Take();
       if (batch == nullptr || !printer.Print(*batch)) break;
+      batch->Clear();
     }
   }
   for (const std::unique_ptr<Renderer>& renderer : renderers) {
     if (renderer) totals.Counts.Merge(renderer->Counts);
+    if (renderer) totals.Surveyed.Merge(std::move(renderer->Surveyed));
   }
+  totals.Surveyed.Settle();
   diagnostics.BeforeMessage = nullptr;
   output.BeforeMessage = nullptr;
   progress.Erase();

@@ -1,11 +1,27 @@
 #include "scan/walked_directory.h"
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+
+#include <algorithm>
 
 #include <string>
 
 namespace tarvolin::scan {
+
+std::size_t WalkedDirectory::MostOpen() {
+  // Read once, when the first walk asks: by then the program has raised its
+  // soft limit as far as it will.
+  static const std::size_t most = [] {
+    constexpr std::size_t Least = 1;
+    struct rlimit limit {};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+      return std::size_t{1} << 16;
+    return std::max<std::size_t>(Least, static_cast<std::size_t>(limit.rlim_cur) / 4);
+  }();
+  return most;
+}
 
 int WalkedDirectory::OpenInOwnTable() const {
   const std::string link = "/proc/self/fd/" + std::to_string(descriptor_);

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -17,9 +18,14 @@ namespace tarvolin::scan {
 class WalkedDirectory {
  public:
   WalkedDirectory(int descriptor, dev_t device)
-      : descriptor_(descriptor), device_(device), serial_(++made_) {}
+      : descriptor_(descriptor), device_(device), serial_(++made_) {
+    open_.fetch_add(1, std::memory_order_relaxed);
+  }
   ~WalkedDirectory() {
-    if (descriptor_ >= 0) ::close(descriptor_);
+    if (descriptor_ >= 0) {
+      ::close(descriptor_);
+      CountClosed();
+    }
   }
   WalkedDirectory(const WalkedDirectory&) = delete;
   WalkedDirectory& operator=(const WalkedDirectory&) = delete;
@@ -27,8 +33,18 @@ class WalkedDirectory {
   // The descriptor, in the table of the thread that made it.
   int Descriptor() const { return descriptor_; }
   dev_t Device() const { return device_; }
-  // Takes the descriptor over from it, for the caller to close.
+  // Takes the descriptor over from it, for the caller to close, and to
+  // count with CountClosed once it has.
   int Release() { return std::exchange(descriptor_, -1); }
+  static void CountClosed() { open_.fetch_sub(1, std::memory_order_relaxed); }
+
+  // Walked directories are held open by the walk, by the listings made
+  // ahead of it and by the batches of their files. Together they are kept
+  // to a quarter of the descriptors the process may open, so that the files
+  // being read and the libraries loaded keep the rest: past that (Crowded),
+  // listings ahead wait, and batches are handed on before they fill.
+  static std::size_t MostOpen();
+  static bool Crowded() { return open_.load(std::memory_order_relaxed) >= MostOpen(); }
   // Told apart from every other directory a program walks, even one made
   // later at the same address.
   std::uint64_t Serial() const { return serial_; }
@@ -48,6 +64,7 @@ class WalkedDirectory {
   dev_t device_;
   std::uint64_t serial_;
   static inline std::atomic<std::uint64_t> made_ = 0;
+  static inline std::atomic<std::size_t> open_ = 0;
 };
 
 // Where a walk found a file: the directory that listed it, the inode the
@@ -57,8 +74,6 @@ struct Listing {
   std::shared_ptr<const WalkedDirectory> Directory;
   ino_t Inode = 0;
   bool FollowedLink = false;
-  // The listing itself gave the entry as a regular file (DT_REG).
-  bool ListedRegular = false;
 };
 
 }  // namespace tarvolin::scan

@@ -5,7 +5,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <span>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -255,6 +257,24 @@ std::vector<ZipCase> ZipCases() {
                      "no central directory: the file is cut short or is no ZIP"});
   }
   cases.push_back({"an empty ZIP is a ZIP", BuildZip({}).Bytes, "application/zip", ""});
+  {
+    // A local header, a ZIP64 locator whose record offset is 2^64 - 16,
+    // which wraps around to the file's start when the record's length is
+    // added, and an end record sending the reader to it: 82 bytes.
+    std::string bytes = "PK\x03\x04" + std::string(36, '\0');
+    bytes += "PK\x06\x07";
+    Put32(bytes, 0);
+    Put32(bytes, 0xFFFFFFF0);
+    Put32(bytes, 0xFFFFFFFF);
+    Put32(bytes, 1);
+    bytes += "PK\x05\x06";
+    for (int i = 0; i < 4; ++i) Put16(bytes, i < 2 ? 0 : 0xFFFF);
+    Put32(bytes, 0xFFFFFFFF);
+    Put32(bytes, 0xFFFFFFFF);
+    Put16(bytes, 0);
+    cases.push_back({"a ZIP64 locator whose offset wraps around", bytes, "application/zip",
+                     "the central directory lies outside the file"});
+  }
   return cases;
 }
 
@@ -267,6 +287,27 @@ TEST(ContainerTest, ZipDirectoriesAreReadInBounds) {
     EXPECT_EQ(verdict.Mime, c.Mime);
     EXPECT_EQ(verdict.Problem, c.Problem);
   }
+}
+
+// A file whose every read past its head fails, as a disk's might.
+class FailingSource final : public ByteSource {
+ public:
+  explicit FailingSource(std::string_view bytes) : bytes_(bytes) {}
+  std::string_view Head() const override { return bytes_.substr(0, 64); }
+  std::uint64_t Length() override { return bytes_.size(); }
+  void ReadAt(std::uint64_t, std::span<char>) override {
+    throw std::runtime_error("Input/output error");
+  }
+
+ private:
+  std::string_view bytes_;
+};
+
+TEST(ContainerTest, TheFilesOwnReadFailuresAreNoContainerProblem) {
+  const std::string bytes = BuildZip({{"a.txt", "a"}}).Bytes + std::string(200, ' ');
+  FailingSource source(bytes);
+  ContainerReader reader;
+  EXPECT_THROW(reader.Identify(source), std::runtime_error);
 }
 
 TEST(ContainerTest, EntriesAreInflatedNoFurtherThanAsked) {
@@ -425,17 +466,67 @@ class MemberList final : public MemberSink {
  public:
   struct Told {
     std::string Path;
+    std::string Name;
     std::string Start;
     std::uint64_t Length;
     bool Whole;
     int Depth;
   };
   std::vector<Told> Members;
+  // Takes no more than this many, refusing the rest.
+  std::size_t Most = SIZE_MAX;
   void TakeMember(const Member& member) override {
-    Members.push_back({std::string(member.Path), std::string(member.Bytes.substr(0, 16)),
-                       member.Length, member.Whole, member.Depth});
+    Members.push_back({std::string(member.Path), std::string(member.Name),
+                       std::string(member.Bytes.substr(0, 16)), member.Length, member.Whole,
+                       member.Depth});
+  }
+  std::string_view Refusal() const override {
+    return Members.size() < Most ? "" : "the sink is full";
   }
 };
+
+// A tar header block of Type for Name with Size (in octal), its checksum
+// made right, and the blocks Data takes.
+std::string TarEntry(std::string_view name, char type, std::uint64_t size,
+                     std::string_view data = {}) {
+  std::string block(512, '\0');
+  block.replace(0, std::min<std::size_t>(name.size(), 100), name.substr(0, 100));
+  char field[13];
+  std::snprintf(field, sizeof field, "%011llo", static_cast<unsigned long long>(size));
+  block.replace(124, 11, field, 11);
+  block[156] = type;
+  if (type == '2') block[157] = 'x';
+  block.replace(257, 8, std::string_view("ustar\00000", 8));
+  block.replace(148, 8, "        ");
+  unsigned sum = 0;
+  for (const char c : block) sum += static_cast<unsigned char>(c);
+  std::snprintf(field, sizeof field, "%06o", sum);
+  block.replace(148, 7, std::string(field, 6) + '\0');
+  std::string padded(data);
+  padded.resize((data.size() + 511) / 512 * 512, '\0');
+  return block + padded;
+}
+
+const std::string TarEnd(1024, '\0');
+
+// Bytes in gzip, by libarchive's own writer.
+std::string Gzipped(const std::string& bytes) {
+  std::string out(bytes.size() + 4096, '\0');
+  std::size_t used = 0;
+  archive* writer = archive_write_new();
+  archive_write_set_format_raw(writer);
+  archive_write_add_filter_gzip(writer);
+  archive_write_open_memory(writer, out.data(), out.size(), &used);
+  archive_entry* entry = archive_entry_new();
+  archive_entry_set_filetype(entry, AE_IFREG);
+  archive_write_header(writer, entry);
+  archive_write_data(writer, bytes.data(), bytes.size());
+  archive_entry_free(entry);
+  archive_write_close(writer);
+  archive_write_free(writer);
+  out.resize(used);
+  return out;
+}
 
 // A tar header for one file of Size (an octal field's 12 bytes as given),
 // with its checksum made right, then a block of data and the end.
@@ -532,6 +623,44 @@ TEST(ContainerTest, HostileArchivesEndTheirListingInBounds) {
        {},
        0,
        "?"},
+      // The headers of links and the names of members count, as their data would.
+      {"thousands of link headers",
+       [] {
+         std::string tar;
+         for (int i = 0; i < 2000; ++i) tar += TarEntry("link" + std::to_string(i), '2', 0);
+         return tar + TarEnd;
+       }(),
+       MemberLimits{.ExpansionBytes = 64 << 10, .ExpansionRatio = 0}, 0,
+       "the members expand past the limit: the rest are not listed"},
+      {"empty members with long names",
+       [] {
+         std::string tar;
+         for (int i = 0; i < 40; ++i) {
+           const std::string name = std::to_string(i) + std::string(8 << 10, 'n');
+           tar += TarEntry("././@LongLink", 'L', name.size() + 1, name + '\0');
+           tar += TarEntry("short", '0', 0);
+         }
+         return tar + TarEnd;
+       }(),
+       MemberLimits{.ExpansionBytes = 64 << 10, .ExpansionRatio = 0}, 7,
+       "the members expand past the limit: the rest are not listed"},
+      // libarchive reads the link's 4,096 bytes of zeros as the tar's end;
+      // GNU tar skips them as the link's data and finds the file after.
+      {"a link with data hides the file after it",
+       TarEntry("link", '2', 4096, std::string(4096, '\0')) + TarEntry("after.exe", '0', 2, "MZ") +
+           TarEnd,
+       {},
+       1,
+       "the archive's reader stopped before byte 4608; the members from there on are listed "
+       "from their tar headers"},
+      // libarchive refuses pax headers over a MiB.
+      {"a gzipped tar whose first header is too large",
+       Gzipped(
+           TarEntry("PaxHeaders/a", 'x', 2 << 20, "2097152 comment=" + std::string(2 << 20, 'c')) +
+           TarEntry("a.txt", '0', 1, "a") + TarEnd),
+       {},
+       0,
+       "?"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(TestName(c.Name));
@@ -547,6 +676,42 @@ TEST(ContainerTest, HostileArchivesEndTheirListingInBounds) {
     }
     for (const auto& member : list.Members) EXPECT_LE(member.Depth, 3);
   }
+}
+
+TEST(ContainerTest, MemberPathsKeepTheNamesTheirArchiveStores) {
+  // libarchive turns a backslash into a slash, and in the C locale gives no
+  // name for one that is not ASCII; a "#" or "%" in a name is escaped in the
+  // path, so that no name passes for a nesting.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"back\\x0aslash.txt", "back\\x0aslash.txt"},
+      {"caf\xC3\xA9.txt", "caf\xC3\xA9.txt"},
+      {"dir/a.txt", "dir/a.txt"},
+      {"inner.zip#evil.exe", "inner.zip%23evil.exe"},
+      {"100%23.txt", "100%2523.txt"},
+  };
+  std::vector<ZipEntry> entries;
+  for (const auto& [name, path] : cases) entries.push_back({name, "x"});
+  const std::string bytes = BuildZip(entries).Bytes;
+  MemorySource source(bytes);
+  MemberList list;
+  std::string problem;
+  ASSERT_TRUE(ListMembers(source, list, problem));
+  ASSERT_EQ(list.Members.size(), cases.size());
+  for (std::size_t k = 0; k < cases.size(); ++k) {
+    EXPECT_EQ(list.Members[k].Path, cases[k].second);
+    EXPECT_EQ(list.Members[k].Name, cases[k].first);
+  }
+}
+
+TEST(ContainerTest, ASinkThatTakesNoMoreEndsTheListing) {
+  const std::string bytes = Fixture("nested-bomb.zip");
+  MemorySource source(bytes);
+  MemberList list;
+  list.Most = 3;
+  std::string problem;
+  ASSERT_TRUE(ListMembers(source, list, problem));
+  EXPECT_EQ(list.Members.size(), 3U);
+  EXPECT_EQ(problem, "the sink is full");
 }
 
 }  // namespace

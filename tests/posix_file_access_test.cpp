@@ -72,9 +72,9 @@ TEST_F(PosixFiles, StretchesBeyondTheHeadAreReadFromTheOpenFile) {
   EXPECT_EQ(files_.FileLength(), content.size());
 }
 
-// A file its directory listed as a regular file is read without looking at
-// what was opened again: what it reads and its length are as any file's, and
-// a link put in its place is still refused.
+// A file its directory listed reads as any file: what it reads and its
+// length are as any file's, and a link or a pipe put in its place is
+// refused before anything is read, whoever runs it.
 TEST_F(PosixFiles, AFileListedAsRegularReadsAsAnyFile) {
   std::string longer;
   for (std::size_t i = 0; i < HeadLength + 300; ++i) longer += static_cast<char>(i * 7);
@@ -85,8 +85,7 @@ TEST_F(PosixFiles, AFileListedAsRegularReadsAsAnyFile) {
   struct stat info {};
   ASSERT_EQ(::fstat(directory, &info), 0);
   const auto listed = [&] {
-    files_.OpenAsListed(
-        {.Directory = directory, .DirectoryDevice = info.st_dev, .ListedRegular = true});
+    files_.OpenAsListed({.Directory = directory, .DirectoryDevice = info.st_dev});
   };
   for (const auto& [name, content] : files) {
     SCOPED_TRACE(name);
@@ -101,6 +100,14 @@ TEST_F(PosixFiles, AFileListedAsRegularReadsAsAnyFile) {
   fs::create_symlink(dir_ + "/short", dir_ + "/link");
   listed();
   EXPECT_THROW(files_.Open(dir_ + "/link"), AnalysisFailure);
+  ASSERT_EQ(::mkfifo((dir_ + "/fifo").c_str(), 0600), 0);
+  listed();
+  try {
+    files_.Open(dir_ + "/fifo");
+    ADD_FAILURE() << "a pipe was opened as a listed file";
+  } catch (const AnalysisFailure& failure) {
+    EXPECT_STREQ(failure.what(), "Not read (no longer the file its directory listed)");
+  }
   files_.Close();
   ::close(directory);
 }

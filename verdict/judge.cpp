@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "common/ascii_case.h"
 #include "identify/header/mismatch.h"
 #include "magic/content_sniffer.h"
 #include "magic/mime_database.h"
@@ -181,13 +182,38 @@ std::optional<Decision> FirmHeader(const Facts& facts) {
   return Decision{header, Witness::Header, Confidence::Certain};
 }
 
-std::optional<Decision> BinarySignature(const Facts& facts) {
-  if (facts.Text || facts.Magic == nullptr || facts.IsText(facts.MagicType())) return std::nullopt;
-  return Decision{facts.MagicType(), Witness::Content, Confidence::Certain};
+// The rule of the database's magic that held is a signature: a value with
+// two bytes that are not zero, or one that rules nested under it confirm. A
+// lone "00 01 00 00 00" (TrueType's) begins other formats' counts as often.
+bool HeldBySignature(const Facts& facts) {
+  const magic::DatabaseMagic& magic = facts.Sniffer.Magic();
+  const magic::MagicMatch& match = *facts.Magic;
+  for (std::uint32_t at = match.FirstRule; at < match.EndRule;
+       at += 1 + magic.Rule(at).Descendants) {
+    if (!magic.RuleHolds(at, facts.Sniffed)) continue;
+    if (magic.Rule(at).Descendants > 0) return true;
+    const std::string_view value = magic.Value(magic.Rule(at));
+    return value.size() - static_cast<std::size_t>(std::count(value.begin(), value.end(), '\0')) >=
+           2;
+  }
+  return false;
 }
 
+std::optional<Decision> BinarySignature(const Facts& facts) {
+  if (facts.Text || facts.Magic == nullptr || facts.IsText(facts.MagicType())) return std::nullopt;
+  return Decision{facts.MagicType(), Witness::Content,
+                  HeldBySignature(facts) ? Confidence::Certain : Confidence::Likely};
+}
+
+// ".ts", and TypeScript's module endings ".mts" and ".cts", which the
+// database gives transport streams alone.
 bool EndsWithTs(std::string_view name) {
-  return name.size() > 3 && (name.ends_with(".ts") || name.ends_with(".TS"));
+  for (const std::string_view ending : {".ts", ".mts", ".cts"}) {
+    if (name.size() > ending.size() &&
+        EqualsLowerAscii(name.substr(name.size() - ending.size()), ending))
+      return true;
+  }
+  return false;
 }
 
 std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
@@ -241,8 +267,9 @@ std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
   const bool telling =
       !found.empty() && facts.MagicPriority() >= TellingPriority && facts.IsText(found);
   if (telling) return Decision{found, Witness::Content, Confidence::Certain, true};
+  // libmagic's kind of text is a guess from words: no alarm of its own.
   if (facts.LibmagicText && facts.Libmagic != TextType)
-    return Decision{facts.Libmagic, Witness::Magic, Confidence::Certain, true};
+    return Decision{facts.Libmagic, Witness::Magic, Confidence::Likely};
   return Decision{TextType, Witness::Text, Confidence::Likely};
 }
 
@@ -278,8 +305,11 @@ std::optional<Decision> NameByDatabase(const Facts& facts) {
   if (facts.NameCount == 1)
     return Decision{facts.Database.CanonicalOfLower(facts.Names[0]), Witness::Name,
                     Confidence::Likely};
-  const std::string_view found = facts.MagicType();
-  if (!found.empty() && facts.MagicPriority() >= FirmPriority)
+  std::string_view found = facts.MagicType();
+  // A desktop entry is never taken from its bytes under another name: it
+  // would run what it says.
+  if (found == "application/x-desktop" && !facts.Of.Name.ends_with(".desktop")) found = TextType;
+  if (!found.empty() && found != TextType && facts.MagicPriority() >= FirmPriority)
     return Decision{found, Witness::Content, Confidence::Likely};
   const std::string_view sniffed = !found.empty() ? found : TextType;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
@@ -315,6 +345,12 @@ std::optional<Decision> TellingTextRule(const Facts& facts) {
   return Decision{facts.MagicType(), Witness::Content, Confidence::Guess};
 }
 
+std::optional<Decision> CommentMarkOnText(const Facts& facts) {
+  if (facts.Magic == nullptr || !facts.Text || !facts.IsText(facts.MagicType()))
+    return std::nullopt;
+  return Decision{TextType, Witness::Text, Confidence::Guess};
+}
+
 std::optional<Decision> TextOrData(const Facts& facts) {
   return Decision{magic::ContentSniffer::WithoutMagic(facts.Sniffed), Witness::Text,
                   Confidence::Guess};
@@ -325,7 +361,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 17> Rules{{
+constexpr std::array<Rule, 18> Rules{{
     // No bytes are no file type at all, whatever the name says.
     {"no bytes", NoBytes},
     // A container's directory names what it holds: an .xlsx is a spreadsheet
@@ -363,6 +399,8 @@ constexpr std::array<Rule, 17> Rules{{
     {"libmagic text type", LibmagicTextType},
     // A rule that names a language by more than a comment mark or a word.
     {"telling text rule", TellingTextRule},
+    // A comment mark ("%", "//") or a word names no language alone.
+    {"comment mark on text", CommentMarkOnText},
     // Nothing else spoke: text or binary data.
     {"text or data", TextOrData},
 }};
@@ -448,6 +486,11 @@ bool NameMisfitsType(const Facts& facts, const Decision& decision, std::string_v
   if (decision.Sure != Confidence::Certain || facts.Of.Name.empty()) return false;
   if (decision.NameRefused) return true;
   if (type == ZeroSizeType) return false;
+  // A name whose ending stands for unrelated kinds (".mod": tracker music or
+  // an object file) makes no claim firm enough to be wrong.
+  for (std::size_t i = 1; i < facts.NameCount; ++i) {
+    if (!facts.Database.Related(facts.Names[0], facts.Names[i])) return false;
+  }
   if (decision.By == Witness::Container)
     return ContainerMisfitsName(facts.Database, type, facts.Of.Name);
   // The header chain's own endings for its format fit, though the database
@@ -489,7 +532,10 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
   if (!evidence.Name.empty()) facts.NameCount = database_.TypesOfName(evidence.Name, facts.Names);
   if (evidence.Magic && !SaysNothing(evidence.Magic->Mime)) {
     facts.Libmagic = database_.CanonicalOfLower(magic::DatabaseName(evidence.Magic->Mime));
-    facts.LibmagicText = database_.IsKindOf(facts.Libmagic, TextType);
+    // A type the database does not know is text where the bytes are.
+    // On bytes that pass the text test, any answer of libmagic is a guess
+    // from words (a C++ header's first line is a Sega Pico ROM to it).
+    facts.LibmagicText = database_.IsKindOf(facts.Libmagic, TextType) || facts.Text;
   }
 
   Decision decision;
@@ -543,27 +589,5 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
 }
 
 Verdict Judge(const Evidence& evidence) { return TypeJudge::System().Judge(evidence); }
-
-std::string_view DatabaseGuess(const magic::MimeDatabase& database,
-                               const magic::ContentSniffer& sniffer, std::string_view name,
-                               std::string_view data) {
-  magic::MimeDatabase::NameTypes names{};
-  const std::size_t count = name.empty() ? 0 : database.TypesOfName(name, names);
-  if (count == 1) return names[0];
-  const magic::MagicMatch* match = sniffer.BestMatch(data);
-  std::string_view sniffed =
-      match ? std::string_view(match->Type) : magic::ContentSniffer::WithoutMagic(data);
-  // A desktop entry is never taken from its bytes alone under another name.
-  if (!name.empty() && sniffed == "application/x-desktop" && !name.ends_with(".desktop"))
-    sniffed = TextType;
-  if (count == 0) return sniffed;
-  if (sniffed != UnknownType) {
-    if (match && match->Priority >= FirmPriority) return sniffed;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (database.IsKindOf(names[i], sniffed)) return names[i];
-    }
-  }
-  return names[0];
-}
 
 }  // namespace tarvolin::verdict

@@ -75,14 +75,4 @@ class TypeJudge {
 // The system's judge on Evidence.
 Verdict Judge(const Evidence& evidence);
 
-// The database's answer from a name and data alone, as the desktop's readers
-// give it: one glob decides; of several, a magic rule of priority 80 or more
-// decides, or one below it chooses the first of the name's types that is a
-// kind of its own; else the first glob (the heaviest). With no glob, the
-// magic's type, or the text or binary fallback. The judge follows it where
-// only the name and weak rules speak.
-std::string_view DatabaseGuess(const magic::MimeDatabase& database,
-                               const magic::ContentSniffer& sniffer, std::string_view name,
-                               std::string_view data);
-
 }  // namespace tarvolin::verdict

@@ -105,4 +105,63 @@ done
 expect "--members --json says it in the record alone" "" \
   "$("$cli" --json --members cut.tar.gz 2>&1 >/dev/null)"
 
+# A member whose ZIP64 locator points 16 bytes short of 2^64 is a damaged
+# ZIP of its own: the archive's record and the members after it stand.
+python3 -c '
+import struct, sys, zipfile
+bad = b"PK\3\4" + bytes(36) + b"PK\6\7" + struct.pack("<IQI", 0, 2**64 - 16, 1)
+bad += b"PK\5\6" + struct.pack("<HHHHIIH", 0, 0, 0xFFFF, 0xFFFF, 2**32 - 1, 2**32 - 1, 0)
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("a.txt", "a"); z.writestr("bad.zip", bad); z.writestr("c.txt", "c")' wrap.zip
+expect "--members lists past a member whose directory wraps around" \
+  "wrap.zip wrap.zip#a.txt wrap.zip#bad.zip wrap.zip#c.txt 0" \
+  "$("$cli" --members wrap.zip 2>&1 | grep -v error | cut -d: -f1 | xargs) $?"
+# Names as the ZIP stores them: libarchive makes the backslash a slash, and
+# has no name for a UTF-8 one outside a UTF-8 locale.
+python3 -c '
+import sys, zipfile
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("b\u00e9ck\\slash.txt", "x")' names.zip
+expect "--members keeps a ZIP member's stored name" 'names.zip#béck\\slash.txt' \
+  "$(LC_ALL=C "$cli" --members names.zip | sed -n 2p | cut -d: -f1)"
+# A member named as if nested is told apart from one nested: "#" and "%" in
+# a member's name are escaped, the archive's own path is kept as it is.
+python3 -c '
+import io, sys, zipfile
+inner = io.BytesIO()
+with zipfile.ZipFile(inner, "w") as z:
+    z.writestr("evil.exe", "MZ")
+with zipfile.ZipFile(sys.argv[1], "w") as z:
+    z.writestr("inner.zip", inner.getvalue()); z.writestr("inner.zip#evil.exe", "MZ")
+    z.writestr("100%.txt", "x")' 'a#b.zip'
+expect "--members escapes # and % in member names alone" \
+  "a#b.zip a#b.zip#inner.zip a#b.zip#inner.zip#evil.exe a#b.zip#inner.zip%23evil.exe a#b.zip#100%25.txt" \
+  "$("$cli" --members 'a#b.zip' | cut -d: -f1 | xargs)"
+# A link whose header gives it a block of data, which GNU tar skips and
+# libarchive reads as the end: the file after it is listed all the same.
+python3 -c '
+import sys, tarfile
+def header(name, kind, size):
+    info = tarfile.TarInfo(name); info.type = kind; info.linkname = "x" if kind == tarfile.SYMTYPE else ""
+    block = bytearray(info.tobuf(tarfile.USTAR_FORMAT)); block[124:136] = b"%011o\0" % size
+    block[148:156] = b" " * 8; block[148:156] = b"%06o\0 " % sum(block); return bytes(block)
+data = header("link", tarfile.SYMTYPE, 512) + bytes(512) + header("after.exe", tarfile.REGTYPE, 2)
+open(sys.argv[1], "wb").write(data + b"MZ".ljust(512, b"\0") + bytes(1024))' hidden.tar
+expect "--members lists the file behind a link with data" "hidden.tar#after.exe" \
+  "$("$cli" --members hidden.tar 2>/dev/null | sed -n 2p | cut -d: -f1)"
+# A gzipped tar whose first header is a pax header of 2 MiB, which
+# libarchive will not read: the listing says why it is empty.
+python3 -c '
+import gzip, io, sys, tarfile
+out = io.BytesIO()
+with tarfile.open(fileobj=out, mode="w", format=tarfile.PAX_FORMAT) as tar:
+    info = tarfile.TarInfo("a.txt"); info.pax_headers = {"comment": "c" * (2 << 20)}
+    tar.addfile(info)
+open(sys.argv[1], "wb").write(gzip.compress(out.getvalue()))' pax.tar.gz
+expect "--members tells why a compressed tar's first header failed" "0 True" \
+  "$("$cli" --json --no-dump --members pax.tar.gz | python3 -c '
+import json, sys
+members = json.loads(sys.stdin.readline())["members"]
+print(members["count"], bool(members["problem"]))')"
+
 exit $status

@@ -180,7 +180,8 @@ TEST(ModelWitness, TheAnalyzerAsksWithDeepAndAlwaysForStandardInput) {
   while (many.size() < 9000) many += Rust;
   const std::string long_rust = scratch.Write("long", many);
 
-  scan::Analyzer deep(nullptr, nullptr, {}, scan::HashAlgorithm::None, true);
+  scan::Analyzer deep;
+  deep.AskModel(true);
   const scan::FileReport& asked = deep.Analyze(rust);
   EXPECT_TRUE(asked.ModelAsked);
   EXPECT_EQ(asked.Model.Label, "rust");

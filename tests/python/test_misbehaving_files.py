@@ -2,11 +2,13 @@
 the module tell each failure, and never wait on one for ever."""
 
 import os
+import resource
 import signal
 import subprocess
 import sys
 import time
 
+import pytest
 import tarvolin
 from conftest import cli_path
 from fuse_tree import LISTED_FILES
@@ -60,3 +62,50 @@ def test_a_listing_that_fails_partway_is_told_and_fails_the_scan(fuse_tree):
     walk = tarvolin.walk(listing)
     assert 0 < len(list(walk)) < LISTED_FILES
     assert walk.problems == [told]
+
+
+# --- limits the run is given ----------------------------------------------------
+
+def run_limited(limit, value, *arguments):
+    """The CLI run with the soft and hard resource Limit set to Value."""
+    def set_limit():
+        resource.setrlimit(limit, (value, value))
+    return subprocess.run([cli_path(), *arguments], capture_output=True, timeout=120,
+                          preexec_fn=set_limit)
+
+
+@pytest.fixture
+def many_directories(tmp_path):
+    """300 directories of one file each: more than 64 descriptors hold."""
+    for k in range(300):
+        directory = tmp_path / ("d%03d" % k)
+        directory.mkdir()
+        (directory / "f").write_bytes(b"GIF89a")
+    return str(tmp_path)
+
+
+@pytest.mark.parametrize("jobs", ["-j1", "-j4"])
+def test_a_walk_waits_for_descriptors_rather_than_failing(many_directories, jobs):
+    run = run_limited(resource.RLIMIT_NOFILE, 64, jobs, "-r", many_directories)
+    assert (run.returncode, run.stderr.decode()) == (0, "")
+    assert len(run.stdout.splitlines()) == 300
+
+
+def test_running_out_of_descriptors_is_told_as_such(many_directories):
+    # The three standard streams and the two directories on the way leave
+    # none for a file.
+    run = run_limited(resource.RLIMIT_NOFILE, 5, "-j4", "-r", many_directories)
+    assert run.returncode == 1
+    told = set(line.rsplit(": ", 1)[1] for line in run.stderr.decode().splitlines())
+    assert told == {"Too many open files"}
+
+
+@pytest.mark.parametrize("options", [["-r"], ["--magic", "-j1", "-r"]])
+def test_a_small_stack_limit_leaves_room_for_the_scan(tmp_path, options):
+    (tmp_path / "one.txt").write_bytes(b"x\n")
+    # Where the stack ends up varies from run to run, and a run on too small
+    # a one fails in about half of them.
+    for _ in range(6):
+        run = run_limited(resource.RLIMIT_STACK, 32 << 10, *options, str(tmp_path))
+        assert (run.returncode, run.stderr.decode()) == (0, "")
+        assert len(run.stdout.splitlines()) == 1

@@ -631,6 +631,16 @@ TEST(DumpDisplay, ControlBytesAndMissingGlyphsTakeOneVisibleCell) {
   EXPECT_TRUE(shown[1].isPrint());
   EXPECT_NE(shown[2], QChar(0xAD));
   EXPECT_EQ(shown[3], 'B');
+  // The placeholder is no character a byte shows as: not B7's middle dot.
+  const QString middleDot = FromWindows1252("\xB7");
+  EXPECT_EQ(DisplayCells(middleDot, metrics), middleDot);
+  EXPECT_NE(shown[1], middleDot[0]);
+  for (int byte = 0; byte < 256; ++byte) {
+    const QString one = FromWindows1252(std::string(1, static_cast<char>(byte)));
+    if (DisplayCells(one, metrics) == one) {
+      EXPECT_NE(one[0], shown[1]) << byte;
+    }
+  }
 }
 
 TEST(DumpDisplay, EveryByteDecodesToItsOneCharacter) {

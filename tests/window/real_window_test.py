@@ -194,7 +194,8 @@ def sample(name, data):
     return path
 
 
-# A 1 x 1 PNG's first bytes: the signature's control bytes are drawn as dots.
+# A 1 x 1 PNG's first bytes: the signature's control bytes are drawn as white
+# bullets.
 PNG = b"\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x01\0\0\0\x01\x08\x06\0\0\0\x1f\x15\xc4\x89"
 
 
@@ -249,7 +250,7 @@ class ScreenReader(unittest.TestCase):
         header_lines = lines[1:lines.index("Extension:")]
         dump_rows = lines[lines.index("First 128 bytes:") + 2:][:8]
         self.assertTrue(dump_rows[0].startswith("00: 89 50 4E 47 0D 0A 1A 0A|"), dump_rows[0])
-        self.assertIn("\u2030PNG\u00b7\u00b7\u00b7\u00b7", dump_rows[0])
+        self.assertIn("\u2030PNG\u25e6\u25e6\u25e6\u25e6", dump_rows[0])
 
         lists = {c.name: c for c in self.controls(application, []) if c.getRoleName() == "list"}
         for name, shown in (("First 128 bytes", dump_rows), ("Header(s)", header_lines)):
@@ -331,6 +332,12 @@ class ScreenReader(unittest.TestCase):
         x_tool("xdotool", "key", "Down")
         wait_for(lambda: (pump(), ("list item", "a.gif") in focused)[1],
                  "a focus event for the first file")
+        # The row then says what the file is, not only its name.
+        files = [c for c in self.controls(application, []) if c.name == "Files"][0]
+        row = files.getChildAtIndex(0)
+        wait_for(lambda: row.description.endswith(
+            "; extension: Graphics Interchange Format (CompuServe GIF)"), "the row described")
+        self.assertTrue(row.description.startswith("Portable Network Graphics"), row.description)
 
         visited = []
         for _ in range(12):
