@@ -106,6 +106,7 @@ struct Request {
   bool NoDump = false;
   std::string Hash;
   std::string Report;
+  bool Droid = false;
   bool Nul = false;
   bool Magic = false;
   bool Progress = false;
@@ -131,6 +132,10 @@ void DefineOptions(CLI::App& app, Request& request) {
                                        "Both verdicts as blocks, and the dump under its ruler");
   CLI::Option* csv = app.add_flag("--csv", request.Csv,
                                   "One CSV row per file, after a header row (RFC 4180, UTF-8)");
+  CLI::Option* droid = app.add_flag(
+      "--droid", request.Droid,
+      "One CSV row per file and per member, in the column layout of archivists' format "
+      "profiles (ID, PARENT_ID, URI, FILE_PATH, NAME, ..., MIME_TYPE, FORMAT_NAME)");
   CLI::Option* brief =
       app.add_flag("-b,--brief", scan.Style.Brief, "Lines without the path in front");
   CLI::Option* mimeType = app.add_flag("--mime-type", scan.Style.MimeType,
@@ -209,12 +214,13 @@ void DefineOptions(CLI::App& app, Request& request) {
   // a summary has no row of its own in a CSV table.
   longForm->excludes(json);
   csv->excludes(json)->excludes(longForm);
+  droid->excludes(json)->excludes(longForm)->excludes(csv);
   for (CLI::Option* style :
        {brief, mimeType, mime, mimeEncoding, extension, separator, noPad, print0})
-    style->excludes(json)->excludes(longForm)->excludes(csv);
+    style->excludes(json)->excludes(longForm)->excludes(csv)->excludes(droid);
   // One answer a line.
   for (CLI::Option* type : {mimeType, mime, mimeEncoding}) extension->excludes(type);
-  summary->excludes(csv);
+  summary->excludes(csv)->excludes(droid);
 }
 
 // The checks of what the options say together beyond their exclusions.
@@ -251,18 +257,19 @@ void SettleScan(Request& request) {
   // The charset costs a read past the head, so only a run that prints it
   // finds it.
   scan.Charset = scan.Style.MimeEncoding;
-  const bool lineForm = !request.Json && !request.Long && !request.Csv;
+  const bool lineForm = !request.Json && !request.Long && !request.Csv && !request.Droid;
   const bool typeOnly = scan.Style.MimeType || scan.Style.MimeEncoding || scan.Style.Extensions;
   // A summary or a report alone, with no form asked for, stands for the
   // records.
   const bool summaryAlone =
       (scan.Summary || !request.Report.empty()) && lineForm && !scan.Style.Brief && !typeOnly;
   scan.Survey = !request.Report.empty();
-  scan.Form = request.Json   ? OutputForm::Json
-              : request.Long ? OutputForm::Long
-              : request.Csv  ? OutputForm::Csv
-              : summaryAlone ? OutputForm::Nothing
-                             : OutputForm::Line;
+  scan.Form = request.Json    ? OutputForm::Json
+              : request.Long  ? OutputForm::Long
+              : request.Csv   ? OutputForm::Csv
+              : request.Droid ? OutputForm::Droid
+              : summaryAlone  ? OutputForm::Nothing
+                              : OutputForm::Line;
   scan.Style.Dump = !request.NoDump;
   if (!request.Hash.empty()) scan.Style.Hash = *HashAlgorithmNamed(request.Hash);
   scan.Jobs = request.Jobs != 0 ? request.Jobs : std::max(1U, std::thread::hardware_concurrency());
@@ -369,6 +376,7 @@ int Run(int argc, char** argv) {
       return 1;
     }
     scan.Magic = &tarvolin::magic::MimeDatabase::System();
+    scan.Style.Magic = true;
   }
   if (scan.Deep) {
     // The model's weights and OpenBLAS, loaded once for every worker: told

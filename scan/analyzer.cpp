@@ -42,9 +42,9 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
 void Analyzer::AskMagic(FileReport& report, std::string_view head, int descriptor) {
   report.MagicAsked = true;
   report.Magic.reset();
-  if (report.Missing || report.Error) return;
+  if (!report.Analysed()) return;
   if (!magic_) {
-    report.Error = magicFailure_;
+    report.Fail(magicFailure_);
     return;
   }
   // A real file is read by libmagic itself, through the run's descriptor;
@@ -61,7 +61,7 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head, int descripto
 void Analyzer::HashFile(FileReport& report, int descriptor) {
   report.Digest.clear();
   report.HashProblem.clear();
-  if (!digest_ || descriptor < 0 || report.Missing || report.Error) return;
+  if (!digest_ || descriptor < 0 || !report.Analysed()) return;
   if (!digest_->Of(descriptor, report.Digest, report.HashProblem)) report.Digest.clear();
 }
 
@@ -74,7 +74,7 @@ bool Analyzer::SampleFile(FileReport& report, std::string_view head, int descrip
   }
   struct stat status {};
   if (!report.Stated && (descriptor < 0 || ::fstat(descriptor, &status) != 0)) {
-    report.Error = std::string("the file's end could not be read: ") + std::strerror(errno);
+    report.Fail(std::string("the file's end could not be read: ") + std::strerror(errno));
     return false;
   }
   const std::uint64_t size =
@@ -91,8 +91,8 @@ bool Analyzer::SampleFile(FileReport& report, std::string_view head, int descrip
                                  static_cast<off_t>(size - block + got));
     if (read < 0 && errno == EINTR) continue;
     if (read <= 0) {
-      report.Error = std::string("the file's end could not be read: ") +
-                     (read < 0 ? std::strerror(errno) : "it was cut short");
+      report.Fail(std::string("the file's end could not be read: ") +
+                  (read < 0 ? std::strerror(errno) : "it was cut short"));
       return false;
     }
     got += static_cast<std::size_t>(read);
@@ -104,8 +104,8 @@ bool Analyzer::SampleFile(FileReport& report, std::string_view head, int descrip
 void Analyzer::Type(FileReport& report, std::string_view head, int descriptor,
                     const std::string* whole) {
   report.ModelAsked = false;
-  JudgeRecord(report, state_.FileName, head, verdict_);
-  if ((!deep_ && whole == nullptr) || !report.Typed || !verdict::RulesLeaveTypeOpen(verdict_))
+  JudgeRecord(report, state_.FileName, head);
+  if ((!deep_ && whole == nullptr) || !report.Typed() || !verdict::RulesLeaveTypeOpen(report.Type))
     return;
   model::Sample sample;
   if (!SampleFile(report, head, descriptor, whole, sample) || model::TooUniformForTheModel(sample))
@@ -113,12 +113,12 @@ void Analyzer::Type(FileReport& report, std::string_view head, int descriptor,
   std::string failure;
   const model::Prediction prediction = model::Predict(sample, model::Mode::HighConfidence, failure);
   if (!failure.empty()) {
-    report.Error = failure;
+    report.Fail(failure);
     return;
   }
   report.ModelAsked = true;
   report.Model = verdict::WitnessOf(verdict::TypeJudge::System().Database(), prediction);
-  JudgeRecord(report, state_.FileName, head, verdict_);
+  JudgeRecord(report, state_.FileName, head);
 }
 
 Analyzer::~Analyzer() { CloseDescriptors(); }
@@ -207,7 +207,7 @@ void Analyzer::TellCharset(bool tell) {
 
 void Analyzer::FindCharset(FileReport& report, std::string_view head, int descriptor) {
   report.Charset = {};
-  if (report.Missing || report.Error) return;
+  if (!report.Analysed()) return;
   // A head shorter than the analysis reads holds the whole file; a longer
   // file is read on, through the run's descriptor, as far as the charset is
   // judged.

@@ -13,7 +13,7 @@
 namespace tarvolin::scan {
 
 // Nothing: no records at all, for a summary alone.
-enum class OutputForm { Line, Long, Json, Csv, Nothing };
+enum class OutputForm { Line, Long, Json, Csv, Droid, Nothing };
 
 struct StandardInput;
 

@@ -11,6 +11,10 @@ directory=$2
 
 # The record without its "path" and "extension" values.
 verdicts() { sed -E 's/^\{"path": "([^"\\]|\\.)*", /{/; s/, "extension": "([^"\\]|\\.)*", /, /'; }
+# Of a file longer than a run reads of a pipe (64 KiB and 100 bytes), the
+# model sees another end: its score may differ, its answer not.
+reach=65635
+scores() { sed -E 's/"score": [0-9.]+/"score": _/'; }
 
 failures=0
 count=0
@@ -19,6 +23,10 @@ for file in "$directory"/*; do
   count=$((count + 1))
   named=$("$cli" --json --deep "$file" | verdicts) || true
   piped=$(cat "$file" | "$cli" --json - | verdicts) || true
+  if [ "$(stat -c %s "$file")" -gt "$reach" ]; then
+    named=$(echo "$named" | scores)
+    piped=$(echo "$piped" | scores)
+  fi
   if [ "$named" != "$piped" ]; then
     echo "differs: $file"
     diff <(echo "$named") <(echo "$piped") || true

@@ -187,7 +187,7 @@ TEST(ModelWitness, TheAnalyzerAsksWithDeepAndAlwaysForStandardInput) {
   EXPECT_EQ(asked.Model.Label, "rust");
   EXPECT_EQ(asked.Model.Mime, "text/rust");
   EXPECT_GE(asked.Model.Score, 0.9f);
-  EXPECT_EQ(asked.TypeMime, "text/rust");
+  EXPECT_EQ(asked.Type.Mime, "text/rust");
   EXPECT_FALSE(deep.Analyze(png).ModelAsked);
   const scan::FileReport& longer = deep.Analyze(long_rust);
   EXPECT_TRUE(longer.ModelAsked);
@@ -200,7 +200,7 @@ TEST(ModelWitness, TheAnalyzerAsksWithDeepAndAlwaysForStandardInput) {
   scan::Analyzer piped(&input);
   const scan::FileReport& data = piped.Analyze(scan::StandardInputPath);
   EXPECT_TRUE(data.ModelAsked);
-  EXPECT_EQ(data.TypeMime, "text/rust");
+  EXPECT_EQ(data.Type.Mime, "text/rust");
 }
 
 }  // namespace
