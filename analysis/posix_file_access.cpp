@@ -136,6 +136,7 @@ Opened PosixFileAccess::Open(const std::string& path) {
   Close();
   Release();
   headSize_ = 0;
+  status_.reset();
   int from = AT_FDCWD;
   const char* name = path.c_str();
   const std::optional<ListedEntry> listed = std::exchange(listed_, std::nullopt);
@@ -188,6 +189,8 @@ Opened PosixFileAccess::Open(const std::string& path) {
   if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) FailNotRegular(info.st_mode);
   RefusePseudoFileThatReadsConsume(fileNumber_, info);
   KeepAccessTimeOfOwnFile(fileNumber_, info);
+  status_ = FileStatus{static_cast<std::uint64_t>(info.st_size),
+                       static_cast<std::int64_t>(info.st_mtim.tv_sec)};
   blockDevice_ = S_ISBLK(info.st_mode);
   length_ = static_cast<std::uint64_t>(info.st_size);
   lengthKnown_ = true;

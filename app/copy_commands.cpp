@@ -25,10 +25,10 @@ QAction* AddCopyCommand(QWidget& window, const std::function<QString()>& whole) 
 }
 
 void AddCopyMenu(QWidget& control, QAction& copy,
-                 const std::function<QString(const QPoint&)>& lineAt) {
+                 const std::function<QString(const QPoint&)>& lineAt, const QList<QAction*>& more) {
   control.setContextMenuPolicy(Qt::CustomContextMenu);
   QObject::connect(&control, &QWidget::customContextMenuRequested, &control,
-                   [&control, &copy, lineAt](const QPoint& point) {
+                   [&control, &copy, lineAt, more](const QPoint& point) {
                      QMenu menu(&control);
                      menu.setObjectName(QStringLiteral("CopyMenu"));
                      menu.addAction(&copy);
@@ -36,6 +36,8 @@ void AddCopyMenu(QWidget& control, QAction& copy,
                      QAction* copyLine = menu.addAction(QStringLiteral("Copy &line"));
                      copyLine->setEnabled(!line.isEmpty());
                      QObject::connect(copyLine, &QAction::triggered, &menu, [line] { Copy(line); });
+                     if (!more.isEmpty()) menu.addSeparator();
+                     menu.addActions(more);
                      // A list gives the point in its viewport's coordinates.
                      auto* area = qobject_cast<QAbstractScrollArea*>(&control);
                      QWidget* origin = area ? area->viewport() : &control;

@@ -2,6 +2,7 @@
 
 #include <functional>
 
+#include <QList>
 #include <QString>
 
 class QAction;
@@ -18,7 +19,9 @@ QAction* AddCopyCommand(QWidget& window, const std::function<QString()>& whole);
 // Gives Control a context menu of Copy (the command above) and "Copy &line"
 // (LineAt: the line at a point of the control, in its viewport's coordinates
 // for a list; an empty text where there is none, which disables the command).
+// More commands, each followed by nothing, come after those two.
 void AddCopyMenu(QWidget& control, QAction& copy,
-                 const std::function<QString(const QPoint&)>& lineAt);
+                 const std::function<QString(const QPoint&)>& lineAt,
+                 const QList<QAction*>& more = {});
 
 }  // namespace tarvolin

@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <utility>
 
+#include <QMimeData>
+#include <QUrl>
+
 #include "app/browse_lists.h"
+#include "app/browsing.h"
 
 namespace tarvolin {
 
@@ -31,6 +35,32 @@ int FileListModel::RowOf(std::string_view name) const {
   const auto found = std::find_if(rows_.begin(), rows_.end(),
                                   [&](std::uint32_t row) { return (*all_)[row] == name; });
   return found == rows_.end() ? -1 : static_cast<int>(found - rows_.begin());
+}
+
+std::string FileListModel::PathOf(int row) const { return JoinPath(folder_, Name(row)); }
+
+Qt::ItemFlags FileListModel::flags(const QModelIndex& index) const {
+  Qt::ItemFlags flags = QAbstractListModel::flags(index);
+  if (index.isValid()) flags |= Qt::ItemIsDragEnabled;
+  return flags;
+}
+
+QStringList FileListModel::mimeTypes() const { return {QStringLiteral("text/uri-list")}; }
+
+QMimeData* FileListModel::mimeData(const QModelIndexList& indexes) const {
+  QList<QUrl> urls;
+  for (const QModelIndex& index : indexes) {
+    if (!index.isValid() || index.row() >= rowCount()) continue;
+    // The path's bytes, percent-encoded, so a name that is not UTF-8 still
+    // names its file.
+    const std::string path = PathOf(index.row());
+    urls << QUrl::fromEncoded(
+        QByteArray("file://") +
+        QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/"));
+  }
+  auto* data = new QMimeData;
+  data->setUrls(urls);
+  return data;
 }
 
 int FileListModel::rowCount(const QModelIndex& parent) const {

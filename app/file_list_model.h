@@ -37,14 +37,25 @@ class FileListModel final : public QAbstractListModel {
   // The row of Name, or -1 when it is not listed.
   int RowOf(std::string_view name) const;
 
+  // The folder the names are in, for the files dragged out of the list.
+  void SetFolder(std::string folder) { folder_ = std::move(folder); }
+  // The path of the name at Row.
+  std::string PathOf(int row) const;
+
   int rowCount(const QModelIndex& parent = {}) const override;
   QVariant data(const QModelIndex& index, int role) const override;
+  // Files are dragged out as the file managers take them: as file URLs.
+  Qt::ItemFlags flags(const QModelIndex& index) const override;
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QModelIndexList& indexes) const override;
+  Qt::DropActions supportedDragActions() const override { return Qt::CopyAction; }
 
  private:
   WidthTest tooWide_;
   std::shared_ptr<const std::vector<std::string>> all_ =
       std::make_shared<const std::vector<std::string>>();
   std::vector<std::uint32_t> rows_;
+  std::string folder_;
   std::string describedName_;
   QString description_;
 };

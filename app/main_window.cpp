@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QDropEvent>
 #include <QEvent>
 #include <QFile>
@@ -12,12 +13,19 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <thread>
@@ -43,6 +51,7 @@
 #include "app/window_view.h"
 #include "identify/extension/describe_extension.h"
 #include "magic/magic_library.h"
+#include "model/content_model.h"
 #include "version.h"
 
 namespace tarvolin {
@@ -102,6 +111,10 @@ QString LineAt(const std::vector<std::string>& lines, int row, const QFontMetric
 
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
+// The header list's own description; the type of the file shown follows it.
+const QString HeaderListDescription =
+    QStringLiteral("What the file is according to its first bytes, in one line or more");
+
 }  // namespace
 
 std::shared_future<std::shared_ptr<const DirectoryListing>> ReadAhead(
@@ -123,6 +136,14 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
     setup_.OpenFiles = [] { return std::make_unique<PosixFileAccess>(); };
   }
   if (!setup_.ListDirectory) setup_.ListDirectory = ReadListing;
+  if (!setup_.Confirm) {
+    setup_.Confirm = [this](const QString& text) {
+      return QMessageBox::warning(this, QStringLiteral("Tarvolin"), text,
+                                  QMessageBox::Open | QMessageBox::Cancel,
+                                  QMessageBox::Cancel) == QMessageBox::Open;
+    };
+  }
+  if (!setup_.OpenUrl) setup_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   analyses_ = new BackgroundWork(setup_.Patience, this);
   listings_ = new BackgroundWork(
       setup_.ListingPatience.value_or(std::max(setup_.Patience, DefaultPatience)), this);
@@ -296,8 +317,7 @@ void MainWindow::DescribeControls() {
       {identificationTitle_, identificationTitle_->text().trimmed(),
        QStringLiteral("The title of the verdicts")},
       {headerCaption_, headerCaption_->text(), QStringLiteral("The caption of the header list")},
-      {headerList_, QStringLiteral("Header(s)"),
-       QStringLiteral("What the file is according to its first bytes, in one line or more")},
+      {headerList_, QStringLiteral("Header(s)"), HeaderListDescription},
       {extensionCaption_, extensionCaption_->text(),
        QStringLiteral("The caption of the extension text")},
       {openButton_, QStringLiteral("Open"),
@@ -429,20 +449,122 @@ void MainWindow::AddConveniences() {
   // Return presses the focused button, as Space does.
   openButton_->installEventFilter(this);
 
-  QAction* copy =
-      AddCopyCommand(*this, [this] { return ResultText(view_->Result(), OutputFonts()); });
-  AddCopyMenu(*headerList_, *copy, [this](const QPoint& point) {
-    return LineAt(view_->Result().HeaderLines, headerList_->indexAt(point).row(),
-                  headerList_->fontMetrics());
+  // The whole result, and after it what the window knows of today's type.
+  QAction* copy = AddCopyCommand(*this, [this] {
+    QString text = ResultText(view_->Result(), OutputFonts());
+    if (details_) text += CopiedType(*details_);
+    return text;
   });
-  AddCopyMenu(*dump_, *copy, [this](const QPoint& point) {
-    return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(), dump_->fontMetrics());
-  });
-  AddCopyMenu(*extensionText_, *copy, [this](const QPoint&) {
-    return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
-  });
+  detailsCommand_ = new QAction(QStringLiteral("&Details"), this);
+  detailsCommand_->setObjectName(QStringLiteral("Details"));
+  detailsCommand_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+  detailsCommand_->setShortcutContext(Qt::WindowShortcut);
+  detailsCommand_->setEnabled(false);
+  connect(detailsCommand_, &QAction::triggered, this, &MainWindow::ShowDetailsBox);
+  addAction(detailsCommand_);
+  AddCopyMenu(*headerList_, *copy,
+              [this](const QPoint& point) {
+                return LineAt(view_->Result().HeaderLines, headerList_->indexAt(point).row(),
+                              headerList_->fontMetrics());
+              },
+              {detailsCommand_});
+  AddCopyMenu(*dump_, *copy,
+              [this](const QPoint& point) {
+                return LineAt(view_->Result().DumpRows, dump_->indexAt(point).row(),
+                              dump_->fontMetrics());
+              },
+              {detailsCommand_});
+  AddCopyMenu(*extensionText_, *copy,
+              [this](const QPoint&) {
+                return ShownLine(view_->Result().ExtensionText, extensionText_->fontMetrics());
+              },
+              {detailsCommand_});
 
+  AddFileCommands();
   setAcceptDrops(true);
+  // A ring inside the window's edge, in the focus's blue, while a drop is
+  // on offer.
+  class DropHighlight final : public QWidget {
+   public:
+    using QWidget::QWidget;
+
+   protected:
+    void paintEvent(QPaintEvent*) override {
+      QPainter painter(this);
+      painter.setPen(
+          QPen(QColor(FocusedSelection.Red, FocusedSelection.Green, FocusedSelection.Blue), 4));
+      painter.drawRect(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+  };
+  dropHighlight_ = new DropHighlight(client_);
+  dropHighlight_->setObjectName(QStringLiteral("DropHighlight"));
+  dropHighlight_->setAttribute(Qt::WA_TransparentForMouseEvents);
+  dropHighlight_->setAccessibleName(QStringLiteral("Drop here"));
+  dropHighlight_->setAccessibleDescription(
+      QStringLiteral("Shown while a file or folder is dragged over the window"));
+  dropHighlight_->hide();
+}
+
+void MainWindow::AddFileCommands() {
+  openCommand_ = new QAction(QStringLiteral("Open with the &default program"), this);
+  openCommand_->setObjectName(QStringLiteral("OpenWithDefault"));
+  connect(openCommand_, &QAction::triggered, this, &MainWindow::OpenWithDefaultProgram);
+  showCommand_ = new QAction(QStringLiteral("Show in &folder"), this);
+  showCommand_->setObjectName(QStringLiteral("ShowInFolder"));
+  connect(showCommand_, &QAction::triggered, this, &MainWindow::ShowInFolder);
+  fileList_->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(fileList_, &QWidget::customContextMenuRequested, this, [this](const QPoint& point) {
+    // The file under the pointer is the one the commands act on, so it is
+    // selected (and analysed) first, as a file manager does.
+    const QModelIndex under = fileList_->indexAt(point);
+    if (under.isValid() && under.row() != SelectedFileRow()) SelectFileRow(under.row());
+    const bool chosen = SelectedFileRow() >= 0;
+    openCommand_->setEnabled(chosen);
+    showCommand_->setEnabled(chosen);
+    QMenu menu(fileList_);
+    menu.setObjectName(QStringLiteral("FileMenu"));
+    menu.addAction(openCommand_);
+    menu.addAction(showCommand_);
+    menu.addSeparator();
+    menu.addAction(detailsCommand_);
+    menu.exec(fileList_->viewport()->mapToGlobal(point));
+  });
+  // Files are dragged out to other programs as file URLs.
+  fileList_->setDragEnabled(true);
+  fileList_->setDragDropMode(QAbstractItemView::DragOnly);
+  fileList_->setDefaultDropAction(Qt::CopyAction);
+}
+
+namespace {
+
+QUrl LocalFileUrl(const std::string& path) {
+  return QUrl::fromEncoded(
+      QByteArray("file://") +
+      QByteArray(path.data(), static_cast<qsizetype>(path.size())).toPercentEncoding("/"));
+}
+
+}  // namespace
+
+void MainWindow::OpenWithDefaultProgram() {
+  const int row = SelectedFileRow();
+  if (row < 0) return;
+  const std::string path = fileModel_->PathOf(row);
+  // A name that misfits what the file is may hand it to the wrong program,
+  // or an executable to one that runs it: that is said first.
+  if (details_ && details_->Path == path && details_->Verdict.Mismatch &&
+      !setup_.Confirm(DisplayName(path) + QStringLiteral("\nIts name does not fit what it is: ") +
+                      FileTypeText(details_->Verdict) +
+                      QStringLiteral(".\nThe program chosen by its name may not be the right "
+                                     "one for it. Open it all the same?"))) {
+    return;
+  }
+  setup_.OpenUrl(LocalFileUrl(path));
+}
+
+void MainWindow::ShowInFolder() {
+  const int row = SelectedFileRow();
+  if (row < 0) return;
+  setup_.OpenUrl(LocalFileUrl(fileListPath_));
 }
 
 void MainWindow::OpenContextMenuOfFocus() {
@@ -637,6 +759,7 @@ void MainWindow::ShowFiles(const std::vector<std::string>& files) {
           ? std::shared_ptr<const std::vector<std::string>>(listing_, &listing_->Sorted.Files)
           : std::make_shared<const std::vector<std::string>>(files);
   std::vector<std::uint32_t> rows = RowsMatching(*names, filePattern_);
+  fileModel_->SetFolder(fileListPath_);
   fileModel_->SetNames(std::move(names), std::move(rows));
   // A refilled list keeps its scroll position; a new one starts at its first name.
   fileList_->scrollToTop();
@@ -683,6 +806,19 @@ void MainWindow::ShowAbout() { setup_.ShowMessage(AboutText()); }
 void MainWindow::ClearOutputs() {
   view_->ClearOutputs();
   ShowSecondOpinion(QString(), QString());
+  ShowTypeDetails(std::nullopt);
+}
+
+void MainWindow::ShowTypeDetails(std::optional<TypeDetails> details) {
+  details_ = std::move(details);
+  if (detailsCommand_) detailsCommand_->setEnabled(details_.has_value());
+  QString description = HeaderListDescription;
+  if (details_) description += QStringLiteral(". ") + SpokenType(*details_);
+  headerList_->setAccessibleDescription(description);
+}
+
+void MainWindow::ShowDetailsBox() {
+  if (details_) setup_.ShowMessage(DetailsText(*details_));
 }
 
 // What a run in the background leaves for the window.
@@ -695,7 +831,38 @@ struct MainWindow::AnalysisOutcome {
   // The judge's type of an analysed file, and libmagic's description.
   QString Type;
   QString Magic;
+  std::optional<TypeDetails> Details;
 };
+
+namespace {
+
+// The learned model's answer on the run's file: its first bytes as the run
+// read them and its last ones through the descriptor kept open (-1: the
+// head is the whole file).
+std::optional<TypeDetails::ModelAnswer> AskModel(int descriptor, std::string_view head) {
+  std::string tail;
+  model::Sample sample = model::SampleOf(head);
+  struct stat info {};
+  if (descriptor >= 0 && ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    sample.Size = size;
+    if (size > head.size()) {
+      tail.resize(std::min<std::uint64_t>(size, HeadLength));
+      const ssize_t got =
+          ::pread(descriptor, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()));
+      if (got != static_cast<ssize_t>(tail.size())) return std::nullopt;
+      sample.Tail = tail;
+    }
+  }
+  std::string failure;
+  const model::Prediction prediction = model::Predict(sample, model::Mode::HighConfidence, failure);
+  if (prediction.Type == nullptr) return std::nullopt;
+  return TypeDetails::ModelAnswer{std::string(prediction.Label),
+                                  std::string(prediction.Type->Description),
+                                  std::string(prediction.Type->Mime), prediction.Score};
+}
+
+}  // namespace
 
 void MainWindow::RunAnalysis() {
   // While the run is under way the window shows empty lists and what the
@@ -707,6 +874,7 @@ void MainWindow::RunAnalysis() {
   view_->ClearHeaderLines();
   view_->ClearDumpRows();
   ShowSecondOpinion(QString(), QString());
+  ShowTypeDetails(std::nullopt);
   analyses_->Start([state = state_, openFiles = setup_.OpenFiles, opinion = secondOpinion_,
                     this]() mutable -> BackgroundWork::Finish {
     // On the worker's thread: only what the run owns.
@@ -728,9 +896,25 @@ void MainWindow::RunAnalysis() {
       const auto magic = opinion->Ask(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
       std::optional<verdict::MagicAnswer> answer;
       if (magic) answer = verdict::MagicAnswer{magic->Mime, magic->Description};
-      outcome->Type = FileTypeText(FileVerdict(outcome->State, outcome->Head, container.Mime(),
-                                               container.Description(), answer));
+      TypeDetails details;
+      details.Path = outcome->State.FilePath;
+      details.Verdict = FileVerdict(outcome->State, outcome->Head, container.Mime(),
+                                    container.Description(), answer);
+      if (const Format* header = outcome->State.HeaderFormat) {
+        details.HeaderMime.assign(header->Mime);
+        details.HeaderFirm = header->Strength == Evidence::Signature;
+      }
+      details.ContainerMime.assign(container.Mime());
+      details.ContainerDescription.assign(container.Description());
+      details.Magic = magic;
+      // Where the rules leave no more than a guess, the learned model is
+      // asked too.
+      if (details.Verdict.Sure == verdict::Confidence::Guess) {
+        details.Model = AskModel(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+      }
+      outcome->Type = FileTypeText(details.Verdict);
       outcome->Magic = SecondOpinion::Shown(magic);
+      outcome->Details = std::move(details);
     }
     if (posix != nullptr) posix->Release();
     return [this, outcome] { ShowAnalysis(*outcome); };
@@ -758,6 +942,7 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
     fileModel_->Describe(state_.FileName, description);
   }
   ShowSecondOpinion(outcome.Type, analysed ? outcome.Magic : QString());
+  ShowTypeDetails(outcome.Details);
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {
@@ -786,14 +971,21 @@ void MainWindow::ShowSecondOpinion(const QString& type, const QString& descripti
 bool MainWindow::InBrowseLayout() const { return !fileList_->isHidden(); }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (FirstLocalPath(*event->mimeData())) event->acceptProposedAction();
+  if (!FirstLocalPath(*event->mimeData())) return;
+  event->acceptProposedAction();
+  dropHighlight_->setGeometry(client_->rect());
+  dropHighlight_->raise();
+  dropHighlight_->show();
 }
+
+void MainWindow::dragLeaveEvent(QDragLeaveEvent* /*event*/) { dropHighlight_->hide(); }
 
 void MainWindow::dragMoveEvent(QDragMoveEvent* event) {
   if (FirstLocalPath(*event->mimeData())) event->acceptProposedAction();
 }
 
 void MainWindow::dropEvent(QDropEvent* event) {
+  dropHighlight_->hide();
   const std::optional<std::string> path = FirstLocalPath(*event->mimeData());
   if (!path) return;
   event->acceptProposedAction();

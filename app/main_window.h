@@ -16,13 +16,16 @@
 #include "app/browsing.h"
 #include "app/result_text.h"
 #include "app/second_opinion.h"
+#include "app/type_details.h"
 #include "app/window_design.h"
 #include "magic/magic_library.h"
 
 class QAction;
 class QDragEnterEvent;
 class QDragMoveEvent;
+class QDragLeaveEvent;
 class QDropEvent;
+class QUrl;
 class QComboBox;
 class QLabel;
 class QListView;
@@ -63,6 +66,12 @@ struct MainWindowSetup {
   // without it; by default as long as for an analysis, and never less than
   // DefaultPatience.
   std::optional<std::chrono::milliseconds> ListingPatience = std::nullopt;
+  // Asks a yes-or-no question (the warning before opening a file whose
+  // name misfits it); by default a warning box. True goes on.
+  std::function<bool(const QString&)> Confirm = {};
+  // Hands a URL to the desktop (a file to its default program, a folder to
+  // the file manager); by default QDesktopServices.
+  std::function<void(const QUrl&)> OpenUrl = {};
   // Reads one directory for the lists, on a thread of its own (see
   // browsing.h).
   using Lister = std::function<std::shared_ptr<const DirectoryListing>(
@@ -102,6 +111,7 @@ class MainWindow final : public QMainWindow {
   bool eventFilter(QObject* watched, QEvent* event) override;
   void dragEnterEvent(QDragEnterEvent* event) override;
   void dragMoveEvent(QDragMoveEvent* event) override;
+  void dragLeaveEvent(QDragLeaveEvent* event) override;
   void dropEvent(QDropEvent* event) override;
 
  private:
@@ -151,6 +161,17 @@ class MainWindow final : public QMainWindow {
   void OpenParent();
   // Shift+F10: the context menu of the control with the keyboard focus.
   void OpenContextMenuOfFocus();
+  // The type of the file shown, for those who cannot see the tooltips: in
+  // the header list's description for a screen reader, in the copied
+  // result, and in the "Details" box.
+  void ShowTypeDetails(std::optional<TypeDetails> details);
+  void ShowDetailsBox();
+  // The file list's own commands, on the file selected: its default
+  // program (after a warning when its name misfits its type), and its
+  // folder in the file manager.
+  void AddFileCommands();
+  void OpenWithDefaultProgram();
+  void ShowInFolder();
   bool InBrowseLayout() const;
   // Reads Directory in the background (see background_work.h), then calls
   // Listed with what it holds, or Failed with the system's description when
@@ -231,6 +252,14 @@ class MainWindow final : public QMainWindow {
   DumpDelegate* dumpDelegate_ = nullptr;
   QPushButton* openButton_ = nullptr;
   QAction* quitCommand_ = nullptr;
+  QAction* detailsCommand_ = nullptr;
+  QAction* openCommand_ = nullptr;
+  QAction* showCommand_ = nullptr;
+  // Drawn over the window while something that can be dropped is dragged
+  // over it.
+  QWidget* dropHighlight_ = nullptr;
+  // What the window knows of the type of the file shown; empty while none is.
+  std::optional<TypeDetails> details_;
   QAction* aboutCommand_ = nullptr;
 };
 

@@ -38,9 +38,9 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
 void Analyzer::AskMagic(FileReport& report, std::string_view head, int descriptor) {
   report.MagicAsked = true;
   report.Magic.reset();
-  if (report.Missing || report.Error) return;
+  if (!report.Analysed()) return;
   if (!magic_) {
-    report.Error = magicFailure_;
+    report.Fail(magicFailure_);
     return;
   }
   // A real file is read by libmagic itself, through the run's descriptor;
@@ -57,12 +57,12 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head, int descripto
 void Analyzer::HashFile(FileReport& report, int descriptor) {
   report.Digest.clear();
   report.HashProblem.clear();
-  if (!digest_ || descriptor < 0 || report.Missing || report.Error) return;
+  if (!digest_ || descriptor < 0 || !report.Analysed()) return;
   if (!digest_->Of(descriptor, report.Digest, report.HashProblem)) report.Digest.clear();
 }
 
 void Analyzer::Type(FileReport& report, std::string_view head) {
-  JudgeRecord(report, state_.FileName, head, verdict_);
+  JudgeRecord(report, state_.FileName, head);
 }
 
 Analyzer::~Analyzer() { CloseDescriptors(); }
@@ -111,6 +111,10 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_, &containers_);
+    const auto& status = files_.Status();
+    report_.Stated = status.has_value();
+    report_.Size = status ? status->Size : 0;
+    report_.Modified = status ? status->ModifiedSeconds : 0;
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) AskMagic(report_, files_.Head(), files_.KeptOpen());
     if (charset_) FindCharset(report_, files_.Head(), files_.KeptOpen());
@@ -125,6 +129,7 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   data.Add(std::string(path), standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_, &containers_);
+  report_.Stated = false;
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
   if (charset_) FindCharset(report_, standardInput_->Data, -1);
   HashFile(report_, -1);
@@ -139,7 +144,7 @@ void Analyzer::TellCharset(bool tell) {
 
 void Analyzer::FindCharset(FileReport& report, std::string_view head, int descriptor) {
   report.Charset = {};
-  if (report.Missing || report.Error) return;
+  if (!report.Analysed()) return;
   // A head shorter than the analysis reads holds the whole file; a longer
   // file is read on, through the run's descriptor, as far as the charset is
   // judged.

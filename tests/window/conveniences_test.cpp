@@ -31,6 +31,9 @@
 #include <mutex>
 #include <span>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "analysis/file_access.h"
 #include "app/browse_lists.h"
 #include "app/crisp_frames.h"
@@ -38,6 +41,7 @@
 #include "app/main_window.h"
 #include "app/message_box.h"
 #include "app/shape.h"
+#include "magic/magic_library.h"
 #include "tests/support/scratch_directory.h"
 #include "window_fixture.h"
 
@@ -827,6 +831,68 @@ TEST(Conveniences, ADroppedDirectoryOpensInTheDirectoryList) {
   }
 }
 
+// The file list's commands hand the selected file to the desktop: to its
+// default program, after a warning when the name misfits the type, and its
+// folder to the file manager. Files drag out as file URLs, and a drag over
+// the window is shown.
+TEST(Conveniences, TheFileListHandsFilesToTheDesktop) {
+  testing::ScratchDirectory scratch;
+  const std::string gif = scratch.Write("a.gif", GifBytes);
+  const std::string zip =
+      scratch.Write("b.gif", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  std::vector<QUrl> opened;
+  std::vector<QString> asked;
+  bool answer = false;
+  MainWindow mainWindow({.CommandLine = {},
+                         .CurrentDirectory = scratch.Path(),
+                         .Drives = {"/"},
+                         .ShowMessage = [](const QString&) {},
+                         .Patience = std::chrono::seconds(20),
+                         .OpenFiles = {},
+                         .Confirm =
+                             [&](const QString& text) {
+                               asked.push_back(text);
+                               return answer;
+                             },
+                         .OpenUrl = [&](const QUrl& url) { opened.push_back(url); }});
+  auto* file1 = mainWindow.findChild<QListView*>(QStringLiteral("File1"));
+  auto* open = mainWindow.findChild<QAction*>(QStringLiteral("OpenWithDefault"));
+  auto* show = mainWindow.findChild<QAction*>(QStringLiteral("ShowInFolder"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return file1->model()->rowCount() == 2; }, 20000));
+
+  file1->setCurrentIndex(file1->model()->index(0, 0));
+  open->trigger();
+  EXPECT_TRUE(asked.empty()) << "a name that fits is opened at once";
+  show->trigger();
+  ASSERT_EQ(opened.size(), 2u);
+  EXPECT_EQ(opened[0], FileUrl(gif));
+  EXPECT_EQ(opened[1], FileUrl(scratch.Path()));
+
+  file1->setCurrentIndex(file1->model()->index(1, 0));
+  open->trigger();
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_TRUE(asked[0].contains("does not fit")) << asked[0].toStdString();
+  EXPECT_EQ(opened.size(), 2u) << "declined";
+  answer = true;
+  open->trigger();
+  ASSERT_EQ(opened.size(), 3u);
+  EXPECT_EQ(opened[2], FileUrl(zip));
+
+  EXPECT_TRUE(file1->dragEnabled());
+  const std::unique_ptr<QMimeData> dragged(file1->model()->mimeData({file1->model()->index(0, 0)}));
+  EXPECT_EQ(dragged->urls(), QList<QUrl>{FileUrl(gif)});
+
+  auto* highlight = mainWindow.findChild<QWidget*>(QStringLiteral("DropHighlight"));
+  QMimeData data;
+  data.setUrls({FileUrl(gif)});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&mainWindow, &enter);
+  EXPECT_FALSE(highlight->isHidden());
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(&mainWindow, &leave);
+  EXPECT_TRUE(highlight->isHidden());
+}
+
 // -- Copying the result -----------------------------------------------------------------
 
 // The whole result of GifBytes named a.gif, as the clipboard gets it. The
@@ -856,9 +922,20 @@ QString CopiedGif() {
          }();
 }
 
+// What copying adds after the designed result of a.gif at Path: the type,
+// libmagic's line and the path.
+QString CopiedGifType(const std::string& path) {
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  const auto magic = magic::MagicLibrary().DescribeOpenFile(descriptor);
+  ::close(descriptor);
+  return QStringLiteral("Type:\nGIF image (image/gif), certain, by the header\nlibmagic:\n") +
+         QString::fromStdString(magic->Description + " (" + magic->Mime + ")") +
+         QStringLiteral("\nPath:\n") + QString::fromStdString(path) + QLatin1Char('\n');
+}
+
 TEST(Conveniences, CtrlCCopiesTheWholeResultFromEachPartOfIt) {
   testing::ScratchDirectory scratch;
-  scratch.Write("a.gif", GifBytes);
+  const std::string gif = scratch.Write("a.gif", GifBytes);
   for (const char* control : {"List1", "Label7", "List2"}) {
     SCOPED_TRACE(control);
     Window window("", scratch.Path());
@@ -870,7 +947,7 @@ TEST(Conveniences, CtrlCCopiesTheWholeResultFromEachPartOfIt) {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
     ASSERT_EQ(QApplication::focusWidget(), widget);
     QTest::keyClick(widget, Qt::Key_C, Qt::ControlModifier);
-    EXPECT_EQ(QApplication::clipboard()->text(), CopiedGif());
+    EXPECT_EQ(QApplication::clipboard()->text(), CopiedGif() + CopiedGifType(gif));
   }
 }
 
@@ -885,7 +962,7 @@ TEST(Conveniences, TheKeysWorkOnTheFocusedButtonRightAfterStart) {
   ASSERT_EQ(QApplication::focusWidget(), open);
   QApplication::clipboard()->clear();
   QTest::keyClick(open, Qt::Key_C, Qt::ControlModifier);
-  EXPECT_EQ(QApplication::clipboard()->text(), CopiedGif());
+  EXPECT_EQ(QApplication::clipboard()->text(), CopiedGif() + CopiedGifType(gif));
   QTest::keyClick(open, Qt::Key_Return);
   EXPECT_TRUE(open->isHidden());
   EXPECT_FALSE(window.FileList()->isHidden());
@@ -894,7 +971,7 @@ TEST(Conveniences, TheKeysWorkOnTheFocusedButtonRightAfterStart) {
 
 TEST(Conveniences, TheContextMenuCopiesTheWholeResultOrOneLine) {
   testing::ScratchDirectory scratch;
-  scratch.Write("a.gif", GifBytes);
+  const std::string gif = scratch.Write("a.gif", GifBytes);
   struct MenuCase {
     const char* Name;
     const char* Control;
@@ -902,7 +979,7 @@ TEST(Conveniences, TheContextMenuCopiesTheWholeResultOrOneLine) {
     QString Copied;
   };
   const MenuCase cases[] = {
-      {"Copy on the header list", "List1", "&Copy", CopiedGif()},
+      {"Copy on the header list", "List1", "&Copy", CopiedGif() + CopiedGifType(gif)},
       {"Copy line on the header list", "List1", "Copy &line", "Version= 89a"},
       {"Copy line on the extension text", "Label7", "Copy &line",
        "Graphics Interchange Format (CompuServe GIF)"},
@@ -932,7 +1009,7 @@ TEST(Conveniences, TheContextMenuCopiesTheWholeResultOrOneLine) {
       menu->close();
     });
     Q_EMIT widget->customContextMenuRequested(point);
-    EXPECT_EQ(commands, (QStringList{"&Copy", "Copy &line"}));
+    EXPECT_EQ(commands, (QStringList{"&Copy", "Copy &line", "", "&Details"}));
     EXPECT_EQ(QApplication::clipboard()->text(), c.Copied);
   }
 }
@@ -969,6 +1046,52 @@ TEST(Conveniences, TheKeyboardOpensTheContextMenusAndTheMenuBar) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
   EXPECT_EQ(window.Messages.size(), 1u) << "About was chosen";
+}
+
+// Today's type without the mouse: the header list's description tells it a
+// screen reader with its confidence, and "Details" (Ctrl+I, or the context
+// menu) shows every witness's answer; with no file shown there is nothing to
+// tell.
+TEST(Conveniences, TheTypeIsToldWithoutTheMouse) {
+  testing::ScratchDirectory scratch;
+  const std::string gif = scratch.Write("a.gif", GifBytes);
+  // A ZIP named .gif: its directory and its name disagree.
+  const std::string zip =
+      scratch.Write("b.gif", std::string("PK\x05\x06", 4) + std::string(18, '\0'));
+  Window window("", scratch.Path());
+  window.Activate();
+  auto* details = window.Main->findChild<QAction*>(QStringLiteral("Details"));
+  ASSERT_NE(details, nullptr);
+  EXPECT_FALSE(details->isEnabled());
+  QWidget* header = window.Control("List1");
+  const QString own = header->accessibleDescription();
+
+  window.Select("a.gif");
+  EXPECT_EQ(header->accessibleDescription(),
+            own + ". Type: GIF image (image/gif), certain, by the header");
+  QTest::keyClick(window.FileList(), Qt::Key_I, Qt::ControlModifier);
+  ASSERT_EQ(window.Messages.size(), 1u);
+  const QStringList lines = window.Messages[0].split('\n');
+  EXPECT_EQ(lines[0], QString::fromStdString(gif));
+  EXPECT_TRUE(lines.contains("Type: GIF image (image/gif)"));
+  EXPECT_TRUE(lines.contains("  Header: image/gif, a signature"));
+  EXPECT_TRUE(lines.contains("  Container's directory: nothing"));
+  EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+    return line.startsWith("  libmagic: GIF image data");
+  }));
+
+  window.Select("b.gif");
+  ASSERT_TRUE(details->isEnabled());
+  details->trigger();
+  ASSERT_EQ(window.Messages.size(), 2u);
+  EXPECT_TRUE(window.Messages[1].contains("Name: does not fit the type"))
+      << window.Messages[1].toStdString();
+  EXPECT_TRUE(window.Messages[1].contains("Candidates, best first:"));
+  EXPECT_TRUE(header->accessibleDescription().contains("the name does not fit it"));
+
+  QTest::keyClick(window.Control("Combo1"), Qt::Key_A);
+  EXPECT_EQ(header->accessibleDescription(), own) << "cleared with the outputs";
+  EXPECT_FALSE(details->isEnabled());
 }
 
 // -- Tooltips where the lists are too narrow -----------------------------------------------
