@@ -31,9 +31,9 @@ std::string Fixture(const std::string& name) {
 
 // The record's type as the window words it: "description (type)".
 QString RecordType(const scan::FileReport& report) {
-  const QString mime = QString::fromStdString(report.TypeMime);
-  if (report.TypeDescription.empty()) return mime;
-  return QString::fromStdString(report.TypeDescription) + " (" + mime + ")";
+  const QString mime = QString::fromStdString(report.Type.Mime);
+  if (report.Type.Description.empty()) return mime;
+  return QString::fromStdString(report.Type.Description) + " (" + mime + ")";
 }
 
 TEST(WindowVerdict, TheWindowsTypeIsTheRecordOfAMagicScanOfTheSameFile) {
@@ -65,7 +65,7 @@ TEST(WindowVerdict, TheWindowsTypeIsTheRecordOfAMagicScanOfTheSameFile) {
     window.Select(name);
     const QString shown = window.List("List1")->toolTip().section(QLatin1Char('\n'), 0, 0);
     const scan::FileReport& record = records.Analyze(scratch.Path() + "/" + name);
-    ASSERT_TRUE(record.Typed);
+    ASSERT_TRUE(record.Typed());
     EXPECT_EQ(shown.toStdString(), RecordType(record).toStdString());
   }
   // The window no longer leaves the container out.
