@@ -9,7 +9,10 @@ cli=$1
 directory=$2
 
 # The record without its "path" and "extension" values.
-verdicts() { sed -E 's/^\{"path": "([^"\\]|\\.)*", /{/; s/, "extension": "([^"\\]|\\.)*", /, /'; }
+# The stream's first object, what made it, names the path too: left out.
+verdicts() {
+  sed -E '/^\{"provenance": /d; s/^\{"path": "([^"\\]|\\.)*", /{/; s/, "extension": "([^"\\]|\\.)*", /, /'
+}
 
 failures=0
 count=0
