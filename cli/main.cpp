@@ -356,6 +356,7 @@ int Run(int argc, char** argv) {
       return 1;
     }
     scan.Magic = &tarvolin::magic::MimeDatabase::System();
+    scan.Style.Magic = true;
   }
   // The report's file is opened before the scan, so that a path it cannot
   // be written to fails the run before any file is read.

@@ -125,7 +125,7 @@ Report AnalyzeDescriptor(const py::object& file, const py::object& name) {
     const std::string bytes(argument.Bytes);
     DescriptorFiles files(descriptor);
     analyzed = AnalyzeWith(files, bytes);
-    if (!analyzed.Error() && !analyzed.Missing()) analyzed.SetCharset(CharsetAt(descriptor));
+    if (analyzed.Analysed()) analyzed.SetCharset(CharsetAt(descriptor));
   }
   return Report{std::move(argument.Path), std::move(analyzed)};
 }

@@ -38,9 +38,9 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
 void Analyzer::AskMagic(FileReport& report, std::string_view head, int descriptor) {
   report.MagicAsked = true;
   report.Magic.reset();
-  if (report.Missing || report.Error) return;
+  if (!report.Analysed()) return;
   if (!magic_) {
-    report.Error = magicFailure_;
+    report.Fail(magicFailure_);
     return;
   }
   // A real file is read by libmagic itself, through the run's descriptor;
@@ -57,12 +57,12 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head, int descripto
 void Analyzer::HashFile(FileReport& report, int descriptor) {
   report.Digest.clear();
   report.HashProblem.clear();
-  if (!digest_ || descriptor < 0 || report.Missing || report.Error) return;
+  if (!digest_ || descriptor < 0 || !report.Analysed()) return;
   if (!digest_->Of(descriptor, report.Digest, report.HashProblem)) report.Digest.clear();
 }
 
 void Analyzer::Type(FileReport& report, std::string_view head) {
-  JudgeRecord(report, state_.FileName, head, verdict_);
+  JudgeRecord(report, state_.FileName, head);
 }
 
 Analyzer::~Analyzer() { CloseDescriptors(); }
@@ -144,7 +144,7 @@ void Analyzer::TellCharset(bool tell) {
 
 void Analyzer::FindCharset(FileReport& report, std::string_view head, int descriptor) {
   report.Charset = {};
-  if (report.Missing || report.Error) return;
+  if (!report.Analysed()) return;
   // A head shorter than the analysis reads holds the whole file; a longer
   // file is read on, through the run's descriptor, as far as the charset is
   // judged.

@@ -100,7 +100,6 @@ class Analyzer {
   int walkedCopy_ = -1;
   int walkedCopyError_ = 0;  // why walkedCopy_ could not be opened
   ContainerReading containers_;
-  verdict::Verdict verdict_;
   std::optional<FileDigest> digest_;
   MemberRecords* memberRecords_ = nullptr;
   bool charset_ = false;

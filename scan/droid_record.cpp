@@ -103,27 +103,28 @@ std::string UriOf(std::string_view path) {
 
 // How the type was found, in the registries' words.
 std::string_view MethodOf(const FileReport& report) {
-  if (!report.Typed && !report.Container.Found()) return "";
+  if (!report.Typed() && !report.Container.Found()) return "";
   if (report.Container.Found()) return "Container";
-  switch (report.TypeBasis) {
-    case magic::TypeBasis::Name:
+  switch (report.Type.Basis) {
+    case verdict::Witness::Name:
       return "Extension";
-    case magic::TypeBasis::Text:
+    case verdict::Witness::Text:
       return "Text";
-    case magic::TypeBasis::Container:
+    case verdict::Witness::Container:
       return "Container";
-    case magic::TypeBasis::Header:
-    case magic::TypeBasis::Content:
-    case magic::TypeBasis::Magic:
+    case verdict::Witness::Header:
+    case verdict::Witness::Content:
+    case verdict::Witness::Magic:
+    case verdict::Witness::Model:
       break;
   }
   return "Signature";
 }
 
 std::string_view StatusOf(const FileReport& report) {
-  if (report.Missing) return "Not found";
-  if (report.Error) {
-    return *report.Error == "Permission denied" || *report.Error == "Operation not permitted"
+  if (report.NamesNoFile()) return "Not found";
+  if (report.Failed()) {
+    return report.Error == "Permission denied" || report.Error == "Operation not permitted"
                ? "Access denied"
                : "Error";
   }
@@ -161,11 +162,12 @@ void AppendDroid(std::string& out, const FileReport& report, bool member) {
   out += Mark;
   AppendKey(out, report.Path);
   AppendKey(out, member ? ArchiveOf(report.Path) : std::string_view());
-  const bool analysed = !report.Missing && !report.Error;
-  const bool typed = analysed && (report.Typed || report.Container.Found());
-  const std::string& mime = report.Container.Found() ? report.Container.Mime : report.TypeMime;
-  const std::string& description =
-      report.Container.Found() ? report.Container.Description : report.TypeDescription;
+  const bool analysed = report.Analysed();
+  const bool typed = analysed && (report.Typed() || report.Container.Found());
+  const std::string& mime = report.Container.Found() ? report.Container.Mime : report.Type.Mime;
+  const std::string_view description = report.Container.Found()
+                                           ? report.Container.Description
+                                           : std::string_view(report.Type.Description);
   const std::string_view name = NameOf(report.Path);
   AppendCsvField(out, UriOf(report.Path));
   out += ',';
@@ -185,7 +187,7 @@ void AppendDroid(std::string& out, const FileReport& report, bool member) {
   out += ',';
   if (report.Stated) out += Iso8601(report.Modified);
   out += ',';
-  out += report.Mismatch ? "true" : "false";
+  out += report.Type.Mismatch ? "true" : "false";
   out += ',';
   out += report.Digest;
   out += ',';

@@ -28,10 +28,10 @@ void AppendRecordText(const ScanSettings& settings, const FileReport& report, st
 // leaves it out.
 void AppendRecord(const ScanSettings& settings, const FileReport& report, std::string& out,
                   std::size_t& mismatches, Tally& counts, Survey& survey, bool member) {
-  if (report.Mismatch) ++mismatches;
+  if (report.Type.Mismatch) ++mismatches;
   if (settings.Summary) counts.Count(report);
   if (settings.Survey) survey.Count(report, member);
-  if (settings.MismatchOnly && !report.Mismatch) return;
+  if (settings.MismatchOnly && !report.Type.Mismatch) return;
   // A record is written whole or not at all: one cut short by a failure
   // (memory refused) would have the next glued onto it.
   const std::size_t before = out.size();
@@ -58,7 +58,7 @@ void AppendRecordText(const ScanSettings& settings, const FileReport& report, st
       AppendLong(out, report, settings.Style);
       break;
     case OutputForm::Csv:
-      AppendCsv(out, report);
+      AppendCsv(out, report, settings.Style);
       break;
     case OutputForm::Droid:
       AppendDroid(out, report, member);
@@ -113,13 +113,13 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
     const FileReport& report = analyzer.Analyze(batch.Path(k), listing);
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
-    if (report.Missing || report.Error) {
+    if (!report.Analysed()) {
       ++batch.Unanalyzed;
       const std::string& path = report.Path;
       std::string message = path;
-      if (report.Error) {
-        message += ": " + *report.Error;
-      } else if (report.Directory) {
+      if (report.Failed()) {
+        message += ": " + report.Error;
+      } else if (report.End == Outcome::Directory) {
         message += " is a directory; use -r to scan what is in it";
       } else {
         message += ": File doesn't exist";
@@ -263,7 +263,9 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   Printer printer(output, diagnostics, progress, totals, settings.Form == OutputForm::Droid);
   if (settings.Form == OutputForm::Droid) output.Write(DroidHeaderRow);
   if (settings.Form == OutputForm::Csv) {
-    output.Write(settings.Magic != nullptr ? CsvMagicHeaderRow : CsvHeaderRow);
+    std::string header;
+    AppendCsvHeader(header, settings.Style);
+    output.Write(header);
   }
   // One renderer a worker, made on the worker's own thread; each adds what
   // it counted once the pool, and with it every worker, has ended.

@@ -141,9 +141,17 @@ def test_a_report_pickles_as_the_same_report(sample_tree):
             assert copy.to_json_bytes() == report.to_json_bytes(), report
 
 
+def test_a_reports_type_is_its_records(sample_tree):
+    for report in every_kind_of_report(sample_tree):
+        assert report.type == report.to_dict()["type"], report
+
+
 @pytest.mark.parametrize("state", [(), (2, "a.gif", (), b"", (), None, None, False, False),
-                                   (1, "a.gif", (), b"", (), None, "no-such-id", False, False)],
-                         ids=["empty", "another layout", "an unknown format"])
+                                   (1, "a.gif", (), b"", (), None, "no-such-id", False, False),
+                                   (3, "a.gif", (), b"", (), None, None, False, False, None, False,
+                                    None, "", "text", 0)],
+                         ids=["empty", "another layout", "an unknown format",
+                              "an earlier version's record"])
 def test_a_record_that_is_not_one_is_refused(state):
     report = tarvolin.Report.__new__(tarvolin.Report)
     with pytest.raises((ValueError, TypeError)):
