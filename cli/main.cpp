@@ -23,6 +23,7 @@
 #include "common/sanitizers.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "model/network.h"
 #include "scan/file_digest.h"
 #include "scan/output.h"
 #include "scan/path_source.h"
@@ -200,6 +201,9 @@ void DefineOptions(CLI::App& app, Request& request) {
       ->type_name("FILE.html");
   app.add_flag("--magic", request.Magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");
+  app.add_flag("--deep", scan.Deep,
+               "Also ask the learned content model where the rules leave a file's type open "
+               "or weak (JSON: \"deep\"); always asked for standard input");
   CLI::Option* progress =
       app.add_flag("--progress", request.Progress,
                    "Show the progress line on standard error even when it is no terminal");
@@ -357,6 +361,15 @@ int Run(int argc, char** argv) {
     }
     scan.Magic = &tarvolin::magic::MimeDatabase::System();
     scan.Style.Magic = true;
+  }
+  if (scan.Deep) {
+    // The model's weights and OpenBLAS, loaded once for every worker: told
+    // at once when either is missing.
+    std::string failure;
+    if (tarvolin::model::Network::Shared(failure) == nullptr) {
+      diagnostics.Error(failure);
+      return 1;
+    }
   }
   // The report's file is opened before the scan, so that a path it cannot
   // be written to fails the run before any file is read.

@@ -11,6 +11,7 @@
 #include "magic/magic_library.h"
 #include "scan/dump_lines.h"
 #include "scan/lines.h"
+#include "verdict/model_witness.h"
 #include "verdict/verdict.h"
 
 namespace tarvolin::scan {
@@ -70,6 +71,10 @@ struct FileReport {
   // With --magic only: libmagic was asked, and what it said (nothing when the
   // library gave no answer or the file was not analysed).
   bool MagicAsked = false;
+  // With --deep, and always for standard input's data: the learned model
+  // was asked, the rules having left the type open or weak, and what it said.
+  bool ModelAsked = false;
+  verdict::ModelWitness Model;
   std::optional<magic::MagicVerdict> Magic;
 
   // With --hash: the whole file's digest in hexadecimal, empty where there

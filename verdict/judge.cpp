@@ -226,6 +226,33 @@ std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
   return Decision{"application/typescript", Witness::Name, Confidence::Likely};
 }
 
+// The learned model, where it was asked: its answer, when it passed the
+// authors' threshold and agrees with the text test. Of a type the name gives
+// it may only be a finer kind (Python under .txt); against the name it
+// decides only where libmagic or the database's magic agrees with it, or the
+// name claims binary formats whose rules fail, and then the name misfits.
+std::optional<Decision> LearnedModel(const Facts& facts) {
+  if (!facts.Of.Model) return std::nullopt;
+  const std::string_view mime = facts.Of.Model->Mime;
+  if (mime.empty() || mime == TextType || mime == UnknownType ||
+      facts.Of.Model->IsText != facts.Text)
+    return std::nullopt;
+  bool binaryName = facts.NameCount > 0;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
+    if (facts.Database.Related(mime, named)) {
+      if (mime == named || !facts.Database.IsKindOf(mime, named)) return std::nullopt;
+      return Decision{mime, Witness::Model, Confidence::Likely};
+    }
+    binaryName = binaryName && !facts.IsText(named) && !facts.NearlyHolds(named);
+  }
+  if (facts.NameCount == 0) return Decision{mime, Witness::Model, Confidence::Likely};
+  const bool seconded = (!facts.Libmagic.empty() && facts.Database.Related(facts.Libmagic, mime)) ||
+                        (facts.Magic && facts.Database.Related(facts.MagicType(), mime));
+  if (!seconded && !binaryName) return std::nullopt;
+  return Decision{mime, Witness::Model, Confidence::Certain, true};
+}
+
 // The name's types are all binary formats with rules of their own, none of
 // which holds, and the head is text that a rule names: a script named .png.
 std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
@@ -334,7 +361,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 17> Rules{{
+constexpr std::array<Rule, 18> Rules{{
     // No bytes are no file type at all, whatever the name says.
     {"no bytes", NoBytes},
     // A container's directory names what it holds: an .xlsx is a spreadsheet
@@ -355,6 +382,8 @@ constexpr std::array<Rule, 17> Rules{{
     {"binary signature", BinarySignature},
     // .ts: an MPEG transport stream by its sync bytes, else TypeScript.
     {"ending of two kinds", TransportStreamOrTypeScript},
+    // Where it was asked (the rules below are weak): the learned model.
+    {"learned model", LearnedModel},
     // Text named as a binary format whose signature it lacks.
     {"text under a binary name", TextUnderBinaryName},
     // Unknown binary data takes no text type and no type whose rules fail.
@@ -405,6 +434,8 @@ void Describe(const Facts& facts, Verdict& verdict) {
     verdict.Description.assign(kind->Description);
   } else if (verdict.Basis == Witness::Magic && facts.Of.Magic) {
     verdict.Description.assign(facts.Of.Magic->Description);
+  } else if (verdict.Basis == Witness::Model && facts.Of.Model) {
+    verdict.Description.assign(facts.Of.Model->Description);
   }
   if (!verdict.Description.empty()) return;
   for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
@@ -429,8 +460,9 @@ void ListCandidates(const Facts& facts, Verdict& verdict) {
   const std::string_view found = facts.MagicType();
   const std::string_view named =
       facts.NameCount > 0 ? facts.Database.CanonicalOfLower(facts.Names[0]) : std::string_view();
+  const std::string_view model = facts.Of.Model ? facts.Of.Model->Mime : std::string_view();
   const bool any = disagrees(header) || disagrees(facts.Of.ContainerMime) || disagrees(found) ||
-                   disagrees(named) || disagrees(facts.Libmagic);
+                   disagrees(named) || disagrees(facts.Libmagic) || disagrees(model);
   if (!any) return;
   verdict.Candidates.push_back({verdict.Mime, verdict.Basis});
   const auto add = [&](std::string_view type, Witness by) {
@@ -446,6 +478,7 @@ void ListCandidates(const Facts& facts, Verdict& verdict) {
   add(found, Witness::Content);
   for (std::size_t i = 0; i < facts.NameCount; ++i)
     add(facts.Database.CanonicalOfLower(facts.Names[i]), Witness::Name);
+  if (model != TextType && model != UnknownType) add(model, Witness::Model);
 }
 
 // Whether a sure witness says the name misfits the decided type.
