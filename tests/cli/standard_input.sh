@@ -10,7 +10,10 @@ cli=$1
 directory=$2
 
 # The record without its "path" and "extension" values.
-verdicts() { sed -E 's/^\{"path": "([^"\\]|\\.)*", /{/; s/, "extension": "([^"\\]|\\.)*", /, /'; }
+# The stream's first object, what made it, names the path too: left out.
+verdicts() {
+  sed -E '/^\{"provenance": /d; s/^\{"path": "([^"\\]|\\.)*", /{/; s/, "extension": "([^"\\]|\\.)*", /, /'
+}
 # Of a file longer than a run reads of a pipe (64 KiB and 100 bytes), the
 # model sees another end: its score may differ, its answer not.
 reach=65635
