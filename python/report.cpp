@@ -143,7 +143,8 @@ std::string_view CharsetNamed(const py::handle name) {
 magic::TypeBasis BasisNamed(std::string_view name) {
   for (const magic::TypeBasis basis :
        {magic::TypeBasis::Header, magic::TypeBasis::Content, magic::TypeBasis::Name,
-        magic::TypeBasis::Magic, magic::TypeBasis::Text, magic::TypeBasis::Container}) {
+        magic::TypeBasis::Magic, magic::TypeBasis::Text, magic::TypeBasis::Container,
+        magic::TypeBasis::Inode}) {
     if (magic::BasisName(basis) == name) return basis;
   }
   throw py::value_error("a Report's record names an unknown basis of its type");

@@ -61,8 +61,8 @@ void Analyzer::HashFile(FileReport& report, int descriptor) {
   if (!digest_->Of(descriptor, report.Digest, report.HashProblem)) report.Digest.clear();
 }
 
-void Analyzer::Type(FileReport& report, std::string_view head) {
-  JudgeRecord(report, state_.FileName, head, verdict_);
+void Analyzer::Type(FileReport& report, std::string_view head, verdict::FileKind kind) {
+  JudgeRecord(report, state_.FileName, head, verdict_, kind);
 }
 
 Analyzer::~Analyzer() { CloseDescriptors(); }
@@ -120,7 +120,7 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
     if (charset_) FindCharset(report_, files_.Head(), files_.KeptOpen());
     HashFile(report_, files_.KeptOpen());
     files_.Release();
-    Type(report_, files_.Head());
+    Type(report_, files_.Head(), KindOfMode(files_.FoundKind()));
     return report_;
   }
   // A pipe cannot be read twice or at an offset, so its start, as held in
@@ -133,7 +133,7 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
   if (charset_) FindCharset(report_, standardInput_->Data, -1);
   HashFile(report_, -1);
-  Type(report_, data.Head());
+  Type(report_, data.Head(), KindOfMode(data.FoundKind()));
   return report_;
 }
 
@@ -164,7 +164,8 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view
   ContainerReading containers(ContainerSettings{});
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
-  JudgeRecord(report, state.FileName, files.Head());
+  verdict::Verdict verdict;
+  JudgeRecord(report, state.FileName, files.Head(), verdict, KindOfMode(files.FoundKind()));
   return report;
 }
 

@@ -82,7 +82,8 @@ class Analyzer {
   // of Head alone when there is no descriptor.
   void FindCharset(FileReport& report, std::string_view head, int descriptor);
   // The file's type and the name judged by it.
-  void Type(FileReport& report, std::string_view head);
+  void Type(FileReport& report, std::string_view head,
+            verdict::FileKind kind = verdict::FileKind::Unknown);
 
   AnalysisState state_;
   PosixFileAccess files_;

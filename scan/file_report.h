@@ -81,6 +81,9 @@ struct FileReport {
   std::string TypeMime;
   std::string TypeDescription;  // the database's comment on the type
   magic::TypeBasis TypeBasis = magic::TypeBasis::Text;
+  // Where the witnesses disagree, every type the judge weighed, its own
+  // first (-k); empty where they agree.
+  Lines TypeCandidates;
 
   // With --mime or --mime-encoding only: the character set of the file's
   // start, by file(1)'s names ("us-ascii", "utf-8", "binary"); empty when it

@@ -1,5 +1,7 @@
 #include "scan/record_verdict.h"
 
+#include <sys/stat.h>
+
 #include "verdict/judge.h"
 
 namespace tarvolin::scan {
@@ -19,6 +21,8 @@ magic::TypeBasis BasisOf(verdict::Witness witness) {
     case verdict::Witness::Magic:
     case verdict::Witness::Model:
       return magic::TypeBasis::Magic;
+    case verdict::Witness::Inode:
+      return magic::TypeBasis::Inode;
     case verdict::Witness::Text:
       break;
   }
@@ -37,6 +41,7 @@ FileReport::Basis MismatchBasisOf(verdict::Witness witness) {
     case verdict::Witness::Content:
     case verdict::Witness::Name:
     case verdict::Witness::Text:
+    case verdict::Witness::Inode:
       break;
   }
   return FileReport::Basis::Content;
@@ -46,14 +51,40 @@ FileReport::Basis MismatchBasisOf(verdict::Witness witness) {
 
 const magic::MimeDatabase& SystemMimeDatabase() { return magic::MimeDatabase::System(); }
 
+verdict::FileKind KindOfMode(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG:
+      return verdict::FileKind::Regular;
+    case S_IFDIR:
+      return verdict::FileKind::Directory;
+    case S_IFIFO:
+      return verdict::FileKind::Fifo;
+    case S_IFSOCK:
+      return verdict::FileKind::Socket;
+    case S_IFCHR:
+      return verdict::FileKind::CharDevice;
+    case S_IFBLK:
+      return verdict::FileKind::BlockDevice;
+    case S_IFLNK:
+      return verdict::FileKind::Symlink;
+    default:
+      return verdict::FileKind::Unknown;
+  }
+}
+
 void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view head,
-                 verdict::Verdict& verdict) {
+                 verdict::Verdict& verdict, verdict::FileKind kind) {
   report.Typed = false;
   report.TypeDescription.clear();
+  report.TypeCandidates.clear();
   report.Mismatch = false;
   report.MismatchBasis = FileReport::Basis::None;
-  if (report.Missing || report.Error) return;
+  const bool kindOfItsOwn = kind != verdict::FileKind::Unknown &&
+                            kind != verdict::FileKind::Regular &&
+                            kind != verdict::FileKind::BlockDevice;
+  if ((report.Missing || report.Error) && !kindOfItsOwn) return;
   verdict::Evidence evidence;
+  evidence.Kind = kind;
   evidence.Header = report.HeaderFormat;
   evidence.ContainerMime = report.Container.Mime;
   evidence.ContainerDescription = report.Container.Description;
@@ -66,6 +97,8 @@ void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view
   report.TypeMime.assign(verdict.Mime);
   report.TypeDescription.assign(verdict.Description);
   report.TypeBasis = BasisOf(verdict.Basis);
+  for (const verdict::Candidate& candidate : verdict.Candidates)
+    report.TypeCandidates.push_back(candidate.Mime);
   // A container's type that its directory names without a description (a
   // "mimetype" entry's) is described by the judge.
   if (report.Container.Found() && report.Container.Description.empty())
