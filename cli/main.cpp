@@ -23,9 +23,11 @@
 #include "common/sanitizers.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "model/network.h"
 #include "scan/file_digest.h"
 #include "scan/output.h"
 #include "scan/path_source.h"
+#include "scan/provenance.h"
 #include "scan/report_page.h"
 #include "scan/scan.h"
 #include "scan/shard.h"
@@ -105,6 +107,7 @@ struct Request {
   bool NoDump = false;
   std::string Hash;
   std::string Report;
+  bool Droid = false;
   bool Nul = false;
   bool Magic = false;
   bool Progress = false;
@@ -130,6 +133,10 @@ void DefineOptions(CLI::App& app, Request& request) {
                                        "Both verdicts as blocks, and the dump under its ruler");
   CLI::Option* csv = app.add_flag("--csv", request.Csv,
                                   "One CSV row per file, after a header row (RFC 4180, UTF-8)");
+  CLI::Option* droid = app.add_flag(
+      "--droid", request.Droid,
+      "One CSV row per file and per member, in the column layout of archivists' format "
+      "profiles (ID, PARENT_ID, URI, FILE_PATH, NAME, ..., MIME_TYPE, FORMAT_NAME)");
   CLI::Option* brief =
       app.add_flag("-b,--brief", scan.Style.Brief, "Lines without the path in front");
   CLI::Option* mimeType = app.add_flag("--mime-type", scan.Style.MimeType,
@@ -198,6 +205,9 @@ void DefineOptions(CLI::App& app, Request& request) {
       ->type_name("FILE.html");
   app.add_flag("--magic", request.Magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");
+  app.add_flag("--deep", scan.Deep,
+               "Also ask the learned content model where the rules leave a file's type open "
+               "or weak (JSON: \"deep\"); always asked for standard input");
   CLI::Option* progress =
       app.add_flag("--progress", request.Progress,
                    "Show the progress line on standard error even when it is no terminal");
@@ -209,12 +219,13 @@ void DefineOptions(CLI::App& app, Request& request) {
   // a summary has no row of its own in a CSV table.
   longForm->excludes(json);
   csv->excludes(json)->excludes(longForm);
+  droid->excludes(json)->excludes(longForm)->excludes(csv);
   for (CLI::Option* style :
        {brief, mimeType, mime, mimeEncoding, extension, separator, noPad, print0, keepGoing})
-    style->excludes(json)->excludes(longForm)->excludes(csv);
+    style->excludes(json)->excludes(longForm)->excludes(csv)->excludes(droid);
   // One answer a line.
   for (CLI::Option* type : {mimeType, mime, mimeEncoding}) extension->excludes(type);
-  summary->excludes(csv);
+  summary->excludes(csv)->excludes(droid);
 }
 
 // The checks of what the options say together beyond their exclusions.
@@ -251,18 +262,19 @@ void SettleScan(Request& request) {
   // The charset costs a read past the head, so only a run that prints it
   // finds it.
   scan.Charset = scan.Style.MimeEncoding;
-  const bool lineForm = !request.Json && !request.Long && !request.Csv;
+  const bool lineForm = !request.Json && !request.Long && !request.Csv && !request.Droid;
   const bool typeOnly = scan.Style.MimeType || scan.Style.MimeEncoding || scan.Style.Extensions;
   // A summary or a report alone, with no form asked for, stands for the
   // records.
   const bool summaryAlone =
       (scan.Summary || !request.Report.empty()) && lineForm && !scan.Style.Brief && !typeOnly;
   scan.Survey = !request.Report.empty();
-  scan.Form = request.Json   ? OutputForm::Json
-              : request.Long ? OutputForm::Long
-              : request.Csv  ? OutputForm::Csv
-              : summaryAlone ? OutputForm::Nothing
-                             : OutputForm::Line;
+  scan.Form = request.Json    ? OutputForm::Json
+              : request.Long  ? OutputForm::Long
+              : request.Csv   ? OutputForm::Csv
+              : request.Droid ? OutputForm::Droid
+              : summaryAlone  ? OutputForm::Nothing
+                              : OutputForm::Line;
   scan.Style.Dump = !request.NoDump;
   if (!request.Hash.empty()) scan.Style.Hash = *HashAlgorithmNamed(request.Hash);
   scan.Jobs = request.Jobs != 0 ? request.Jobs : std::max(1U, std::thread::hardware_concurrency());
@@ -285,33 +297,16 @@ std::string UtcNow() {
   return text.data();
 }
 
-// The command line as a shell would take it back: words with anything but
-// letters, digits and -_./=:,+ in single quotes.
-std::string CommandLine(int argc, char** argv) {
-  std::string line;
-  for (int k = 0; k < argc; ++k) {
-    const std::string_view word(
-        argv[k]);  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-    if (k > 0) line += ' ';
-    const bool plain = !word.empty() && word.find_first_not_of(
-                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                            "0123456789-_./=:,+") == std::string_view::npos;
-    if (plain) {
-      line += word;
-      continue;
-    }
-    line += '\'';
-    for (const char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    line += '\'';
-  }
-  return line;
-}
-
-Provenance ProvenanceOf(int argc, char** argv) {
+// What the scan is made with, for the JSON stream's first record and the
+// report; libmagic's version where the run asks it.
+Provenance ProvenanceOf(int argc, char** argv, bool magic) {
   Provenance provenance;
-  provenance.Program = "tarvolin-cli " TARVOLIN_VERSION;
-  provenance.Versions.emplace_back("shared MIME database", MimeDatabaseVersion());
-  provenance.Options = CommandLine(argc, argv);
+  provenance.Program = "tarvolin-cli";
+  provenance.Version = TARVOLIN_VERSION;
+  provenance.Versions.emplace_back("shared_mime_database", MimeDatabaseVersion());
+  if (magic) provenance.Versions.emplace_back("libmagic", tarvolin::magic::LibmagicVersion());
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+  provenance.Arguments.assign(argv, argv + argc);
   provenance.Started = UtcNow();
   std::array<char, 256> host{};
   if (::gethostname(host.data(), host.size() - 1) == 0) provenance.Host = host.data();
@@ -369,18 +364,35 @@ int Run(int argc, char** argv) {
       return 1;
     }
     scan.Magic = &tarvolin::magic::MimeDatabase::System();
+    scan.Style.Magic = true;
+  }
+  if (scan.Deep) {
+    // The model's weights and OpenBLAS, loaded once for every worker: told
+    // at once when either is missing.
+    std::string failure;
+    if (tarvolin::model::Network::Shared(failure) == nullptr) {
+      diagnostics.Error(failure);
+      return 1;
+    }
   }
   // The report's file is opened before the scan, so that a path it cannot
   // be written to fails the run before any file is read.
   std::unique_ptr<std::FILE, decltype(&std::fclose)> report(nullptr, &std::fclose);
-  Provenance provenance;
   if (!request.Report.empty()) {
     report.reset(std::fopen(request.Report.c_str(), "we"));
     if (!report) {
       diagnostics.Error(request.Report + ": " + std::strerror(errno));
       return 1;
     }
-    provenance = ProvenanceOf(argc, argv);
+  }
+  Provenance provenance = ProvenanceOf(argc, argv, request.Magic);
+  // A JSON stream begins with what made it, which those who keep it need
+  // and those who want the files' records alone skip by its key.
+  if (scan.Form == OutputForm::Json) {
+    std::string first;
+    AppendProvenanceJson(first, provenance);
+    first += '\n';
+    output.Write(first);
   }
   PathSource source(std::move(request.Paths), diagnostics);
   ScanTotals totals = Scan(source, scan, diagnostics, output);

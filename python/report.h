@@ -33,39 +33,32 @@ class AnalyzedFile {
 
   const std::optional<std::string>& Error() const { return error_; }
   const Format* HeaderFormat() const { return headerFormat_; }
-  // The path named no file ("File doesn't exist"), as opposed to a failure.
-  bool Missing() const { return missing_; }
-  // Missing, because the path names a directory.
-  bool Directory() const { return directory_; }
+  scan::Outcome End() const { return end_; }
+  bool Analysed() const { return end_ == scan::Outcome::Analysed; }
   bool Mismatch() const { return mismatch_; }
-  // The type a container's directory gives, and whether it made the mismatch.
-  const scan::ContainerType& Container() const { return container_; }
-  bool MismatchByContainer() const { return mismatchByContainer_; }
-  // The file's type (tarvolin-cli's "type"); Typed is false when the file was
-  // not analysed.
-  bool Typed() const { return typed_; }
-  const std::string& TypeMime() const { return typeMime_; }
-  const std::string& TypeDescription() const { return typeDescription_; }
-  std::string_view TypeBasis() const { return typeBasis_; }
-  scan::FileReport::Basis MismatchBasis() const { return mismatchBasis_; }
   // The charset of the file's start, by file(1)'s names; empty where it was
   // not asked (scan's reports) or the file was not analysed.
   std::string_view Charset() const { return charset_; }
   void SetCharset(std::string_view charset) { charset_ = charset; }
-  // With members=True, for an archive: how many members were listed, and
-  // why the listing stopped early, if it did.
-  bool MembersListed() const { return membersListed_; }
-  std::size_t Members() const { return members_; }
-  const std::string& MembersProblem() const { return membersProblem_; }
-  // With uncompress=True, for a compressed file: what its start holds.
-  bool Uncompressed() const { return uncompressed_; }
-  const scan::CompressedContent& Inner() const { return inner_; }
-  // With magic=True: libmagic was asked, and what it said.
-  bool MagicAsked() const { return magicAsked_; }
-  const std::optional<magic::MagicVerdict>& Magic() const { return magic_; }
+
+  // What a pickle holds beyond the record's JSON: the outcome, and the texts
+  // in the analysis's own bytes, which the JSON gives decoded.
+  struct Parts {
+    std::string Json;
+    scan::Outcome End = scan::Outcome::Analysed;
+    bool Mismatch = false;
+    std::string_view Charset;
+    std::optional<std::string> Error;
+    const Format* HeaderFormat = nullptr;
+    std::vector<std::string> Header;
+    std::string Extension;
+    std::vector<std::string> Dump;
+  };
+  static AnalyzedFile FromParts(Parts parts);
 
  private:
   std::string_view Text(std::size_t k) const;
+  void AddText(std::string_view text);
 
   std::string json_;
   // Windows-1252 lines: the header's, the extension text, the dump's rows.
@@ -74,24 +67,9 @@ class AnalyzedFile {
   std::size_t headerLines_ = 0;
   std::optional<std::string> error_;
   const Format* headerFormat_ = nullptr;
-  bool missing_ = false;
-  bool directory_ = false;
+  scan::Outcome end_ = scan::Outcome::Analysed;
   bool mismatch_ = false;
-  scan::ContainerType container_;
-  bool mismatchByContainer_ = false;
-  bool typed_ = false;
-  std::string typeMime_;
-  std::string typeDescription_;
-  std::string_view typeBasis_;
-  scan::FileReport::Basis mismatchBasis_ = scan::FileReport::Basis::None;
   std::string_view charset_;  // one of TextEncoding's static names
-  bool membersListed_ = false;
-  std::size_t members_ = 0;
-  std::string membersProblem_;
-  bool uncompressed_ = false;
-  scan::CompressedContent inner_;
-  bool magicAsked_ = false;
-  std::optional<magic::MagicVerdict> magic_;
 };
 
 // Analyses a real file; runs without the interpreter's lock.

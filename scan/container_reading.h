@@ -66,7 +66,6 @@ class ContainerReading final : public FurtherReading {
   FileReport memberReport_;
   FileReport innerReport_;
   std::string memberPath_;
-  verdict::Verdict verdict_;
   magic::MagicLibrary* magic_ = nullptr;
 };
 

@@ -12,9 +12,9 @@ namespace {
 void AppendType(std::string& out, const FileReport& report, const RecordStyle& style) {
   AppendTerminalSafe(out, MimeTypeOf(report));
   if (!style.AllTypes) return;
-  for (std::size_t k = 1; k < report.TypeCandidates.size(); ++k) {
+  for (std::size_t k = 1; k < report.Type.Candidates.size(); ++k) {
     out += "\\012- ";
-    AppendTerminalSafe(out, report.TypeCandidates[k]);
+    AppendTerminalSafe(out, report.Type.Candidates[k].Mime);
   }
 }
 
@@ -30,7 +30,7 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
   // A path that names nothing has no type, nor a file whose analysis failed,
   // unless it is a directory, a pipe or a device: their line says why.
   const bool typeOnly = style.MimeType || style.MimeEncoding || style.Extensions;
-  if (typeOnly && (report.Typed || (!report.Error && !report.Missing))) {
+  if (typeOnly && (report.Analysed() || report.Typed())) {
     if (style.Extensions) {
       const std::string endings = TypeEndings(report);
       out += endings.empty() ? "???" : endings;
@@ -46,15 +46,15 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
     if (i > 0) out += "; ";
     AppendTerminalWindows1252(out, report.Header[i]);
   }
-  if (report.Error) {
+  if (report.Failed()) {
     if (!report.Header.empty()) out += "; ";
     out += "error: ";
-    AppendTerminalSafe(out, *report.Error);
+    AppendTerminalSafe(out, report.Error);
   }
   if (typeOnly) return;
   out += " | ";
   AppendTerminalWindows1252(out, report.Extension);
-  if (report.Typed) {
+  if (report.Typed()) {
     out += " | ";
     AppendType(out, report, style);
   }

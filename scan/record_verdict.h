@@ -27,6 +27,14 @@ void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view
 
 // The kind of file a stat's mode (its S_IFMT bits) names; Unknown for 0.
 verdict::FileKind KindOfMode(unsigned mode);
-void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view head);
+//
+// Kind is what the file system said the path is, where the run looked: a
+// directory, a pipe, a socket, a device or a link not followed is typed as
+// such (inode/...), though it was not analysed and its record says so.
+void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view head,
+                 verdict::FileKind kind = verdict::FileKind::Unknown);
+
+// The kind of file a stat's mode (its S_IFMT bits) names; Unknown for 0.
+verdict::FileKind KindOfMode(unsigned mode);
 
 }  // namespace tarvolin::scan

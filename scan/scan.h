@@ -13,7 +13,7 @@
 namespace tarvolin::scan {
 
 // Nothing: no records at all, for a summary alone.
-enum class OutputForm { Line, Long, Json, Csv, Nothing };
+enum class OutputForm { Line, Long, Json, Csv, Droid, Nothing };
 
 struct StandardInput;
 
@@ -38,6 +38,9 @@ struct ScanSettings {
   bool Survey = false;
   // Each report tells its file's charset (--mime, --mime-encoding).
   bool Charset = false;
+  // --deep: the learned model is asked where the rules leave a file's type
+  // open (always for standard input's data).
+  bool Deep = false;
 };
 
 struct ScanTotals {

@@ -115,22 +115,6 @@ int YearOf(std::int64_t seconds) {
   return parts.tm_year + 1900;
 }
 
-std::string_view BasisOf(FileReport::Basis basis) {
-  switch (basis) {
-    case FileReport::Basis::Header:
-      return "header";
-    case FileReport::Basis::Container:
-      return "container";
-    case FileReport::Basis::Magic:
-      return "magic";
-    case FileReport::Basis::Content:
-      return "content";
-    case FileReport::Basis::None:
-      break;
-  }
-  return "";
-}
-
 template <typename Entry>
 void SortByPath(std::vector<Entry>& entries) {
   std::sort(entries.begin(), entries.end(),
@@ -172,21 +156,21 @@ void FirstByPath<Entry>::Settle() {
 void Survey::Count(const FileReport& report, bool member) {
   ++Files;
   if (member) ++Members;
-  if (report.Missing || report.Error) {
-    std::string reason = report.Error       ? *report.Error
-                         : report.Directory ? std::string("Is a directory")
-                                            : std::string("File doesn't exist");
+  if (!report.Analysed()) {
+    std::string reason = report.Failed()                    ? report.Error
+                         : report.End == Outcome::Directory ? std::string("Is a directory")
+                                                            : std::string("File doesn't exist");
     Failures.Add({report.Path, std::move(reason)});
     return;
   }
   if (!report.HashProblem.empty())
     Failures.Add({report.Path, "cannot be read to its end: " + report.HashProblem});
-  const std::string& mime = report.Container.Found() ? report.Container.Mime : report.TypeMime;
-  Kind& kind = Types[report.Typed || report.Container.Found() ? mime : std::string()];
+  const std::string& mime = report.Container.Found() ? report.Container.Mime : report.Type.Mime;
+  Kind& kind = Types[report.Typed() || report.Container.Found() ? mime : std::string()];
   Kind& group = Groups[static_cast<std::size_t>(GroupOf(mime))];
   if (kind.Files++ == 0)
-    kind.Description =
-        report.Container.Found() ? report.Container.Description : report.TypeDescription;
+    kind.Description = report.Container.Found() ? report.Container.Description
+                                                : std::string_view(report.Type.Description);
   ++group.Files;
   if (report.Stated) {
     kind.Bytes += report.Size;
@@ -195,10 +179,10 @@ void Survey::Count(const FileReport& report, bool member) {
     ++Sizes[SizeBucket(report.Size)];
     ++Years[YearOf(report.Modified)];
   }
-  if (report.Mismatch) {
+  if (report.Type.Mismatch) {
     Mismatches.Add({report.Path, mime,
                     report.Header.empty() ? std::string() : report.Header.front(), report.Extension,
-                    std::string(BasisOf(report.MismatchBasis))});
+                    std::string(verdict::WitnessName(report.Type.MismatchBy))});
   }
   if (report.MembersListed || (report.Container.Found() && !report.Container.Problem.empty())) {
     Containers.Add(

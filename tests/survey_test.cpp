@@ -45,9 +45,8 @@ TEST(GroupOf, SortsTypesByWhatPeopleLookFor) {
 FileReport Mismatched(std::string path) {
   FileReport report;
   report.Path = std::move(path);
-  report.Typed = true;
-  report.TypeMime = "application/zip";
-  report.Mismatch = true;
+  report.Type.Mime = "application/zip";
+  report.Type.Mismatch = true;
   report.Stated = true;
   report.Size = 10;
   return report;
@@ -86,7 +85,7 @@ TEST(Survey, FilesAlikeByDigestAreCountedTogetherAcrossWorkers) {
   Survey second;
   for (const char* path : {"b/copy", "a/copy", "c/copy"}) {
     FileReport report = Mismatched(path);
-    report.Mismatch = false;
+    report.Type.Mismatch = false;
     report.Digest = "d1";
     (path[0] == 'b' ? second : first).Count(report, false);
   }
@@ -108,12 +107,12 @@ TEST(ReportPage, ShowsHostilePathsAsTextAndHidesNothing) {
   Survey survey;
   FileReport failed;
   failed.Path = "<script>alert(1)</script> invoice\xE2\x80\xAEtxt.exe \xff";
-  failed.Error = "Permission denied";
+  failed.Fail("Permission denied");
   survey.Count(failed, false);
   survey.Count(Mismatched("x\" onmouseover=\"alert(2).jpg"), false);
   survey.Settle();
   Provenance provenance;
-  provenance.Options = "-r '<x>'";
+  provenance.Arguments = {"tarvolin-cli", "-r", "<x>"};
   const std::string page = ReportPage(survey, provenance);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("\" onmouseover"), std::string::npos);

@@ -91,10 +91,10 @@ def walk(root: Union[bytes, os.PathLike[bytes]], *, one_file_system: bool = Fals
     str for a str or os.PathLike one."""
 
 def analyze(path: _Path, *, strict: bool = False, magic: bool = False,
-            uncompress: bool = False, members: bool = False) -> Report:
+            uncompress: bool = False, members: bool = False, deep: bool = False) -> Report:
     """Analyses the file at path and returns its Report; with strict, raises OSError
     (FileNotFoundError, IsADirectoryError, ...) for a file it could not analyse. magic,
-    uncompress and members are tarvolin-cli's --magic, -z and --members."""
+    uncompress, members and deep are tarvolin-cli's --magic, -z, --members and --deep."""
 
 def analyze_bytes(data: Union[bytes, bytearray, memoryview], name: _Path = "") -> Report:
     """Runs the same analysis over data as if it were a file's content named name."""
@@ -115,8 +115,9 @@ class _OnePathIsNotAnIterableOfPaths:
 # iterable instead, which any use of it shows.
 @overload
 def scan(paths: _Path, jobs: Union[int, None] = None, *,  # type: ignore[misc]
-         charset: bool = False) -> _OnePathIsNotAnIterableOfPaths: ...
+         charset: bool = False, deep: bool = False) -> _OnePathIsNotAnIterableOfPaths: ...
 @overload
 def scan(paths: Iterable[_Path], jobs: Union[int, None] = None, *,
-         charset: bool = False) -> ScanIterator:
-    """Analyses every path in jobs worker threads; the Reports come in the order of the paths."""
+         charset: bool = False, deep: bool = False) -> ScanIterator:
+    """Analyses every path in jobs worker threads; the Reports come in the order of the paths.
+    With deep, the learned content model is asked where the rules leave a type open."""

@@ -19,6 +19,8 @@ verdict() {
 import json, sys
 for line in sys.stdin:
     r = json.loads(line)
+    if "provenance" in r:
+        continue
     t = r.get("type") or {}
     print(t.get("mime"), str(r["mismatch"]).lower(), r.get("basis"))'
 }
@@ -55,7 +57,7 @@ CASES
 inner() {
   "$cli" --json --no-dump -z "$@" | python3 -c '
 import json, sys
-for line in sys.stdin:
+for line in list(sys.stdin)[1:]:
     t = json.loads(line)["type"]
     i = t["inner"]
     print(t["mime"], i["compression"], (i["type"] or {}).get("mime"), i["problem"] is not None)'
@@ -94,6 +96,7 @@ expect "--members of ZIPs nested four deep" "4369" \
 expect "--members stops at a damaged gzip and says so" "True" \
   "$("$cli" --json --no-dump --members cut.tar.gz | python3 -c '
 import json, sys
+sys.stdin.readline()  # what made the stream
 print(json.loads(sys.stdin.readline())["members"]["problem"] is not None)')"
 # The line and CSV forms have no field for it: it is told on standard error,
 # after the members, and a damaged file is no failure of the run.
@@ -161,6 +164,7 @@ open(sys.argv[1], "wb").write(gzip.compress(out.getvalue()))' pax.tar.gz
 expect "--members tells why a compressed tar's first header failed" "0 True" \
   "$("$cli" --json --no-dump --members pax.tar.gz | python3 -c '
 import json, sys
+sys.stdin.readline()  # what made the stream
 members = json.loads(sys.stdin.readline())["members"]
 print(members["count"], bool(members["problem"]))')"
 

@@ -141,9 +141,17 @@ def test_a_report_pickles_as_the_same_report(sample_tree):
             assert copy.to_json_bytes() == report.to_json_bytes(), report
 
 
+def test_a_reports_type_is_its_records(sample_tree):
+    for report in every_kind_of_report(sample_tree):
+        assert report.type == report.to_dict()["type"], report
+
+
 @pytest.mark.parametrize("state", [(), (2, "a.gif", (), b"", (), None, None, False, False),
-                                   (1, "a.gif", (), b"", (), None, "no-such-id", False, False)],
-                         ids=["empty", "another layout", "an unknown format"])
+                                   (1, "a.gif", (), b"", (), None, "no-such-id", False, False),
+                                   (3, "a.gif", (), b"", (), None, None, False, False, None, False,
+                                    None, "", "text", 0)],
+                         ids=["empty", "another layout", "an unknown format",
+                              "an earlier version's record"])
 def test_a_record_that_is_not_one_is_refused(state):
     report = tarvolin.Report.__new__(tarvolin.Report)
     with pytest.raises((ValueError, TypeError)):
@@ -656,3 +664,20 @@ def test_the_charset_is_the_clis(tmp_path):
     # Without charset=True a scan reads nothing for it.
     assert {report.charset for report in tarvolin.scan(paths)} == {None}
     assert tarvolin.analyze(str(tmp_path / "missing")).charset is None
+
+
+RUST = (b"fn main() {\n    let numbers = vec![1, 2, 3];\n    for n in &numbers {\n"
+        b"        println!(\"{}\", n);\n    }\n}\n")
+
+
+def test_deep_asks_the_learned_model_as_the_cli_does(tmp_path):
+    path = tmp_path / "program"
+    path.write_bytes(RUST)
+    assert tarvolin.analyze(path).type["mime"] == "text/plain"
+    deep = tarvolin.analyze(path, deep=True)
+    assert deep.type["mime"] == "text/rust"
+    assert [r.type for r in tarvolin.scan([path], jobs=1, deep=True)] == [deep.type]
+    [line] = cli_json_lines("--deep", os.fspath(path))
+    assert json.loads(line)["type"] == deep.type
+    assert json.loads(line)["deep"] == deep.to_dict()["deep"]
+    assert deep.to_dict()["deep"]["label"] == "rust"
