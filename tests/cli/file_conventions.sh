@@ -108,7 +108,7 @@ expect "a pipe's line" "pipe: error: Not a regular file (named pipe) | Unknown |
   "$("$cli" pipe 2>/dev/null)"
 expect "a directory's line" "folder: File doesn't exist | Unknown | inode/directory" \
   "$("$cli" folder 2>/dev/null)"
-expect "a pipe's JSON" '"type": {"mime": "inode/fifo", "description": "pipe", "basis": "inode"}' \
+expect "a pipe's JSON" '"type": {"mime": "inode/fifo", "description": "pipe", "basis": "inode", "confidence": "certain"}' \
   "$("$cli" --json --no-dump pipe 2>/dev/null | grep -o '"type": {[^}]*}')"
 
 # --- -k: every type the judge weighed -------------------------------------------
