@@ -15,6 +15,7 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -446,6 +447,9 @@ int main(int argc, char** argv) {
   const auto run = [&]() noexcept {
     try {
       return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "tarvolin-cli: %s\n", std::strerror(ENOMEM));
+      return 1;
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "tarvolin-cli: %s\n", failure.what());
       return 1;

@@ -59,6 +59,14 @@ struct FileReport {
   std::size_t Members = 0;
   std::string MembersProblem;
 
+  // For a member's record: the path of the record of the archive that holds
+  // it (Path is that, "#" and its name escaped), its own name exactly as the
+  // archive stores it, and how deep it lies (1 in the archive the scan was
+  // given). Depth is 0 for a file.
+  std::string Archive;
+  std::string MemberName;
+  int Depth = 0;
+
   // The file's type, and whether its name fits it; no MIME type when the file
   // was not analysed. The texts keep their storage from file to file.
   verdict::Verdict Type;

@@ -214,6 +214,14 @@ inline constexpr std::array Fields{
     // The digest, {"sha256": "..."}; null where the file has none.
     RecordField{"hash", "", "", [](R r) { return PresentOrNull(!r.Digest.empty()); }, Needs::Hash,
                 JsonDigest, LongDigest},
+    // A member's place, on its record alone: the path of the record of the
+    // archive that holds it, its own name as that archive stores it, and how
+    // deep it lies.
+    RecordField{"archive", "", "", [](R r) { return r.Depth > 0 ? Text(r.Archive) : Absent(); }},
+    RecordField{"member", "", "", [](R r) { return r.Depth > 0 ? Text(r.MemberName) : Absent(); }},
+    RecordField{
+        "depth", "", "",
+        [](R r) { return r.Depth > 0 ? Count(static_cast<std::size_t>(r.Depth)) : Absent(); }},
     // New fields go above this line. The long form ends with the failure
     // and the dump.
     RecordField{"", "", "Error", ErrorText},

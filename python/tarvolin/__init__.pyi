@@ -52,6 +52,16 @@ class Report:
         """With analyze(..., members=True): a Report for each member of an archive (empty
         for a file that is none); None otherwise."""
     @property
+    def archive(self) -> Union[str, None]:
+        """For a member's Report: the path of the Report of the archive that holds it."""
+    @property
+    def member(self) -> Union[str, None]:
+        """For a member's Report: its own name, exactly as its archive stores it."""
+    @property
+    def depth(self) -> int:
+        """How deep a member lies: 1 in the archive given, 2 in an archive in it...; 0 for a
+        file."""
+    @property
     def mismatch(self) -> bool:
         """True when the header says the file is something its name's ending does not fit."""
     def to_dict(self) -> dict[str, Any]:
