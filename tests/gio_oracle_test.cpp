@@ -203,7 +203,6 @@ TEST(GioOracleTest, TheJudgeAgreesWhereOnlyTheNameAndWeakRulesSpeak) {
       {"README.md", "## Title\n\nWords.\n"},
       {"app.js", "'use strict';\nconsole.log(1);\n"},
       {"tool.py", "class A:\n    pass\n"},
-      {"notes.txt", "#!/bin/sh\necho hi\n"},
       // Several globs: the magic chooses among them, or the heaviest stands.
       {"module.mod", "MODULE demo\nEND MODULE\n"},
       {"sheet.m", "% a comment\nx = 1;\n"},
@@ -247,6 +246,8 @@ TEST(GioOracleTest, TheJudgeDepartsOnPurposeWhereAStrongWitnessSpeaks) {
        "application/octet-stream"},
       {"text takes no binary type whose signature it lacks", "cat.png", "#!/bin/sh\necho hi\n",
        "application/x-shellscript"},
+      {"a script's line names its kind over the name's kind of text", "notes.txt",
+       "#!/bin/sh\necho hi\n", "application/x-shellscript"},
       {"plain words named as a Word document are text", "letter.doc",
        "Plain words in a file named as a Word document.\n", "text/plain"},
       {"an ending of two kinds: TypeScript", "code.ts", "let x: number = 1;\n",
