@@ -166,8 +166,11 @@ Opened PosixFileAccess::Open(const std::string& path) {
       if (NamesNothing(errno)) return Opened::Nothing;
       FailWithErrno(errno);
     }
+    // No regular file fails an open with ENXIO: a socket stood in the listed
+    // file's place at the open, whatever stands there now.
     if (listed)
-      throw AnalysisFailure(S_ISREG(info.st_mode) ? std::strerror(error) : ReplacedSinceListed);
+      throw AnalysisFailure(S_ISREG(info.st_mode) && error != ENXIO ? std::strerror(error)
+                                                                    : ReplacedSinceListed);
     if (S_ISDIR(info.st_mode)) return Opened::Directory;
     if (S_ISSOCK(info.st_mode)) FailNotRegular(info.st_mode);
     FailWithErrno(error);

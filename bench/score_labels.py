@@ -7,9 +7,10 @@ from the same name and bytes. A type is right when it is one the row accepts
 misses, with what was expected and what came. The output is sorted, so that
 two runs can be compared with diff. A developer runs it by hand; it is not a
 test.
-  bench/score_labels.py [-b BUILD_DIR] [-s SET_DIR] [--deep] [--all-misses]
+  bench/score_labels.py [-b BUILD_DIR] [-c CLI] [-s SET_DIR] [--deep] [--all-misses]
   bench/score_labels.py --make-up     (the set's files and kinds by group, from the manifest)
--s scores a set laid out before by bench/make_labels.sh (else one is laid out
+-c scores another build's command line (an older commit's, say) with this
+build's GIO helper; -s scores a set laid out before by bench/make_labels.sh (else one is laid out
 in a scratch folder); --deep adds the learned witness's columns where the
 command line has the option (it does by default then)."""
 
@@ -132,6 +133,7 @@ def record_types(cli, options, paths):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("-b", "--build", default=os.path.join(ROOT, "build", "ci"))
+    parser.add_argument("-c", "--cli", help="the command line to score (else BUILD_DIR's)")
     parser.add_argument("-s", "--set", dest="set_dir")
     parser.add_argument("--deep", action="store_true", default=None)
     parser.add_argument("--all-misses", action="store_true",
@@ -142,7 +144,7 @@ def main():
     if args.make_up:
         make_up(os.path.join(ROOT, "bench", "labels.tsv"))
         return
-    cli = os.path.join(args.build, "cli", "tarvolin-cli")
+    cli = args.cli or os.path.join(args.build, "cli", "tarvolin-cli")
     gio = os.path.join(args.build, "bench", "gio_guess")
     for program in (cli, gio):
         if not os.access(program, os.X_OK):

@@ -15,6 +15,7 @@
 #include <ctime>
 #include <exception>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -23,9 +24,11 @@
 #include "common/sanitizers.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "model/network.h"
 #include "scan/file_digest.h"
 #include "scan/output.h"
 #include "scan/path_source.h"
+#include "scan/provenance.h"
 #include "scan/report_page.h"
 #include "scan/scan.h"
 #include "scan/shard.h"
@@ -199,6 +202,9 @@ void DefineOptions(CLI::App& app, Request& request) {
       ->type_name("FILE.html");
   app.add_flag("--magic", request.Magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");
+  app.add_flag("--deep", scan.Deep,
+               "Also ask the learned content model where the rules leave a file's type open "
+               "or weak (JSON: \"deep\"); always asked for standard input");
   CLI::Option* progress =
       app.add_flag("--progress", request.Progress,
                    "Show the progress line on standard error even when it is no terminal");
@@ -288,33 +294,16 @@ std::string UtcNow() {
   return text.data();
 }
 
-// The command line as a shell would take it back: words with anything but
-// letters, digits and -_./=:,+ in single quotes.
-std::string CommandLine(int argc, char** argv) {
-  std::string line;
-  for (int k = 0; k < argc; ++k) {
-    const std::string_view word(
-        argv[k]);  // NOLINT(cppcoreguidelines-pro-bounds-pointer-arithmetic)
-    if (k > 0) line += ' ';
-    const bool plain = !word.empty() && word.find_first_not_of(
-                                            "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                            "0123456789-_./=:,+") == std::string_view::npos;
-    if (plain) {
-      line += word;
-      continue;
-    }
-    line += '\'';
-    for (const char c : word) line += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    line += '\'';
-  }
-  return line;
-}
-
-Provenance ProvenanceOf(int argc, char** argv) {
+// What the scan is made with, for the JSON stream's first record and the
+// report; libmagic's version where the run asks it.
+Provenance ProvenanceOf(int argc, char** argv, bool magic) {
   Provenance provenance;
-  provenance.Program = "tarvolin-cli " TARVOLIN_VERSION;
-  provenance.Versions.emplace_back("shared MIME database", MimeDatabaseVersion());
-  provenance.Options = CommandLine(argc, argv);
+  provenance.Program = "tarvolin-cli";
+  provenance.Version = TARVOLIN_VERSION;
+  provenance.Versions.emplace_back("shared_mime_database", MimeDatabaseVersion());
+  if (magic) provenance.Versions.emplace_back("libmagic", tarvolin::magic::LibmagicVersion());
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+  provenance.Arguments.assign(argv, argv + argc);
   provenance.Started = UtcNow();
   std::array<char, 256> host{};
   if (::gethostname(host.data(), host.size() - 1) == 0) provenance.Host = host.data();
@@ -374,17 +363,33 @@ int Run(int argc, char** argv) {
     scan.Magic = &tarvolin::magic::MimeDatabase::System();
     scan.Style.Magic = true;
   }
+  if (scan.Deep) {
+    // The model's weights and OpenBLAS, loaded once for every worker: told
+    // at once when either is missing.
+    std::string failure;
+    if (tarvolin::model::Network::Shared(failure) == nullptr) {
+      diagnostics.Error(failure);
+      return 1;
+    }
+  }
   // The report's file is opened before the scan, so that a path it cannot
   // be written to fails the run before any file is read.
   std::unique_ptr<std::FILE, decltype(&std::fclose)> report(nullptr, &std::fclose);
-  Provenance provenance;
   if (!request.Report.empty()) {
     report.reset(std::fopen(request.Report.c_str(), "we"));
     if (!report) {
       diagnostics.Error(request.Report + ": " + std::strerror(errno));
       return 1;
     }
-    provenance = ProvenanceOf(argc, argv);
+  }
+  Provenance provenance = ProvenanceOf(argc, argv, request.Magic);
+  // A JSON stream begins with what made it, which those who keep it need
+  // and those who want the files' records alone skip by its key.
+  if (scan.Form == OutputForm::Json) {
+    std::string first;
+    AppendProvenanceJson(first, provenance);
+    first += '\n';
+    output.Write(first);
   }
   PathSource source(std::move(request.Paths), diagnostics);
   ScanTotals totals = Scan(source, scan, diagnostics, output);
@@ -438,6 +443,9 @@ int main(int argc, char** argv) {
   const auto run = [&]() noexcept {
     try {
       return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "tarvolin-cli: %s\n", std::strerror(ENOMEM));
+      return 1;
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "tarvolin-cli: %s\n", failure.what());
       return 1;

@@ -40,7 +40,7 @@ _comp_tarvolin_cli()
             --mime-type -i --mime --mime-encoding --extension -F --separator
             -N --no-pad --print0 --no-dump --summary -r --recursive -x --one-file-system
             -L --dereference -f --files-from -0 --null -j --jobs --shard --mismatch
-            -z --uncompress --members --magic --progress --no-progress --hash --report --droid"
+            -z --uncompress --members --magic --deep --progress --no-progress --hash --report --droid"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

@@ -96,4 +96,10 @@ std::optional<MagicVerdict> MagicLibrary::Describe(std::string_view bytes) {
   return verdict;
 }
 
+std::string LibmagicVersion() {
+  const int version = Libmagic().Version();
+  return std::to_string(version / 100) + '.' + (version % 100 < 10 ? "0" : "") +
+         std::to_string(version % 100);
+}
+
 }  // namespace tarvolin::magic

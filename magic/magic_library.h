@@ -67,6 +67,10 @@ class MagicLibrary {
   std::size_t most_ = 0;
 };
 
+// The library's version, "5.44" for 544, as file --version gives it; opens
+// the library if no handle did before. Throws MagicFailure.
+std::string LibmagicVersion();
+
 // How much of a file's start libmagic reads (of standard input's data, is
 // given). Its verdicts on the first 64 KiB agree with what it says of the
 // whole file on nearly every file.

@@ -49,7 +49,7 @@ py::object PathLike(const py::object& archive, const std::string& path) {
   return fsdecode(bytes);
 }
 
-Report Analyze(const py::object& path, bool magic, bool uncompress, bool members) {
+Report Analyze(const py::object& path, bool magic, bool uncompress, bool members, bool deep) {
   PathArgument argument = ToPathArgument(path);
   const std::string bytes(argument.Bytes);
   AnalyzedFile analyzed;
@@ -61,6 +61,7 @@ Report Analyze(const py::object& path, bool magic, bool uncompress, bool members
     // costs several hundred microseconds a file.
     scan::Analyzer analyzer(nullptr, magic ? &magic::MimeDatabase::System() : nullptr, containers);
     analyzer.TellCharset(true);
+    analyzer.AskModel(deep);
     if (members) analyzer.SetMemberRecords(&collected);
     analyzed = AnalyzeFile(analyzer, bytes);
   }
@@ -172,7 +173,8 @@ bool IsSinglePath(py::handle paths) {
          py::hasattr(paths, "__fspath__");
 }
 
-std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jobs, bool charset) {
+std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jobs, bool charset,
+                                   bool deep) {
   if (IsSinglePath(paths)) {
     throw py::type_error("paths must be an iterable of paths; for one path, use analyze()");
   }
@@ -187,7 +189,7 @@ std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jo
     workers = static_cast<unsigned>(asked);
   }
   py::iterator iterator = py::iter(paths);  // TypeError when not iterable
-  return std::make_unique<ScanIterator>(std::move(iterator), workers, charset);
+  return std::make_unique<ScanIterator>(std::move(iterator), workers, charset, deep);
 }
 
 }  // namespace
@@ -203,12 +205,14 @@ PYBIND11_MODULE(_tarvolin, module) {
   DefineWalk(module);
 
   module.def("analyze", &Analyze, py::arg("path"), py::kw_only(), py::arg("magic") = false,
-             py::arg("uncompress") = false, py::arg("members") = false,
+             py::arg("uncompress") = false, py::arg("members") = false, py::arg("deep") = false,
              R"(Analyses the file at path (str, bytes or os.PathLike) and returns its Report.
 
 As tarvolin-cli's options do: magic=True asks libmagic too (--magic),
-uncompress=True looks inside compressed files (-z), and members=True gives
-an archive's members as Reports in the Report's ``members`` (--members).
+uncompress=True looks inside compressed files (-z), members=True gives
+an archive's members as Reports in the Report's ``members`` (--members), and
+deep=True asks the learned content model where the rules leave the type open
+(--deep).
 The Report's ``charset`` is the content's, as file --mime-encoding names it.
 
 Bytes are passed to the system exactly, so names that are not UTF-8 work;
@@ -248,11 +252,12 @@ the root's file system. Paths come as bytes for a bytes root and as str
 (os.fsdecode) for a str or os.PathLike one. What cannot be listed is told in
 the iterator's ``problems``, not raised.)");
   module.def("scan", &Scan, py::arg("paths"), py::arg("jobs") = py::none(), py::kw_only(),
-             py::arg("charset") = false,
+             py::arg("charset") = false, py::arg("deep") = false,
              R"(Analyses every path of an iterable, in jobs worker threads (default: one per
 core), and returns an iterator of their Reports in the order of the paths.
 With charset=True each Report's ``charset`` is found too, which may read
-past the first 4 KiB of a file.
+past the first 4 KiB of a file; with deep=True the learned content model is
+asked where the rules leave a type open (--deep).
 
 The workers run without the interpreter's lock. Paths are taken from the
 iterable as the reports are consumed, a few batches ahead, so a generator

@@ -329,6 +329,23 @@ A path that names no file (or names a directory) gives the one header line
           "With analyze(..., members=True), for an archive (ZIP, tar, 7z, cab): a Report "
           "for each of its members, as ``tarvolin-cli --members`` gives them, their paths "
           "ARCHIVE#member; an empty list for a file that is no archive. None otherwise.")
+      // A member's place, from the record itself, as "type" is.
+      .def_property_readonly(
+          "archive",
+          [](const Report& r) { return JsonLoads(r.Analysis.Json()).attr("get")("archive"); },
+          "For a member's Report: the path of the Report of the archive that holds it (the "
+          "member's path is that, \"#\" and its name with \"#\" and \"%\" escaped as %23 and "
+          "%25). None for a file.")
+      .def_property_readonly(
+          "member",
+          [](const Report& r) { return JsonLoads(r.Analysis.Json()).attr("get")("member"); },
+          "For a member's Report: its own name, exactly as its archive stores it. None for a "
+          "file.")
+      .def_property_readonly(
+          "depth",
+          [](const Report& r) { return JsonLoads(r.Analysis.Json()).attr("get")("depth", 0); },
+          "How deep a member lies: 1 in the archive analysed, 2 in an archive in it, and so "
+          "on; 0 for a file.")
       .def_property_readonly(
           "mismatch", [](const Report& r) { return r.Analysis.Mismatch(); },
           "True when the header says the file is something its name's ending does not fit.")

@@ -25,7 +25,7 @@ namespace tarvolin::python {
 class ScanIterator {
  public:
   // With Charset, each report tells its file's charset too.
-  ScanIterator(pybind11::iterator paths, unsigned jobs, bool charset = false);
+  ScanIterator(pybind11::iterator paths, unsigned jobs, bool charset = false, bool deep = false);
   ~ScanIterator();  // NOLINT(bugprone-exception-escape): see its definition
   ScanIterator(const ScanIterator&) = delete;
   ScanIterator& operator=(const ScanIterator&) = delete;

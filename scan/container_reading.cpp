@@ -90,6 +90,13 @@ class MemberAnalysis final : public container::MemberSink {
     path_ += '#';
     path_ += member.Path;
     reading_.AnalyzeHeld(member.Bytes, member.Length, member.Whole, path_, member_, true);
+    member_.Archive.assign(archivePath_);
+    if (!member.Archive.empty()) {
+      member_.Archive += '#';
+      member_.Archive += member.Archive;
+    }
+    member_.MemberName.assign(member.Name);
+    member_.Depth = member.Depth;
     ++count_;
     records_.TakeMemberRecord(member_);
   }

@@ -19,11 +19,28 @@ bool IsC1Control(std::string_view text, std::size_t at) {
          static_cast<unsigned char>(text[at + 1]) <= 0x9F;
 }
 
+// Whether the UTF-8 sequence at Text[At] is a bidirectional embedding,
+// override or isolate (U+202A to U+202E, U+2066 to U+2069), which would show
+// the rest of the cell in another order than its bytes.
+bool IsBidiControl(std::string_view text, std::size_t at) {
+  if (static_cast<unsigned char>(text[at]) != 0xE2 || at + 2 >= text.size()) return false;
+  const auto second = static_cast<unsigned char>(text[at + 1]);
+  const auto third = static_cast<unsigned char>(text[at + 2]);
+  return (second == 0x80 && third >= 0xAA && third <= 0xAE) ||
+         (second == 0x81 && third >= 0xA6 && third <= 0xA9);
+}
+
+// A spreadsheet takes a cell starting so for a formula (or trims the blank):
+// such a cell is given a leading apostrophe, which shows it as text.
+bool StartsLikeAFormula(std::string_view text) {
+  return !text.empty() && std::string_view("=+-@\t\r").find(text.front()) != std::string_view::npos;
+}
+
 }  // namespace
 
 void AppendCsvField(std::string& out, std::string_view utf8) {
   // Most fields are printable ASCII with nothing to quote: they stand as they are.
-  if (std::ranges::all_of(utf8, [](char c) {
+  if (!StartsLikeAFormula(utf8) && std::ranges::all_of(utf8, [](char c) {
         const auto byte = static_cast<unsigned char>(c);
         return byte >= 0x20 && byte < 0x7F && byte != ',' && byte != '"';
       })) {
@@ -33,11 +50,22 @@ void AppendCsvField(std::string& out, std::string_view utf8) {
   const std::string valid = ValidUtf8(utf8);
   const bool quoted = valid.find_first_of(",\"\r\n") != std::string::npos;
   if (quoted) out += '"';
+  if (StartsLikeAFormula(valid)) out += '\'';
   for (std::size_t i = 0; i < valid.size(); ++i) {
     const auto byte = static_cast<unsigned char>(valid[i]);
     // Line ends stay, inside the quotes; other controls cannot.
     const bool lineEnd = byte == '\r' || byte == '\n';
-    if (byte == '"') {
+    if (IsBidiControl(valid, i)) {
+      // Written as the line form writes it, a byte at a time.
+      constexpr std::string_view Hex = "0123456789ABCDEF";
+      for (std::size_t k = i; k < i + 3; ++k) {
+        const auto part = static_cast<unsigned char>(valid[k]);
+        out += "\\x";
+        out += Hex[part >> 4];
+        out += Hex[part & 0xF];
+      }
+      i += 2;
+    } else if (byte == '"') {
       out += "\"\"";
     } else if ((byte < 0x20 && !lineEnd) || byte == 0x7F) {
       out += ReplacementCharacter;

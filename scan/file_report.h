@@ -11,6 +11,7 @@
 #include "magic/magic_library.h"
 #include "scan/dump_lines.h"
 #include "scan/lines.h"
+#include "verdict/model_witness.h"
 #include "verdict/verdict.h"
 
 namespace tarvolin::scan {
@@ -58,6 +59,14 @@ struct FileReport {
   std::size_t Members = 0;
   std::string MembersProblem;
 
+  // For a member's record: the path of the record of the archive that holds
+  // it (Path is that, "#" and its name escaped), its own name exactly as the
+  // archive stores it, and how deep it lies (1 in the archive the scan was
+  // given). Depth is 0 for a file.
+  std::string Archive;
+  std::string MemberName;
+  int Depth = 0;
+
   // The file's type, and whether its name fits it; no MIME type when the file
   // was not analysed. The texts keep their storage from file to file.
   verdict::Verdict Type;
@@ -70,6 +79,10 @@ struct FileReport {
   // With --magic only: libmagic was asked, and what it said (nothing when the
   // library gave no answer or the file was not analysed).
   bool MagicAsked = false;
+  // With --deep, and always for standard input's data: the learned model
+  // was asked, the rules having left the type open or weak, and what it said.
+  bool ModelAsked = false;
+  verdict::ModelWitness Model;
   std::optional<magic::MagicVerdict> Magic;
 
   // With --hash: the whole file's digest in hexadecimal, empty where there

@@ -1,5 +1,8 @@
 #include "scan/record_fields.h"
 
+#include <array>
+#include <charconv>
+
 #include "analysis/dump.h"
 #include "scan/escape.h"
 
@@ -55,6 +58,20 @@ void JsonCandidates(std::string& out, const FileReport& r, const RecordStyle&) {
     out += "\"}";
   }
   out += ']';
+}
+
+void JsonModel(std::string& out, const FileReport& r, const RecordStyle&) {
+  out += "{\"label\": ";
+  AppendJsonString(out, r.Model.Label);
+  out += ", \"mime\": ";
+  AppendJsonString(out, r.Model.Mime);
+  // Four places: its authors' scores and ours agree to 1e-4.
+  out += ", \"score\": ";
+  std::array<char, 16> score{};
+  const auto written = std::to_chars(score.data(), score.data() + score.size(), r.Model.Score,
+                                     std::chars_format::fixed, 4);
+  out.append(score.data(), written.ptr);
+  out += '}';
 }
 
 // The long form's blocks, where a block reads unlike "label, then value".

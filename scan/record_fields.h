@@ -125,6 +125,7 @@ void LongMembers(std::string& out, const FileReport& r, const RecordStyle& style
 void LongMagic(std::string& out, const FileReport& r, const RecordStyle& style);
 void LongDump(std::string& out, const FileReport& r, const RecordStyle& style);
 void JsonDigest(std::string& out, const FileReport& r, const RecordStyle& style);
+void JsonModel(std::string& out, const FileReport& r, const RecordStyle& style);
 void LongDigest(std::string& out, const FileReport& r, const RecordStyle& style);
 
 using R = const FileReport&;
@@ -206,9 +207,21 @@ inline constexpr std::array Fields{
     RecordField{"", "basis", "", MismatchBasis, Needs::Magic},
     RecordField{"", "magic_description", "", MagicDescription, Needs::Magic},
     RecordField{"", "magic_mime", "", MagicMime, Needs::Magic},
+    // The learned model's answer where it was asked (--deep, standard input):
+    // {"label": ..., "mime": ..., "score": ...}.
+    RecordField{"deep", "", "", [](R r) { return PresentOrAbsent(r.ModelAsked); }, Needs::Nothing,
+                JsonModel},
     // The digest, {"sha256": "..."}; null where the file has none.
     RecordField{"hash", "", "", [](R r) { return PresentOrNull(!r.Digest.empty()); }, Needs::Hash,
                 JsonDigest, LongDigest},
+    // A member's place, on its record alone: the path of the record of the
+    // archive that holds it, its own name as that archive stores it, and how
+    // deep it lies.
+    RecordField{"archive", "", "", [](R r) { return r.Depth > 0 ? Text(r.Archive) : Absent(); }},
+    RecordField{"member", "", "", [](R r) { return r.Depth > 0 ? Text(r.MemberName) : Absent(); }},
+    RecordField{
+        "depth", "", "",
+        [](R r) { return r.Depth > 0 ? Count(static_cast<std::size_t>(r.Depth)) : Absent(); }},
     // New fields go above this line. The long form ends with the failure
     // and the dump.
     RecordField{"", "", "Error", ErrorText},

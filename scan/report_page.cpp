@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdlib>
-#include <fstream>
 #include <string_view>
 
 #include "scan/escape.h"
@@ -348,9 +346,11 @@ void AppendProvenance(std::string& out, const Provenance& provenance) {
     AppendHtml(out, value.empty() ? "-" : value);
     out += "</dd>\n";
   };
-  item("program", provenance.Program);
-  for (const auto& [what, version] : provenance.Versions) item(what, version);
-  item("command", provenance.Options);
+  item("program", provenance.Program + ' ' + provenance.Version);
+  for (const auto& [what, version] : provenance.Versions) {
+    item(what == "shared_mime_database" ? "shared MIME database" : what, version);
+  }
+  item("command", CommandLine(provenance.Arguments));
   item("started", provenance.Started);
   item("ended", provenance.Ended);
   item("host", provenance.Host);
@@ -364,7 +364,8 @@ std::string ReportPage(const Survey& survey, const Provenance& provenance) {
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"generator\" content=\"" +
-      Html(provenance.Program) + "\">\n<title>Survey: " + Html(provenance.Options) + "</title>\n";
+      Html(provenance.Program + ' ' + provenance.Version) +
+      "\">\n<title>Survey: " + Html(CommandLine(provenance.Arguments)) + "</title>\n";
   out += Style;
   out += "</head>\n<body>\n<h1>Survey</h1>\n<p>";
   out += FilesAndBytes(survey.Files, survey.Bytes) + " (" +
@@ -372,7 +373,7 @@ std::string ReportPage(const Survey& survey, const Provenance& provenance) {
          Counted(survey.Types.size(), "type", "types") + ", " +
          Counted(survey.Mismatches.Total, "mismatch", "mismatches") + ", " +
          Counted(survey.Failures.Total, "failure", "failures") + "; made by ";
-  AppendHtml(out, provenance.Program);
+  AppendHtml(out, provenance.Program + ' ' + provenance.Version);
   out += " on ";
   AppendHtml(out, provenance.Host);
   out += ", ";
@@ -393,29 +394,6 @@ std::string ReportPage(const Survey& survey, const Provenance& provenance) {
   AppendProvenance(out, provenance);
   out += "</body>\n</html>\n";
   return out;
-}
-
-std::string MimeDatabaseVersion() {
-  std::string directories;
-  if (const char* home = std::getenv("XDG_DATA_HOME"); home != nullptr && *home != '\0') {
-    directories = home;
-  } else if (const char* user = std::getenv("HOME"); user != nullptr) {
-    directories = std::string(user) + "/.local/share";
-  }
-  const char* system = std::getenv("XDG_DATA_DIRS");
-  directories += ':';
-  directories += system != nullptr && *system != '\0' ? system : "/usr/local/share:/usr/share";
-  std::size_t start = 0;
-  while (start <= directories.size()) {
-    const std::size_t end = std::min(directories.find(':', start), directories.size());
-    const std::string directory = directories.substr(start, end - start);
-    start = end + 1;
-    if (directory.empty()) continue;
-    std::ifstream file(directory + "/mime/version");
-    std::string version;
-    if (std::getline(file, version) && !version.empty()) return version;
-  }
-  return {};
 }
 
 }  // namespace tarvolin::scan

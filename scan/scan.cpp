@@ -245,6 +245,7 @@ struct Renderer {
   explicit Renderer(const ScanSettings& settings)
       : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash) {
     Analyzer.TellCharset(settings.Charset);
+    Analyzer.AskModel(settings.Deep);
   }
 
   scan::Analyzer Analyzer;

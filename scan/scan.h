@@ -38,6 +38,9 @@ struct ScanSettings {
   bool Survey = false;
   // Each report tells its file's charset (--mime, --mime-encoding).
   bool Charset = false;
+  // --deep: the learned model is asked where the rules leave a file's type
+  // open (always for standard input's data).
+  bool Deep = false;
 };
 
 struct ScanTotals {

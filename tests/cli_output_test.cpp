@@ -148,6 +148,27 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
       {"bytes that are not UTF-8 become U+FFFD", "caf\xE9", "caf\xEF\xBF\xBD"},
       {"UTF-8 stands as it is", "caf\xC3\xA9", "caf\xC3\xA9"},
       {"an empty field is empty", "", ""},
+      // A spreadsheet would run these as formulas, or trim the blank.
+      {"a formula gets an apostrophe", "=HYPERLINK(\"http:x\",\"y\")",
+       "\"'=HYPERLINK(\"\"http:x\"\",\"\"y\"\")\""},
+      {"a plus gets an apostrophe", "+1", "'+1"},
+      {"a minus gets an apostrophe", "-rf", "'-rf"},
+      {"an at sign gets an apostrophe", "@SUM(A1)", "'@SUM(A1)"},
+      {"a leading tab gets an apostrophe", "\tx", "'\xEF\xBF\xBDx"},
+      {"a leading carriage return gets an apostrophe", "\rx", "\"'\rx\""},
+      {"the characters inside are left alone", "a=b-c", "a=b-c"},
+      {"a right-to-left override is escaped", "invoice\xE2\x80\xAEtxt.exe",
+       "invoice\\xE2\\x80\\xAEtxt.exe"},
+      {"an isolate is escaped",
+       "a\xE2\x81\xA6"
+       "b",
+       "a\\xE2\\x81\\xA6"
+       "b"},
+      {"other characters of that block stand",
+       "a\xE2\x80\x94"
+       "b",
+       "a\xE2\x80\x94"
+       "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);

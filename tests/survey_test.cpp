@@ -112,7 +112,7 @@ TEST(ReportPage, ShowsHostilePathsAsTextAndHidesNothing) {
   survey.Count(Mismatched("x\" onmouseover=\"alert(2).jpg"), false);
   survey.Settle();
   Provenance provenance;
-  provenance.Options = "-r '<x>'";
+  provenance.Arguments = {"tarvolin-cli", "-r", "<x>"};
   const std::string page = ReportPage(survey, provenance);
   EXPECT_EQ(page.find("<script"), std::string::npos);
   EXPECT_EQ(page.find("\" onmouseover"), std::string::npos);

@@ -296,6 +296,39 @@ std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
   return Decision{TextType, Witness::Text, Confidence::Likely};
 }
 
+// The learned model, where it was asked: its answer, when it passed the
+// authors' threshold and agrees with the text test. A rule of the database's
+// that says more than a word (priority 50 and up) stands against it. Of a
+// type the name gives it may only be a finer kind (Python under .txt);
+// against the name it decides only where libmagic or the database's magic
+// agrees with it, or the name claims a binary format the text lacks (the
+// next rule's case), and then the name misfits.
+std::optional<Decision> LearnedModel(const Facts& facts) {
+  if (!facts.Of.Model) return std::nullopt;
+  const std::string_view mime = facts.Of.Model->Mime;
+  if (mime.empty() || mime == TextType || mime == UnknownType ||
+      facts.Of.Model->IsText != facts.Text())
+    return std::nullopt;
+  const magic::MimeDatabase& database = facts.Database;
+  if (facts.Magic && facts.MagicPriority() >= AlarmingPriority &&
+      !database.Related(mime, facts.MagicType()))
+    return std::nullopt;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    const std::string_view named = facts.Names[i];
+    if (!database.Related(mime, named)) continue;
+    if (mime == named || !database.IsKindOf(mime, named)) return std::nullopt;
+    return Decision{mime, Witness::Model, Confidence::Likely};
+  }
+  if (facts.NameCount == 0) return Decision{mime, Witness::Model, Confidence::Likely};
+  // Against the name: a type the database does not know cannot be weighed
+  // against the name's.
+  if (!database.Knows(mime)) return std::nullopt;
+  const bool seconded = (!facts.Libmagic.empty() && database.Related(facts.Libmagic, mime)) ||
+                        (facts.Magic && database.Related(facts.MagicType(), mime));
+  if (!seconded && !TextUnderBinaryName(facts)) return std::nullopt;
+  return Decision{mime, Witness::Model, Confidence::Certain, true};
+}
+
 // Unknown binary data takes a name's type only when that type has no magic
 // rules (had it any, they would have held) or one of them nearly holds, and
 // never a text type.
@@ -380,7 +413,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 18> Rules{{
+constexpr std::array<Rule, 19> Rules{{
     // No bytes are no file type at all, whatever the name says.
     {"no bytes", NoBytes},
     // A container's directory names what it holds: an .xlsx is a spreadsheet
@@ -401,6 +434,8 @@ constexpr std::array<Rule, 18> Rules{{
     {"binary signature", BinarySignature},
     // .ts: an MPEG transport stream by its sync bytes, else TypeScript.
     {"ending of two kinds", TransportStreamOrTypeScript},
+    // Where it was asked (the rules below are weak): the learned model.
+    {"learned model", LearnedModel},
     // Text named as a binary format whose signature it lacks.
     {"text under a binary name", TextUnderBinaryName},
     // A script's "#!" line names its interpreter, whatever kind of text
@@ -454,6 +489,8 @@ void Describe(const Facts& facts, Verdict& verdict) {
     verdict.Description.assign(kind->Description);
   } else if (verdict.Basis == Witness::Magic && facts.Of.Magic) {
     verdict.Description.assign(facts.Of.Magic->Description);
+  } else if (verdict.Basis == Witness::Model && facts.Of.Model) {
+    verdict.Description.assign(facts.Of.Model->Description);
   }
   if (!verdict.Description.empty()) return;
   for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
@@ -477,8 +514,9 @@ void ListCandidates(const Facts& facts, Verdict& verdict) {
   const std::string_view header = HeaderType(facts);
   const std::string_view found = facts.MagicType();
   const std::string_view named = facts.NameCount > 0 ? facts.Names[0] : std::string_view();
+  const std::string_view model = facts.Of.Model ? facts.Of.Model->Mime : std::string_view();
   const bool any = disagrees(header) || disagrees(facts.Of.ContainerMime) || disagrees(found) ||
-                   disagrees(named) || disagrees(facts.Libmagic);
+                   disagrees(named) || disagrees(facts.Libmagic) || disagrees(model);
   if (!any) return;
   verdict.Candidates.push_back({verdict.Mime, verdict.Basis});
   const auto add = [&](std::string_view type, Witness by) {
@@ -493,6 +531,7 @@ void ListCandidates(const Facts& facts, Verdict& verdict) {
   add(facts.Libmagic, Witness::Magic);
   add(found, Witness::Content);
   for (std::size_t i = 0; i < facts.NameCount; ++i) add(facts.Names[i], Witness::Name);
+  if (model != TextType && model != UnknownType) add(model, Witness::Model);
 }
 
 // Whether a sure witness says the name misfits the decided type.

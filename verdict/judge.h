@@ -23,15 +23,16 @@ struct MagicAnswer {
   std::string_view Description;
 };
 
-// The learned content model's answer, where it was asked: its label
-// ("python"), the label's MIME type, its score (0 to 1), and whether the
-// label's files are text. Not yet weighed: a rule for it goes in the list
-// where rules are silent, above the text test.
+// The learned content model's answer, where it was asked: its answer
+// ("python"; "txt" or "unknown" where its score fell short of the authors'
+// threshold), the answer's type in the database's names, its score (0 to
+// 1), whether the label's files are text, and the type's description.
 struct ModelAnswer {
   std::string_view Label;
   std::string_view Mime;
   float Score = 0;
   bool IsText = false;
+  std::string_view Description;
 };
 
 // Everything a file's type is judged from. The views must outlive the call.

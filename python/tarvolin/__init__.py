@@ -27,8 +27,9 @@ __all__ = ["Report", "ScanIterator", "WalkIterator", "analyze", "analyze_bytes",
 # extension module does not.
 
 
-def analyze(path, *, strict=False, magic=False, uncompress=False, members=False):
-    report = _tarvolin.analyze(path, magic=magic, uncompress=uncompress, members=members)
+def analyze(path, *, strict=False, magic=False, uncompress=False, members=False, deep=False):
+    report = _tarvolin.analyze(path, magic=magic, uncompress=uncompress, members=members,
+                               deep=deep)
     if strict and report.ending != "analyzed":
         raise _failure_of(report)
     return report
@@ -42,8 +43,8 @@ def analyze_fd(file, name=""):
     return _tarvolin.analyze_fd(file, name)
 
 
-def scan(paths, jobs=None, *, charset=False):
-    return _tarvolin.scan(paths, jobs, charset=charset)
+def scan(paths, jobs=None, *, charset=False, deep=False):
+    return _tarvolin.scan(paths, jobs, charset=charset, deep=deep)
 
 
 def walk(root, *, one_file_system=False, follow_links=False):

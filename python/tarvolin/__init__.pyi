@@ -52,6 +52,16 @@ class Report:
         """With analyze(..., members=True): a Report for each member of an archive (empty
         for a file that is none); None otherwise."""
     @property
+    def archive(self) -> Union[str, None]:
+        """For a member's Report: the path of the Report of the archive that holds it."""
+    @property
+    def member(self) -> Union[str, None]:
+        """For a member's Report: its own name, exactly as its archive stores it."""
+    @property
+    def depth(self) -> int:
+        """How deep a member lies: 1 in the archive given, 2 in an archive in it...; 0 for a
+        file."""
+    @property
     def mismatch(self) -> bool:
         """True when the header says the file is something its name's ending does not fit."""
     def to_dict(self) -> dict[str, Any]:
@@ -91,10 +101,10 @@ def walk(root: Union[bytes, os.PathLike[bytes]], *, one_file_system: bool = Fals
     str for a str or os.PathLike one."""
 
 def analyze(path: _Path, *, strict: bool = False, magic: bool = False,
-            uncompress: bool = False, members: bool = False) -> Report:
+            uncompress: bool = False, members: bool = False, deep: bool = False) -> Report:
     """Analyses the file at path and returns its Report; with strict, raises OSError
     (FileNotFoundError, IsADirectoryError, ...) for a file it could not analyse. magic,
-    uncompress and members are tarvolin-cli's --magic, -z and --members."""
+    uncompress, members and deep are tarvolin-cli's --magic, -z, --members and --deep."""
 
 def analyze_bytes(data: Union[bytes, bytearray, memoryview], name: _Path = "") -> Report:
     """Runs the same analysis over data as if it were a file's content named name."""
@@ -115,8 +125,9 @@ class _OnePathIsNotAnIterableOfPaths:
 # iterable instead, which any use of it shows.
 @overload
 def scan(paths: _Path, jobs: Union[int, None] = None, *,  # type: ignore[misc]
-         charset: bool = False) -> _OnePathIsNotAnIterableOfPaths: ...
+         charset: bool = False, deep: bool = False) -> _OnePathIsNotAnIterableOfPaths: ...
 @overload
 def scan(paths: Iterable[_Path], jobs: Union[int, None] = None, *,
-         charset: bool = False) -> ScanIterator:
-    """Analyses every path in jobs worker threads; the Reports come in the order of the paths."""
+         charset: bool = False, deep: bool = False) -> ScanIterator:
+    """Analyses every path in jobs worker threads; the Reports come in the order of the paths.
+    With deep, the learned content model is asked where the rules leave a type open."""

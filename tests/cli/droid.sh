@@ -30,6 +30,8 @@ rows = list(csv.DictReader(open(sys.argv[1], newline="", encoding="utf-8")))
 types = {}
 for line in open(sys.argv[2], encoding="utf-8"):
     record = json.loads(line)
+    if "provenance" in record:
+        continue
     types[record["path"]] = record["type"]["mime"] if record["type"] else ""
 problems = []
 header = ("ID PARENT_ID URI FILE_PATH NAME METHOD STATUS SIZE TYPE EXT LAST_MODIFIED "

@@ -72,7 +72,7 @@ files=(*)
 [ ${#files[@]} -eq 200 ] || { echo "made ${#files[@]} files, not 200"; exit 1; }
 mapfile -t ours < <("$cli" -b --mime-type "${files[@]}")
 mapfile -t theirs < <(file -b --mime-type "${files[@]}")
-mapfile -t typed < <("$cli" --json --no-dump "${files[@]}" | sed -E 's/.*"weak": (true|false), "mime": (null|"[^"]*").*/\2/')
+mapfile -t typed < <("$cli" --json --no-dump "${files[@]}" | sed -E '/^\{"provenance": /d' | sed -E 's/.*"weak": (true|false), "mime": (null|"[^"]*").*/\2/')
 
 failures=0 agree=0 differ=0
 declare -A differences=()

@@ -664,3 +664,20 @@ def test_the_charset_is_the_clis(tmp_path):
     # Without charset=True a scan reads nothing for it.
     assert {report.charset for report in tarvolin.scan(paths)} == {None}
     assert tarvolin.analyze(str(tmp_path / "missing")).charset is None
+
+
+RUST = (b"fn main() {\n    let numbers = vec![1, 2, 3];\n    for n in &numbers {\n"
+        b"        println!(\"{}\", n);\n    }\n}\n")
+
+
+def test_deep_asks_the_learned_model_as_the_cli_does(tmp_path):
+    path = tmp_path / "program"
+    path.write_bytes(RUST)
+    assert tarvolin.analyze(path).type["mime"] == "text/plain"
+    deep = tarvolin.analyze(path, deep=True)
+    assert deep.type["mime"] == "text/rust"
+    assert [r.type for r in tarvolin.scan([path], jobs=1, deep=True)] == [deep.type]
+    [line] = cli_json_lines("--deep", os.fspath(path))
+    assert json.loads(line)["type"] == deep.type
+    assert json.loads(line)["deep"] == deep.to_dict()["deep"]
+    assert deep.to_dict()["deep"]["label"] == "rust"
