@@ -517,7 +517,12 @@ void MainWindow::AddFileCommands() {
     // The file under the pointer is the one the commands act on, so it is
     // selected (and analysed) first, as a file manager does.
     const QModelIndex under = fileList_->indexAt(point);
-    if (under.isValid() && under.row() != SelectedFileRow()) SelectFileRow(under.row());
+    if (under.isValid() && under.row() != SelectedFileRow()) {
+      SelectFileRow(under.row());
+    } else if (SelectedFileRow() >= 0 &&
+               (!details_ || details_->Path != fileModel_->PathOf(SelectedFileRow()))) {
+      FileChosen();  // its result was cleared meanwhile (a key in the pattern box)
+    }
     const bool chosen = SelectedFileRow() >= 0;
     openCommand_->setEnabled(chosen);
     showCommand_->setEnabled(chosen);
@@ -551,7 +556,14 @@ void MainWindow::OpenWithDefaultProgram() {
   const std::string path = fileModel_->PathOf(row);
   // A name that misfits what the file is may hand it to the wrong program,
   // or an executable to one that runs it: that is said first.
-  if (details_ && details_->Path == path && details_->Verdict.Mismatch &&
+  // One not identified (its read hangs, or failed) is asked about too.
+  const bool known = details_ && details_->Path == path;
+  if (!known && !setup_.Confirm(DisplayName(path) +
+                                QStringLiteral("\nWhat this file is could not be told yet. "
+                                               "Open it all the same?"))) {
+    return;
+  }
+  if (known && details_->Verdict.Mismatch &&
       !setup_.Confirm(DisplayName(path) + QStringLiteral("\nIts name does not fit what it is: ") +
                       FileTypeText(details_->Verdict) +
                       QStringLiteral(".\nThe program chosen by its name may not be the right "

@@ -877,6 +877,13 @@ TEST(Conveniences, TheFileListHandsFilesToTheDesktop) {
   open->trigger();
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[2], FileUrl(zip));
+  // With its result cleared (a key in the pattern box), the file is not
+  // opened unasked either.
+  answer = false;
+  QTest::keyClick(mainWindow.findChild<QWidget*>(QStringLiteral("Combo1")), Qt::Key_A);
+  open->trigger();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(opened.size(), 3u);
 
   EXPECT_TRUE(file1->dragEnabled());
   const std::unique_ptr<QMimeData> dragged(file1->model()->mimeData({file1->model()->index(0, 0)}));
