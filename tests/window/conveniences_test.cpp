@@ -1121,6 +1121,11 @@ TEST(Conveniences, LongMountPointsAreCutInTheMiddleWithTheWholePathAsTooltip) {
             QString::fromStdString(folder + "/disk-one"));
   drive1->setCurrentIndex(2);
   EXPECT_EQ(drive1->toolTip(), QString::fromStdString(folder + "/disk-two"));
+  // The popup has room for every path whole, and shows it so.
+  const int whole =
+      drive1->fontMetrics().horizontalAdvance(QString::fromStdString(folder + "/disk-one"));
+  EXPECT_GE(drive1->view()->minimumWidth(), whole);
+  EXPECT_GE(drive1->view()->sizeHintForColumn(0), whole);
 }
 
 TEST(Conveniences, LongFileNamesHaveThemselvesAsTooltip) {
