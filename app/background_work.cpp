@@ -25,8 +25,12 @@ struct BackgroundWork::Mailbox {
   BackgroundWork* Receiver = nullptr;
 };
 
-BackgroundWork::BackgroundWork(std::chrono::milliseconds patience, QObject* parent)
-    : QObject(parent), patience_(patience), mailbox_(std::make_shared<Mailbox>()) {
+BackgroundWork::BackgroundWork(std::chrono::milliseconds patience, QObject* parent,
+                               bool busyPointer)
+    : QObject(parent),
+      patience_(patience),
+      mailbox_(std::make_shared<Mailbox>()),
+      busyPointer_(busyPointer) {
   mailbox_->Receiver = this;
 }
 
@@ -67,7 +71,7 @@ void BackgroundWork::Start(Work work) {
     return;
   }
   lock.unlock();
-  if (!waiting_) {
+  if (busyPointer_ && !waiting_) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     waiting_ = true;
   }

@@ -145,6 +145,7 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   }
   if (!setup_.OpenUrl) setup_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   analyses_ = new BackgroundWork(setup_.Patience, this);
+  models_ = new BackgroundWork(std::chrono::milliseconds(0), this, false);
   listings_ = new BackgroundWork(
       setup_.ListingPatience.value_or(std::max(setup_.Patience, DefaultPatience)), this);
   // The browse layout's first directory is read while the window builds
@@ -844,28 +845,37 @@ struct MainWindow::AnalysisOutcome {
   QString Type;
   QString Magic;
   std::optional<TypeDetails> Details;
+  // What the learned model is to read, where it is to be asked.
+  std::optional<ModelBytes> ForModel;
 };
 
 namespace {
 
-// The learned model's answer on the run's file: its first bytes as the run
-// read them and its last ones through the descriptor kept open (-1: the
-// head is the whole file).
-std::optional<TypeDetails::ModelAnswer> AskModel(int descriptor, std::string_view head) {
-  std::string tail;
-  model::Sample sample = model::SampleOf(head);
+// The bytes the learned model reads of the run's file: its first bytes as
+// the run read them and its last ones through the descriptor kept open (-1:
+// the head is the whole file). Empty when the tail cannot be read.
+std::optional<ModelBytes> ModelBytesOf(int descriptor, std::string_view head) {
+  ModelBytes bytes;
+  bytes.Head.assign(head);
+  bytes.Size = head.size();
   struct stat info {};
   if (descriptor >= 0 && ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    sample.Size = size;
+    bytes.Size = size;
     if (size > head.size()) {
-      tail.resize(std::min<std::uint64_t>(size, HeadLength));
-      const ssize_t got =
-          ::pread(descriptor, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()));
-      if (got != static_cast<ssize_t>(tail.size())) return std::nullopt;
-      sample.Tail = tail;
+      bytes.Tail.resize(std::min<std::uint64_t>(size, HeadLength));
+      const ssize_t got = ::pread(descriptor, bytes.Tail.data(), bytes.Tail.size(),
+                                  static_cast<off_t>(size - bytes.Tail.size()));
+      if (got != static_cast<ssize_t>(bytes.Tail.size())) return std::nullopt;
     }
   }
+  return bytes;
+}
+
+std::optional<TypeDetails::ModelAnswer> AskModel(const ModelBytes& bytes) {
+  model::Sample sample = model::SampleOf(bytes.Head);
+  sample.Size = bytes.Size;
+  if (!bytes.Tail.empty()) sample.Tail = bytes.Tail;
   std::string failure;
   const model::Prediction prediction = model::Predict(sample, model::Mode::HighConfidence, failure);
   if (prediction.Type == nullptr) return std::nullopt;
@@ -887,6 +897,7 @@ void MainWindow::RunAnalysis() {
   view_->ClearDumpRows();
   ShowSecondOpinion(QString(), QString());
   ShowTypeDetails(std::nullopt);
+  models_->Start([]() -> BackgroundWork::Finish { return {}; });  // drops an answer under way
   analyses_->Start([state = state_, openFiles = setup_.OpenFiles, opinion = secondOpinion_,
                     this]() mutable -> BackgroundWork::Finish {
     // On the worker's thread: only what the run owns.
@@ -922,7 +933,7 @@ void MainWindow::RunAnalysis() {
       // Where the rules leave no more than a guess, the learned model is
       // asked too.
       if (details.Verdict.Sure == verdict::Confidence::Guess) {
-        details.Model = AskModel(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+        outcome->ForModel = ModelBytesOf(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
       }
       outcome->Type = FileTypeText(details.Verdict);
       outcome->Magic = SecondOpinion::Shown(magic);
@@ -955,6 +966,18 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   }
   ShowSecondOpinion(outcome.Type, analysed ? outcome.Magic : QString());
   ShowTypeDetails(outcome.Details);
+  // The learned model is asked after the result is shown: its answer joins
+  // the details when it comes, and a newer analysis makes it stale.
+  if (outcome.ForModel) {
+    models_->Start([bytes = *outcome.ForModel, this]() -> BackgroundWork::Finish {
+      auto answer = AskModel(bytes);
+      return [answer, this] {
+        if (!details_ || !answer) return;
+        details_->Model = answer;
+        ShowTypeDetails(details_);
+      };
+    });
+  }
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -45,6 +46,14 @@ class WindowView;
 // How long the window waits for an analysis before it goes on without it: a
 // few frames, far longer than a file on a working disk takes.
 inline constexpr std::chrono::milliseconds DefaultPatience{50};
+
+// What the learned content model reads of a file: its first and last
+// bytes, and its size.
+struct ModelBytes {
+  std::string Head;
+  std::string Tail;
+  std::uint64_t Size = 0;
+};
 
 // What the window starts from.
 struct MainWindowSetup {
@@ -210,6 +219,8 @@ class MainWindow final : public QMainWindow {
   MainWindowSetup setup_;
   AnalysisState state_;
   BackgroundWork* analyses_ = nullptr;
+  // The learned model's answers, asked after a result is shown.
+  BackgroundWork* models_ = nullptr;
   std::shared_ptr<SecondOpinion> secondOpinion_ = std::make_shared<SecondOpinion>();
   std::unique_ptr<WindowView> view_;
   TwipSize outer_ = BrowseOuterSize;

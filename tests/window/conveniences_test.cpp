@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -829,6 +830,30 @@ TEST(Conveniences, ADroppedDirectoryOpensInTheDirectoryList) {
                                               ? QStringLiteral("Tarvolin v1.3 32-bit")
                                               : QStringLiteral("Tarvolin v1.3"));
   }
+}
+
+// Where the rules leave only a guess (a script with no name to go by), the
+// learned model is asked after the result is shown, and its answer joins the
+// type's description and the details.
+TEST(Conveniences, TheContentModelIsAskedWhereTheRulesOnlyGuess) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("script",
+                "import os\n\ndef main():\n    print(os.getcwd())\n\n"
+                "if __name__ == \"__main__\":\n    main()\n");
+  Window window("", scratch.Path());
+  window.Activate();
+  window.Select("script");
+  QWidget* header = window.Control("List1");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return header->accessibleDescription().contains("content model: "); }, 20000))
+      << header->accessibleDescription().toStdString();
+  EXPECT_TRUE(header->accessibleDescription().contains(", guess, by "));
+  EXPECT_TRUE(
+      header->accessibleDescription().contains(QRegularExpression(", score [01]\\.\\d\\d")));
+  window.Main->findChild<QAction*>(QStringLiteral("Details"))->trigger();
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_TRUE(window.Messages[0].contains("  Content model: Python source"))
+      << window.Messages[0].toStdString();
 }
 
 // The file list's commands hand the selected file to the desktop: to its
