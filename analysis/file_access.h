@@ -128,6 +128,14 @@ class PosixFileAccess final : public FileAccess {
   // The bytes read from files so far, all opens together.
   std::uint64_t BytesRead() const { return bytesRead_; }
 
+  // The size and the time of the last change of the file the last Open
+  // found, from the look at the open file (fstat) that made sure it is one.
+  struct FileStatus {
+    std::uint64_t Size = 0;
+    std::int64_t ModifiedSeconds = 0;  // since 1970, UTC
+  };
+  const std::optional<FileStatus>& Status() const { return status_; }
+
   // Keeps the run's file open after the run has closed it, until the next
   // open or Release, so that a second reader (libmagic) reads it through the
   // same descriptor and the file is opened once.
@@ -141,6 +149,7 @@ class PosixFileAccess final : public FileAccess {
   int fileNumber_ = -1;
   bool keepOpen_ = false;
   int kept_ = -1;
+  std::optional<FileStatus> status_;
   int directory_ = -1;
   std::string prefix_;
   std::optional<ListedEntry> listed_;

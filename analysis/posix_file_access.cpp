@@ -136,6 +136,7 @@ Opened PosixFileAccess::Open(const std::string& path) {
   Close();
   Release();
   headSize_ = 0;
+  status_.reset();
   int from = AT_FDCWD;
   const char* name = path.c_str();
   const std::optional<ListedEntry> listed = std::exchange(listed_, std::nullopt);
@@ -165,8 +166,11 @@ Opened PosixFileAccess::Open(const std::string& path) {
       if (NamesNothing(errno)) return Opened::Nothing;
       FailWithErrno(errno);
     }
+    // No regular file fails an open with ENXIO: a socket stood in the listed
+    // file's place at the open, whatever stands there now.
     if (listed)
-      throw AnalysisFailure(S_ISREG(info.st_mode) ? std::strerror(error) : ReplacedSinceListed);
+      throw AnalysisFailure(S_ISREG(info.st_mode) && error != ENXIO ? std::strerror(error)
+                                                                    : ReplacedSinceListed);
     if (S_ISDIR(info.st_mode)) return Opened::Directory;
     if (S_ISSOCK(info.st_mode)) FailNotRegular(info.st_mode);
     FailWithErrno(error);
@@ -188,6 +192,8 @@ Opened PosixFileAccess::Open(const std::string& path) {
   if (!S_ISREG(info.st_mode) && !S_ISBLK(info.st_mode)) FailNotRegular(info.st_mode);
   RefusePseudoFileThatReadsConsume(fileNumber_, info);
   KeepAccessTimeOfOwnFile(fileNumber_, info);
+  status_ = FileStatus{static_cast<std::uint64_t>(info.st_size),
+                       static_cast<std::int64_t>(info.st_mtim.tv_sec)};
   blockDevice_ = S_ISBLK(info.st_mode);
   length_ = static_cast<std::uint64_t>(info.st_size);
   lengthKnown_ = true;

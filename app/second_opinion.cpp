@@ -32,7 +32,7 @@ std::optional<magic::MagicVerdict> SecondOpinion::Ask(int descriptor, std::strin
   std::unique_ptr<magic::MagicLibrary> library = Take();
   if (!library) return std::nullopt;
   std::optional<magic::MagicVerdict> answer =
-      descriptor >= 0 ? library->DescribeOpenFile(descriptor) : library->Describe(head);
+      descriptor >= 0 ? library->DescribeOpenFile(descriptor, head) : library->Describe(head);
   Give(std::move(library));
   return answer;
 }

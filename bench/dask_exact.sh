@@ -38,11 +38,14 @@ trap 'rm -rf "$work"' EXIT
 example=(/usr/bin/python3 "$root/examples/dask_scan.py" "$work/tree" --workers "$workers"
          --cli "$cli" "${options[@]}")
 
+# The files' records, without each stream's first object, what made it.
+records() { grep -v '^{"provenance": '; }
+
 start=$(date +%s.%N)
-"$cli" -r --json -j "$workers" "${options[@]}" "$work/tree" | LC_ALL=C sort > "$work/expected"
+"$cli" -r --json -j "$workers" "${options[@]}" "$work/tree" | records | LC_ALL=C sort > "$work/expected"
 echo "tarvolin-cli -r --json -j $workers ${options[*]}: $(echo "$(date +%s.%N) - $start" | bc) s"
 
-sorted_parts() { cat "$1"/part-*.jsonl | LC_ALL=C sort; }
+sorted_parts() { cat "$1"/part-*.jsonl | records | LC_ALL=C sort; }
 
 start=$(date +%s.%N)
 "${example[@]}" "$work/out" > /dev/null 2> "$work/told"

@@ -2,9 +2,9 @@
 # Lays out the labelled set of bench/labels.tsv in a folder: each file once
 # under its own name (DIR/named/NNN/NAME) and once under its row's number
 # alone (DIR/nameless/NNN), and DIR/index.tsv with each row's number, name,
-# group, accepted types and source. Files come from the system (a path, or a
-# pattern whose first match by name is taken, from the Debian package the
-# row names) or are made by the row's command, run in DIR/made with $out set
+# group, accepted types and source. Files come from the system (a path with
+# no space, or a pattern whose first match by name is taken, from the Debian
+# package the row names) or are made by the row's command, run in DIR/made with $out set
 # to the file's name (and $profile to a LibreOffice profile of the run's own,
 # so that it never waits on another's). It installs nothing: it lists the packages whose files
 # or tools are missing, leaves their rows out and says so on standard error.
@@ -39,7 +39,7 @@ while IFS=$'\t' read -r name expected group package source why; do
   case $name in '#'* | '') continue ;; esac
   row=$((row + 1))
   number=$(printf '%03d' "$row")
-  if [ "${source:0:1}" = / ]; then
+  if [ "${source:0:1}" = / ] && [ "$source" = "${source%% *}" ]; then
     # A pattern (a version in a folder's name) takes its first match.
     path=$(compgen -G "$source" | LC_ALL=C sort | head -1 || true)
     if [ -z "$path" ] || [ ! -f "$path" ]; then

@@ -36,10 +36,13 @@ cores=$(nproc)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# The MD5 of what one run printed on both streams, and how it ended.
+# The MD5 of what one run printed on both streams, and how it ended; a JSON
+# stream's first object, which names the program, the time and the host, is
+# left out.
 printed() {
   local status=0
   "$@" > "$work/out" 2> "$work/err" || status=$?
+  sed -i '1{/^{"provenance": /d}' "$work/out"
   echo "$(cat "$work/out" "$work/err" | md5sum | cut -d' ' -f1) $status $(wc -c < "$work/out")"
 }
 

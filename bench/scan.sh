@@ -249,7 +249,8 @@ measure() {
   xargs -0 cat < "$list" > /dev/null 2>&1 || true
   bare_loop "$list" > /dev/null || true
   tarvolin -j1 -f "$list" > "$work/check.json" 2> /dev/null || true
-  if [[ $(wc -l < "$work/check.json") -ne $n ]]; then
+  # The stream's first object, what made it, and a record a file.
+  if [[ $(wc -l < "$work/check.json") -ne $((n + 1)) ]]; then
     echo "scan.sh: tarvolin-cli did not print one line per file of $name" >&2
     exit 1
   fi

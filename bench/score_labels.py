@@ -7,8 +7,10 @@ from the same name and bytes. A type is right when it is one the row accepts
 misses, with what was expected and what came. The output is sorted, so that
 two runs can be compared with diff. A developer runs it by hand; it is not a
 test.
-  bench/score_labels.py [-b BUILD_DIR] [-s SET_DIR] [--deep] [--all-misses]
--s scores a set laid out before by bench/make_labels.sh (else one is laid out
+  bench/score_labels.py [-b BUILD_DIR] [-c CLI] [-s SET_DIR] [--deep] [--all-misses]
+  bench/score_labels.py --make-up     (the set's files and kinds by group, from the manifest)
+-c scores another build's command line (an older commit's, say) with this
+build's GIO helper; -s scores a set laid out before by bench/make_labels.sh (else one is laid out
 in a scratch folder); --deep adds the learned witness's columns where the
 command line has the option (it does by default then)."""
 
@@ -131,12 +133,18 @@ def record_types(cli, options, paths):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("-b", "--build", default=os.path.join(ROOT, "build", "ci"))
+    parser.add_argument("-c", "--cli", help="the command line to score (else BUILD_DIR's)")
     parser.add_argument("-s", "--set", dest="set_dir")
     parser.add_argument("--deep", action="store_true", default=None)
     parser.add_argument("--all-misses", action="store_true",
                         help="also list file(1)'s and GIO's misses")
+    parser.add_argument("--make-up", action="store_true",
+                        help="print the set's files and kinds by group and stop")
     args = parser.parse_args()
-    cli = os.path.join(args.build, "cli", "tarvolin-cli")
+    if args.make_up:
+        make_up(os.path.join(ROOT, "bench", "labels.tsv"))
+        return
+    cli = args.cli or os.path.join(args.build, "cli", "tarvolin-cli")
     gio = os.path.join(args.build, "bench", "gio_guess")
     for program in (cli, gio):
         if not os.access(program, os.X_OK):
@@ -155,6 +163,27 @@ def main():
     finally:
         if scratch:
             shutil.rmtree(scratch)
+
+
+def make_up(manifest):
+    """Files and kinds by group: a kind is a row's first accepted type."""
+    kinds = {}
+    with open(manifest, encoding="utf-8") as rows:
+        for line in rows:
+            if line.startswith("#") or not line.strip():
+                continue
+            _name, expected, group = line.split("\t")[:3]
+            kind = canonical(expected.split()[0].lstrip("~"))
+            kinds.setdefault(group, {}).setdefault(kind, 0)
+            kinds[group][kind] += 1
+    groups = [g for g in GROUPS if g in kinds] + sorted(set(kinds) - set(GROUPS))
+    print("| group | files | kinds | kinds (files) |\n|---|---|---|---|")
+    for group in groups:
+        listed = ", ".join(f"{k} ({n})" if n > 1 else k for k, n in sorted(kinds[group].items()))
+        print(f"| {group} | {sum(kinds[group].values())} | {len(kinds[group])} | {listed} |")
+    every = {k for group in kinds.values() for k in group}
+    total = sum(sum(group.values()) for group in kinds.values())
+    print(f"| all | {total} | {len(every)} | |")
 
 
 def score(args, cli, gio, set_dir):

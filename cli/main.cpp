@@ -7,10 +7,15 @@
 
 #include <CLI/CLI.hpp>
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <exception>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -19,9 +24,12 @@
 #include "common/sanitizers.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "model/network.h"
 #include "scan/file_digest.h"
 #include "scan/output.h"
 #include "scan/path_source.h"
+#include "scan/provenance.h"
+#include "scan/report_page.h"
 #include "scan/scan.h"
 #include "scan/shard.h"
 #include "scan/standard_input.h"
@@ -99,6 +107,8 @@ struct Request {
   bool Csv = false;
   bool NoDump = false;
   std::string Hash;
+  std::string Report;
+  bool Droid = false;
   bool Nul = false;
   bool Magic = false;
   bool Progress = false;
@@ -124,6 +134,10 @@ void DefineOptions(CLI::App& app, Request& request) {
                                        "Both verdicts as blocks, and the dump under its ruler");
   CLI::Option* csv = app.add_flag("--csv", request.Csv,
                                   "One CSV row per file, after a header row (RFC 4180, UTF-8)");
+  CLI::Option* droid = app.add_flag(
+      "--droid", request.Droid,
+      "One CSV row per file and per member, in the column layout of archivists' format "
+      "profiles (ID, PARENT_ID, URI, FILE_PATH, NAME, ..., MIME_TYPE, FORMAT_NAME)");
   CLI::Option* brief =
       app.add_flag("-b,--brief", scan.Style.Brief, "Lines without the path in front");
   CLI::Option* mimeType = app.add_flag("--mime-type", scan.Style.MimeType,
@@ -182,8 +196,15 @@ void DefineOptions(CLI::App& app, Request& request) {
                  "(JSON: \"hash\")")
       ->type_name("ALG")
       ->check(CLI::IsMember({"md5", "sha1", "sha256", "xxh128"}));
+  app.add_option("--report", request.Report,
+                 "Write a survey of the scan to FILE as one HTML page: types, groups, sizes, "
+                 "ages, mismatches, failures, containers, duplicates (with --hash)")
+      ->type_name("FILE.html");
   app.add_flag("--magic", request.Magic,
                "Also ask libmagic what each file is, and judge names by the shared MIME database");
+  app.add_flag("--deep", scan.Deep,
+               "Also ask the learned content model where the rules leave a file's type open "
+               "or weak (JSON: \"deep\"); always asked for standard input");
   CLI::Option* progress =
       app.add_flag("--progress", request.Progress,
                    "Show the progress line on standard error even when it is no terminal");
@@ -195,12 +216,13 @@ void DefineOptions(CLI::App& app, Request& request) {
   // a summary has no row of its own in a CSV table.
   longForm->excludes(json);
   csv->excludes(json)->excludes(longForm);
+  droid->excludes(json)->excludes(longForm)->excludes(csv);
   for (CLI::Option* style :
        {brief, mimeType, mime, mimeEncoding, extension, separator, noPad, print0})
-    style->excludes(json)->excludes(longForm)->excludes(csv);
+    style->excludes(json)->excludes(longForm)->excludes(csv)->excludes(droid);
   // One answer a line.
   for (CLI::Option* type : {mimeType, mime, mimeEncoding}) extension->excludes(type);
-  summary->excludes(csv);
+  summary->excludes(csv)->excludes(droid);
 }
 
 // The checks of what the options say together beyond their exclusions.
@@ -237,14 +259,19 @@ void SettleScan(Request& request) {
   // The charset costs a read past the head, so only a run that prints it
   // finds it.
   scan.Charset = scan.Style.MimeEncoding;
-  const bool lineForm = !request.Json && !request.Long && !request.Csv;
+  const bool lineForm = !request.Json && !request.Long && !request.Csv && !request.Droid;
   const bool typeOnly = scan.Style.MimeType || scan.Style.MimeEncoding || scan.Style.Extensions;
-  const bool summaryAlone = scan.Summary && lineForm && !scan.Style.Brief && !typeOnly;
-  scan.Form = request.Json   ? OutputForm::Json
-              : request.Long ? OutputForm::Long
-              : request.Csv  ? OutputForm::Csv
-              : summaryAlone ? OutputForm::Nothing
-                             : OutputForm::Line;
+  // A summary or a report alone, with no form asked for, stands for the
+  // records.
+  const bool summaryAlone =
+      (scan.Summary || !request.Report.empty()) && lineForm && !scan.Style.Brief && !typeOnly;
+  scan.Survey = !request.Report.empty();
+  scan.Form = request.Json    ? OutputForm::Json
+              : request.Long  ? OutputForm::Long
+              : request.Csv   ? OutputForm::Csv
+              : request.Droid ? OutputForm::Droid
+              : summaryAlone  ? OutputForm::Nothing
+                              : OutputForm::Line;
   scan.Style.Dump = !request.NoDump;
   if (!request.Hash.empty()) scan.Style.Hash = *HashAlgorithmNamed(request.Hash);
   scan.Jobs = request.Jobs != 0 ? request.Jobs : std::max(1U, std::thread::hardware_concurrency());
@@ -255,6 +282,32 @@ void SettleScan(Request& request) {
   // terminal watches.
   scan.Progress = request.Progress || (!request.NoProgress && ::isatty(STDERR_FILENO) == 1);
   scan.ProgressSharesTerminal = ::isatty(STDOUT_FILENO) == 1 && ::isatty(STDERR_FILENO) == 1;
+}
+
+std::string UtcNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  std::array<char, 32> text{};
+  if (gmtime_r(&now, &parts) == nullptr ||
+      std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &parts) == 0)
+    return {};
+  return text.data();
+}
+
+// What the scan is made with, for the JSON stream's first record and the
+// report; libmagic's version where the run asks it.
+Provenance ProvenanceOf(int argc, char** argv, bool magic) {
+  Provenance provenance;
+  provenance.Program = "tarvolin-cli";
+  provenance.Version = TARVOLIN_VERSION;
+  provenance.Versions.emplace_back("shared_mime_database", MimeDatabaseVersion());
+  if (magic) provenance.Versions.emplace_back("libmagic", tarvolin::magic::LibmagicVersion());
+  // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
+  provenance.Arguments.assign(argv, argv + argc);
+  provenance.Started = UtcNow();
+  std::array<char, 256> host{};
+  if (::gethostname(host.data(), host.size() - 1) == 0) provenance.Host = host.data();
+  return provenance;
 }
 
 int Run(int argc, char** argv) {
@@ -308,9 +361,45 @@ int Run(int argc, char** argv) {
       return 1;
     }
     scan.Magic = &tarvolin::magic::MimeDatabase::System();
+    scan.Style.Magic = true;
+  }
+  if (scan.Deep) {
+    // The model's weights and OpenBLAS, loaded once for every worker: told
+    // at once when either is missing.
+    std::string failure;
+    if (tarvolin::model::Network::Shared(failure) == nullptr) {
+      diagnostics.Error(failure);
+      return 1;
+    }
+  }
+  // The report's file is opened before the scan, so that a path it cannot
+  // be written to fails the run before any file is read.
+  std::unique_ptr<std::FILE, decltype(&std::fclose)> report(nullptr, &std::fclose);
+  if (!request.Report.empty()) {
+    report.reset(std::fopen(request.Report.c_str(), "we"));
+    if (!report) {
+      diagnostics.Error(request.Report + ": " + std::strerror(errno));
+      return 1;
+    }
+  }
+  Provenance provenance = ProvenanceOf(argc, argv, request.Magic);
+  // A JSON stream begins with what made it, which those who keep it need
+  // and those who want the files' records alone skip by its key.
+  if (scan.Form == OutputForm::Json) {
+    std::string first;
+    AppendProvenanceJson(first, provenance);
+    first += '\n';
+    output.Write(first);
   }
   PathSource source(std::move(request.Paths), diagnostics);
-  const ScanTotals totals = Scan(source, scan, diagnostics, output);
+  ScanTotals totals = Scan(source, scan, diagnostics, output);
+  if (report) {
+    provenance.Ended = UtcNow();
+    const std::string page = ReportPage(totals.Surveyed, provenance);
+    const bool written = std::fwrite(page.data(), 1, page.size(), report.get()) == page.size();
+    if (std::fclose(report.release()) != 0 || !written)
+      diagnostics.Error(request.Report + ": the report could not be written whole");
+  }
   return ExitStatus(totals, diagnostics.AnyError || output.Failed(), scan.MismatchOnly);
 }
 
@@ -354,6 +443,9 @@ int main(int argc, char** argv) {
   const auto run = [&]() noexcept {
     try {
       return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+      std::fprintf(stderr, "tarvolin-cli: %s\n", std::strerror(ENOMEM));
+      return 1;
     } catch (const std::exception& failure) {
       std::fprintf(stderr, "tarvolin-cli: %s\n", failure.what());
       return 1;

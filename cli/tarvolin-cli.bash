@@ -19,6 +19,10 @@ _comp_tarvolin_cli()
             # I/N, or a separator: only the caller knows.
             return
             ;;
+        --report)
+            _filedir html
+            return
+            ;;
         --hash)
             COMPREPLY=($(compgen -W "md5 sha1 sha256 xxh128" -- "$cur"))
             return
@@ -36,7 +40,7 @@ _comp_tarvolin_cli()
             --mime-type -i --mime --mime-encoding --extension -F --separator
             -N --no-pad --print0 --no-dump --summary -r --recursive -x --one-file-system
             -L --dereference -f --files-from -0 --null -j --jobs --shard --mismatch
-            -z --uncompress --members --magic --progress --no-progress --hash"
+            -z --uncompress --members --magic --deep --progress --no-progress --hash --report --droid"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

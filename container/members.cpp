@@ -201,6 +201,8 @@ bool TakeMember(archive* reader, Listing& listing, const std::string& path, std:
   Member member;
   member.Path = path;
   member.Name = name;
+  // The path up to the last "#", which no escaped name holds.
+  member.Archive = std::string_view(path).substr(0, depth > 1 ? path.rfind('#') : 0);
   member.Bytes = held;
   member.Whole = whole;
   member.Length = whole ? held.size() : length;

@@ -16,8 +16,10 @@ struct Member {
   // archives it is nested in, "inner.zip#dir/file.txt". A "#" or "%" in a
   // name is written "%23" or "%25", so that no name can pass for a nesting.
   std::string_view Path;
-  // Its own name, exactly as its archive stores it.
+  // Its own name, exactly as its archive stores it, and the path of that
+  // archive as Path gives it (empty for the outermost archive's members).
   std::string_view Name;
+  std::string_view Archive;
   // Its first bytes: all of it when Whole.
   std::string_view Bytes;
   // Its length as the archive gives it (the bytes held, when Whole).

@@ -9,8 +9,9 @@ flat directory of a million files is scanned by many workers at once. Each
 worker lists its directories again, hands their files to `tarvolin-cli
 --json` with the options given here (--no-dump, --magic, -z, --members,
 --hash) and writes the records to OUTPUT/part-NNNNN.jsonl (or .jsonl.zst).
-Together the parts hold exactly the lines of `tarvolin-cli --json -r ROOT`
-with the same options, in another order. A line a part tells, as it
+Each part begins with the provenance record of the run that wrote it; after
+them, together the parts hold exactly the records of `tarvolin-cli --json -r
+ROOT` with the same options, in another order. A line a part tells, as it
 finishes, how far the scan has got, and the run ends with the summary of
 --summary over the whole tree.
 
@@ -243,7 +244,10 @@ def scan_part(task: list[Item], output: str, index: int, cli: str, options: list
         written: Any = file
         if compress:
             written = importlib.import_module("zstandard").ZstdCompressor().stream_writer(file)
-        # The last line is --summary's object; every line before it a record.
+        # The first line tells what made the part, which stays in it; the
+        # last is --summary's object; every line between them a record.
+        first = process.stdout.readline()
+        written.write(first)
         last = b""
         for line in process.stdout:
             written.write(last)
@@ -254,7 +258,8 @@ def scan_part(task: list[Item], output: str, index: int, cli: str, options: list
         for helper in helpers:
             helper.join()
     problems += [line.decode("utf-8", "replace").rstrip("\n") for line in told]
-    if status not in (0, 1) or not last.startswith(b'{"summary": '):
+    if status not in (0, 1) or not last.startswith(b'{"summary": ') \
+            or not first.startswith(b'{"provenance": '):
         os.remove(partial)
         raise RuntimeError(f"{' '.join(command)} exited with status {status}: "
                            + "; ".join(problems[-3:]))
@@ -263,17 +268,7 @@ def scan_part(task: list[Item], output: str, index: int, cli: str, options: list
     return {"files": summary["files"], "mismatches": summary["mismatches"],
             "failed": summary["failed"],
             "verdicts": [[entry["verdict"], entry["count"]] for entry in summary["verdicts"]],
-            "problems": problems, "program": program_version(cli)}
-
-
-_versions: dict[str, str] = {}
-
-
-def program_version(cli: str) -> str:
-    if cli not in _versions:
-        run = subprocess.run([cli, "--version"], stdout=subprocess.PIPE, check=False)
-        _versions[cli] = run.stdout.decode("utf-8", "replace").strip()
-    return _versions[cli]
+            "problems": problems, "provenance": json.loads(first)["provenance"]}
 
 
 # ------------------------------------------------------------ the output

@@ -26,6 +26,7 @@ Loaded Load() {
   library.Find("magic_buffer", calls.Buffer);
   library.Find("magic_descriptor", calls.Descriptor);
   library.Find("magic_setparam", calls.SetParam);
+  library.Find("magic_version", calls.Version);
   loaded.Failure = library.Failure();
   return loaded;
 }

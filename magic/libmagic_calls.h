@@ -17,6 +17,7 @@ struct LibmagicCalls {
   decltype(&::magic_buffer) Buffer;
   decltype(&::magic_descriptor) Descriptor;
   decltype(&::magic_setparam) SetParam;
+  decltype(&::magic_version) Version;
 };
 
 // Opens the library once for the whole process (any thread may ask first) and

@@ -1,5 +1,6 @@
 #include "magic/magic_library.h"
 
+#include "magic/content_sniffer.h"
 #include "magic/libmagic_calls.h"
 
 namespace tarvolin::magic {
@@ -13,8 +14,13 @@ MagicLibrary::MagicLibrary() : calls_(Libmagic()), cookie_(calls_.Open(MAGIC_NON
     calls_.Close(cookie_);
     throw MagicFailure(message);
   }
-  const std::size_t most = MagicHeadLength;
+  ReadAtMost(MagicHeadLength);
+}
+
+void MagicLibrary::ReadAtMost(std::size_t most) {
+  if (most == most_) return;
   calls_.SetParam(cookie_, MAGIC_PARAM_BYTES_MAX, &most);
+  most_ = most;
 }
 
 MagicLibrary::~MagicLibrary() { calls_.Close(cookie_); }
@@ -29,6 +35,7 @@ const char* DataOf(std::string_view bytes) { return bytes.empty() ? "" : bytes.d
 std::optional<std::string> MagicLibrary::Description(std::string_view bytes) {
   // The description and the MIME type are two answers of the library; the
   // flags choose which one a call gives. Both read the same bytes in memory.
+  ReadAtMost(MagicHeadLength);
   calls_.SetFlags(cookie_, MAGIC_NONE);
   const char* description = calls_.Buffer(cookie_, DataOf(bytes), bytes.size());
   if (description == nullptr || *description == '\0') return std::nullopt;
@@ -55,6 +62,16 @@ std::string_view TypeOfDescription(std::string_view description) {
 }  // namespace
 
 std::optional<MagicVerdict> MagicLibrary::DescribeOpenFile(int descriptor) {
+  return DescribeOpenFile(descriptor, MagicHeadLength);
+}
+
+std::optional<MagicVerdict> MagicLibrary::DescribeOpenFile(int descriptor, std::string_view head) {
+  const bool text = ContentSniffer::WithoutMagic(head) == TextType;
+  return DescribeOpenFile(descriptor, text ? MagicTextLength : MagicHeadLength);
+}
+
+std::optional<MagicVerdict> MagicLibrary::DescribeOpenFile(int descriptor, std::size_t most) {
+  ReadAtMost(most);
   calls_.SetFlags(cookie_, MAGIC_NONE);
   const char* description = calls_.Descriptor(cookie_, descriptor);
   if (description == nullptr || *description == '\0') return std::nullopt;
@@ -69,6 +86,7 @@ std::optional<MagicVerdict> MagicLibrary::DescribeOpenFile(int descriptor) {
 }
 
 std::optional<MagicVerdict> MagicLibrary::Describe(std::string_view bytes) {
+  ReadAtMost(MagicHeadLength);
   std::optional<std::string> description = Description(bytes);
   if (!description) return std::nullopt;
   MagicVerdict verdict{std::move(*description), {}};
@@ -76,6 +94,12 @@ std::optional<MagicVerdict> MagicLibrary::Describe(std::string_view bytes) {
   const char* mime = calls_.Buffer(cookie_, DataOf(bytes), bytes.size());
   if (mime != nullptr) verdict.Mime = mime;
   return verdict;
+}
+
+std::string LibmagicVersion() {
+  const int version = Libmagic().Version();
+  return std::to_string(version / 100) + '.' + (version % 100 < 10 ? "0" : "") +
+         std::to_string(version % 100);
 }
 
 }  // namespace tarvolin::magic

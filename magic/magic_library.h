@@ -53,16 +53,30 @@ class MagicLibrary {
   // description says what the type is (unknown data, text of no known kind,
   // no bytes), the second call for the type is spared.
   std::optional<MagicVerdict> DescribeOpenFile(int descriptor);
+  // The same, for a file whose start is Head: a text file is read as far as
+  // file(1) reads any file, as libmagic's tests of JSON and CSV parse the
+  // whole text (a JSON file cut short reads as HTML).
+  std::optional<MagicVerdict> DescribeOpenFile(int descriptor, std::string_view head);
 
  private:
+  std::optional<MagicVerdict> DescribeOpenFile(int descriptor, std::size_t most);
+  void ReadAtMost(std::size_t most);
+
   const LibmagicCalls& calls_;
   magic_set* cookie_;
+  std::size_t most_ = 0;
 };
+
+// The library's version, "5.44" for 544, as file --version gives it; opens
+// the library if no handle did before. Throws MagicFailure.
+std::string LibmagicVersion();
 
 // How much of a file's start libmagic reads (of standard input's data, is
 // given). Its verdicts on the first 64 KiB agree with what it says of the
 // whole file on nearly every file.
 inline constexpr std::size_t MagicHeadLength = std::size_t{64} * 1024;
+// How much of a text file it reads: as much as file(1) reads of any file.
+inline constexpr std::size_t MagicTextLength = std::size_t{7} * 1024 * 1024;
 
 // libmagic's answer for bytes it does not recognise.
 inline constexpr std::string_view UnknownDescription = "data";

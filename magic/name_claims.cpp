@@ -10,7 +10,7 @@ namespace tarvolin::magic {
 namespace {
 
 // Types libmagic names otherwise than the shared MIME database does.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 10> DatabaseNames{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 14> DatabaseNames{{
     {"text/x-script.python", "text/x-python"},
     {"application/x-bytecode.python", "application/x-python-bytecode"},
     {"text/x-c++", "text/x-c++src"},
@@ -24,6 +24,11 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 10> Database
     {"text/x-perl", "application/x-perl"},
     // A program built to load anywhere is still a program.
     {"application/x-pie-executable", "application/x-executable"},
+    // Fonts, Java classes and greymaps under names of libmagic's own.
+    {"application/vnd.ms-opentype", "font/otf"},
+    {"font/x-postscript-pfb", "application/x-font-type1"},
+    {"application/x-java-applet", "application/x-java"},
+    {"image/x-portable-greymap", "image/x-portable-graymap"},
     // Not its "application/x-dosexec", which it also gives text that begins
     // like a COM program's jump.
     {"application/vnd.microsoft.portable-executable", "application/x-ms-dos-executable"},

@@ -111,6 +111,18 @@ TokenArray MakeTokens(const Sample& sample) {
   return tokens;
 }
 
+bool TooUniformForTheModel(const Sample& sample) {
+  const TokenArray tokens = MakeTokens(sample);
+  std::array<bool, 256> seen{};
+  int different = 0;
+  for (const std::uint16_t token : tokens) {
+    if (token > 255 || seen[token]) continue;
+    seen[token] = true;
+    if (++different == 3) return false;
+  }
+  return true;
+}
+
 Prediction Decide(std::span<const float> scores, Mode mode) {
   const auto labels = OutputLabels();
   const std::size_t best =

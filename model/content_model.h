@@ -27,6 +27,12 @@ Sample SampleOf(std::string_view data);
 // whitespace, its last EndSize bytes, padded before.
 TokenArray MakeTokens(const Sample& sample);
 
+// Whether the network's input holds so few different bytes (a run of one
+// byte, or of two) that its answer means nothing: it was trained on files,
+// and says "PowerShell" of 128 A's and "ISO image" of 2,000 of them, sure
+// of both. A witness does not weigh it there.
+bool TooUniformForTheModel(const Sample& sample);
+
 // How sure the network must be before its label is the answer: above each
 // label's own threshold, above the medium threshold, or not at all.
 enum class Mode : std::uint8_t { HighConfidence, MediumConfidence, BestGuess };

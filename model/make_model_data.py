@@ -172,8 +172,10 @@ def write_tables(path, config, knowledge, labels):
     lines += ["};", "", "constexpr ContentType Types[] = {"]
     for label in sorted(knowledge):
         entry = knowledge[label]
+        endings = " ".join(entry.get("extensions") or [])
         lines.append(f"    {{{quoted(label)}, {quoted(entry['mime_type'] or '')}, {quoted(entry['group'] or '')},"
-                     f" {quoted(entry['description'] or '')}, {'true' if entry['is_text'] else 'false'}}},")
+                     f" {quoted(entry['description'] or '')}, {quoted(endings)},"
+                     f" {'true' if entry['is_text'] else 'false'}}},")
     lines += ["};", "", "}  // namespace", "",
               "std::span<const OutputLabel> OutputLabels() { return Outputs; }",
               "std::span<const ContentType> KnowledgeBase() { return Types; }",

@@ -32,6 +32,7 @@ struct ContentType {
   std::string_view Mime;
   std::string_view Group;
   std::string_view Description;
+  std::string_view Endings;  // the usual endings of its files, without dots, spaces between
   bool IsText;
 };
 // Sorted by label.

@@ -5,7 +5,18 @@
 #include <string>
 #include <thread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <span>
+#include <utility>
+#include <vector>
+
 #include "analysis/file_access.h"
+#include "magic/mime_database.h"
+#include "magic/text_encoding.h"
 #include "python/paths.h"
 #include "python/report.h"
 #include "python/scan_iterator.h"
@@ -18,14 +29,104 @@ namespace tarvolin::python {
 
 namespace {
 
-Report Analyze(const py::object& path) {
+// The members of an archive, each kept as the record it is made into, with
+// its path ("ARCHIVE#member"), while the archive is read.
+class CollectedMembers final : public scan::MemberRecords {
+ public:
+  void TakeMemberRecord(const scan::FileReport& report) override {
+    Members.emplace_back(report.Path, AnalyzedFile(report));
+  }
+  std::vector<std::pair<std::string, AnalyzedFile>> Members;
+};
+
+// A member's path in the kind of the archive's: bytes for bytes, else str
+// decoded as os.fsdecode does.
+py::object PathLike(const py::object& archive, const std::string& path) {
+  py::bytes bytes(path);
+  if (PyBytes_Check(archive.ptr())) return bytes;
+  // Never destroyed: the interpreter may be gone by the time statics are.
+  static py::object& fsdecode = *new py::object(py::module_::import("os").attr("fsdecode"));
+  return fsdecode(bytes);
+}
+
+Report Analyze(const py::object& path, bool magic, bool uncompress, bool members, bool deep) {
   PathArgument argument = ToPathArgument(path);
   const std::string bytes(argument.Bytes);
   AnalyzedFile analyzed;
+  CollectedMembers collected;
   {
     py::gil_scoped_release release;
-    scan::Analyzer analyzer;
+    const scan::ContainerSettings containers{.Uncompress = uncompress, .Members = members};
+    // libmagic, and the names judged by the database, only when asked: it
+    // costs several hundred microseconds a file.
+    scan::Analyzer analyzer(nullptr, magic ? &magic::MimeDatabase::System() : nullptr, containers);
+    analyzer.TellCharset(true);
+    analyzer.AskModel(deep);
+    if (members) analyzer.SetMemberRecords(&collected);
     analyzed = AnalyzeFile(analyzer, bytes);
+  }
+  Report report{argument.Path, std::move(analyzed)};
+  if (members) {
+    py::list list;
+    for (auto& [memberPath, member] : collected.Members)
+      list.append(py::cast(Report{PathLike(argument.Path, memberPath), std::move(member)}));
+    report.Members = std::move(list);
+  }
+  return report;
+}
+
+// The analysis of a file through a descriptor its caller opened: the file is
+// opened again through /proc/self/fd, so that the caller's offset is left as
+// it is and nothing of a pipe is consumed (a pipe, a socket or a terminal is
+// refused as a named one is), while the name's ending is the one given.
+class DescriptorFiles final : public FileAccess {
+ public:
+  explicit DescriptorFiles(int descriptor)
+      : through_("/proc/self/fd/" + std::to_string(descriptor)) {}
+
+  Opened Open(const std::string& /*path*/) override {
+    const Opened opened = files_.Open(through_);
+    // A descriptor that is open names a file, whatever the link says.
+    if (opened == Opened::Nothing) throw AnalysisFailure(std::strerror(EBADF));
+    return opened;
+  }
+  std::string_view Head() const override { return files_.Head(); }
+  void ReadAt(std::uint64_t offset, std::span<char> into) override { files_.ReadAt(offset, into); }
+  std::uint64_t FileLength() override { return files_.FileLength(); }
+  void Close() noexcept override { files_.Close(); }
+
+ private:
+  std::string through_;
+  PosixFileAccess files_;
+};
+
+int DescriptorOf(const py::object& file) {
+  if (PyLong_Check(file.ptr())) return file.cast<int>();
+  if (py::hasattr(file, "fileno")) return file.attr("fileno")().cast<int>();
+  throw py::type_error("file must be a descriptor (int) or have a fileno() method");
+}
+
+// The charset of the content at Descriptor, from its first bytes, read
+// without moving its offset.
+std::string_view CharsetAt(int descriptor) {
+  std::vector<char> start(magic::TextEncodingLength);
+  const ssize_t read = ::pread(descriptor, start.data(), start.size(), 0);
+  if (read < 0) return {};
+  return magic::TextEncoding(std::string_view(start.data(), static_cast<std::size_t>(read)));
+}
+
+Report AnalyzeDescriptor(const py::object& file, const py::object& name) {
+  const int descriptor = DescriptorOf(file);
+  if (descriptor < 0 || ::fcntl(descriptor, F_GETFD) < 0)
+    throw py::value_error("file is no open descriptor");
+  PathArgument argument = ToPathArgument(name);
+  AnalyzedFile analyzed;
+  {
+    py::gil_scoped_release release;
+    const std::string bytes(argument.Bytes);
+    DescriptorFiles files(descriptor);
+    analyzed = AnalyzeWith(files, bytes);
+    if (analyzed.Analysed()) analyzed.SetCharset(CharsetAt(descriptor));
   }
   return Report{std::move(argument.Path), std::move(analyzed)};
 }
@@ -62,6 +163,7 @@ Report AnalyzeBytes(const py::object& data, const py::object& name) {
     MemoryFileAccess files;
     files.AddUnowned(bytes, content.Bytes());
     analyzed = AnalyzeWith(files, bytes);
+    if (!analyzed.Error()) analyzed.SetCharset(magic::TextEncoding(content.Bytes()));
   }
   return Report{std::move(argument.Path), std::move(analyzed)};
 }
@@ -71,7 +173,8 @@ bool IsSinglePath(py::handle paths) {
          py::hasattr(paths, "__fspath__");
 }
 
-std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jobs) {
+std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jobs, bool charset,
+                                   bool deep) {
   if (IsSinglePath(paths)) {
     throw py::type_error("paths must be an iterable of paths; for one path, use analyze()");
   }
@@ -86,7 +189,7 @@ std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jo
     workers = static_cast<unsigned>(asked);
   }
   py::iterator iterator = py::iter(paths);  // TypeError when not iterable
-  return std::make_unique<ScanIterator>(std::move(iterator), workers);
+  return std::make_unique<ScanIterator>(std::move(iterator), workers, charset, deep);
 }
 
 }  // namespace
@@ -101,8 +204,16 @@ PYBIND11_MODULE(_tarvolin, module) {
   DefineScan(module);
   DefineWalk(module);
 
-  module.def("analyze", &Analyze, py::arg("path"),
+  module.def("analyze", &Analyze, py::arg("path"), py::kw_only(), py::arg("magic") = false,
+             py::arg("uncompress") = false, py::arg("members") = false, py::arg("deep") = false,
              R"(Analyses the file at path (str, bytes or os.PathLike) and returns its Report.
+
+As tarvolin-cli's options do: magic=True asks libmagic too (--magic),
+uncompress=True looks inside compressed files (-z), members=True gives
+an archive's members as Reports in the Report's ``members`` (--members), and
+deep=True asks the learned content model where the rules leave the type open
+(--deep).
+The Report's ``charset`` is the content's, as file --mime-encoding names it.
 
 Bytes are passed to the system exactly, so names that are not UTF-8 work;
 a str is encoded as os.fsencode does. A path that names no file gives a
@@ -115,6 +226,15 @@ ValueError for a path with a NUL byte.)");
 name (str, bytes or os.PathLike) is the file's name: its ending gives the
 extension verdict and the mismatch, and it is the Report's path. Nothing is
 read from disk.)");
+  module.def("analyze_fd", &AnalyzeDescriptor, py::arg("file"), py::arg("name") = "",
+             R"(Analyses the file open under a descriptor: an int, or an object with fileno()
+(an open file). name (str, bytes or os.PathLike) is the file's name, for the
+extension verdict and the mismatch; it is the Report's path.
+
+The file is read through the descriptor's own file, not its path, and the
+descriptor's offset is left where it was. Only a regular file or a block
+device is read: a pipe, a socket or a terminal gives a Report with error set,
+as a named one does (use analyze_bytes() on what was read from it).)");
   module.def(
       "walk",
       [](const py::object& root, bool oneFileSystem, bool followLinks) {
@@ -131,9 +251,13 @@ systems (proc, sysfs, ...) are never entered; one_file_system (-x) stays on
 the root's file system. Paths come as bytes for a bytes root and as str
 (os.fsdecode) for a str or os.PathLike one. What cannot be listed is told in
 the iterator's ``problems``, not raised.)");
-  module.def("scan", &Scan, py::arg("paths"), py::arg("jobs") = py::none(),
+  module.def("scan", &Scan, py::arg("paths"), py::arg("jobs") = py::none(), py::kw_only(),
+             py::arg("charset") = false, py::arg("deep") = false,
              R"(Analyses every path of an iterable, in jobs worker threads (default: one per
 core), and returns an iterator of their Reports in the order of the paths.
+With charset=True each Report's ``charset`` is found too, which may read
+past the first 4 KiB of a file; with deep=True the learned content model is
+asked where the rules leave a type open (--deep).
 
 The workers run without the interpreter's lock. Paths are taken from the
 iterable as the reports are consumed, a few batches ahead, so a generator

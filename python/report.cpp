@@ -2,6 +2,9 @@
 
 #include <pybind11/stl.h>
 
+#include <array>
+#include <cstdint>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -11,6 +14,7 @@
 #include "identify/header/identify_header.h"
 #include "python/paths.h"
 #include "scan/escape.h"
+#include "scan/record_fields.h"
 
 namespace py = pybind11;
 
@@ -54,14 +58,42 @@ std::string Repr(const Report& report) {
 
 // How the run ended, as Report.ending says it.
 const char* Ending(const AnalyzedFile& analysis) {
-  if (analysis.Missing()) return "missing";
-  return analysis.Error() ? "failed" : "analyzed";
+  switch (analysis.End()) {
+    case scan::Outcome::Missing:
+    case scan::Outcome::Directory:
+      return "missing";
+    case scan::Outcome::Failed:
+      return "failed";
+    case scan::Outcome::Analysed:
+      break;
+  }
+  return "analyzed";
 }
 
-// A report pickles as its record: the path as given, and what the analysis
-// wrote, in the analysis's own bytes, so that the copy is the same report
-// and gives the same JSON. The first item is the layout's version.
-constexpr int RecordLayout = 3;
+// A report pickles as its record: the path as given, the record's JSON as the
+// table of its fields writes it, and what the JSON cannot give back, in the
+// analysis's own bytes. The first item names the layout and the table's
+// fields, so that a pickle made before a field was added is refused rather
+// than misread.
+const std::string& RecordLayout() {
+  static const std::string layout = [] {
+    std::string keys;
+    for (const scan::RecordField& field : scan::record::Fields) {
+      keys += field.Json;
+      keys += ',';
+    }
+    // FNV-1a, enough to tell one table from another.
+    std::uint64_t hash = 14695981039346656037ULL;
+    for (const char c : keys) {
+      hash ^= static_cast<unsigned char>(c);
+      hash *= 1099511628211ULL;
+    }
+    char digits[17];
+    std::snprintf(digits, sizeof digits, "%016llx", static_cast<unsigned long long>(hash));
+    return std::string("tarvolin.Report/4/") + digits;
+  }();
+  return layout;
+}
 
 py::bytes Bytes(std::string_view text) { return py::bytes(text.data(), text.size()); }
 
@@ -83,106 +115,116 @@ const Format* FormatById(std::string_view id) {
   return found->second;
 }
 
-// A container's type as (MIME type, description, problem), or None.
-py::object ContainerRecord(const scan::ContainerType& type) {
-  if (!type.Found()) return py::none();
-  return py::make_tuple(Bytes(type.Mime), Bytes(type.Description), Bytes(type.Problem));
+constexpr std::array<std::pair<scan::Outcome, std::string_view>, 4> OutcomeNames{{
+    {scan::Outcome::Analysed, "analysed"},
+    {scan::Outcome::Missing, "missing"},
+    {scan::Outcome::Directory, "directory"},
+    {scan::Outcome::Failed, "failed"},
+}};
+
+std::string_view OutcomeName(scan::Outcome end) {
+  for (const auto& [outcome, name] : OutcomeNames)
+    if (outcome == end) return name;
+  return "analysed";
 }
+
+scan::Outcome OutcomeNamed(std::string_view named) {
+  for (const auto& [outcome, name] : OutcomeNames)
+    if (name == named) return outcome;
+  throw py::value_error("a Report's record names an unknown outcome");
+}
+
+// The charset a record names, as one of TextEncoding's own names, which the
+// analysis keeps as views.
+std::string_view CharsetNamed(const py::handle name) {
+  if (name.is_none()) return {};
+  const std::string text = name.cast<std::string>();
+  for (std::string_view known : {"us-ascii", "utf-8", "utf-7", "utf-16le", "utf-16be", "utf-32le",
+                                 "utf-32be", "iso-8859-1", "unknown-8bit", "ebcdic", "binary"}) {
+    if (known == text) return known;
+  }
+  throw py::value_error("a Report's record names an unknown charset");
+}
+
+constexpr std::size_t RecordItems = 12;
 
 py::tuple Record(const Report& report) {
   const AnalyzedFile& a = report.Analysis;
   const Format* format = a.HeaderFormat();
   return py::make_tuple(
-      RecordLayout, report.Path,
-      BytesLines(a.HeaderLines(), [&](std::size_t k) { return a.Header(k); }), Bytes(a.Extension()),
-      BytesLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); }),
+      RecordLayout(), report.Path, Bytes(a.Json()), std::string(OutcomeName(a.End())), a.Mismatch(),
       a.Error() ? py::object(Bytes(*a.Error())) : py::object(py::none()),
-      format ? py::object(py::str(std::string(format->Id))) : py::object(py::none()), a.Missing(),
-      a.Mismatch(), ContainerRecord(a.Container()), a.MismatchByContainer(),
-      a.Typed() ? py::object(py::str(a.TypeMime())) : py::object(py::none()),
-      py::str(a.TypeDescription()), py::str(std::string(a.TypeBasis())),
-      static_cast<int>(a.MismatchBasis()));
-}
-
-magic::TypeBasis BasisNamed(std::string_view name) {
-  for (const magic::TypeBasis basis :
-       {magic::TypeBasis::Header, magic::TypeBasis::Content, magic::TypeBasis::Name,
-        magic::TypeBasis::Magic, magic::TypeBasis::Text, magic::TypeBasis::Container}) {
-    if (magic::BasisName(basis) == name) return basis;
-  }
-  throw py::value_error("a Report's record names an unknown basis of its type");
+      format ? py::object(py::str(std::string(format->Id))) : py::object(py::none()),
+      BytesLines(a.HeaderLines(), [&](std::size_t k) { return a.Header(k); }), Bytes(a.Extension()),
+      BytesLines(a.DumpRows(), [&](std::size_t k) { return a.Dump(k); }), TextOrNone(a.Charset()),
+      report.Members);
 }
 
 Report FromRecord(const py::tuple& record) {
-  if (record.size() != 15 || record[0].cast<int>() != RecordLayout) {
+  if (record.size() != RecordItems || !py::isinstance<py::str>(record[0]) ||
+      record[0].cast<std::string>() != RecordLayout()) {
     throw py::value_error("not the record of a tarvolin.Report of this version");
   }
   const PathArgument path = ToPathArgument(record[1]);
-  scan::FileReport report;
-  report.Path.assign(path.Bytes);
-  for (const py::handle line : record[2].cast<py::tuple>()) {
-    report.Header.push_back(line.cast<std::string>());
-  }
-  report.Extension = record[3].cast<std::string>();
-  for (const py::handle row : record[4].cast<py::tuple>()) {
-    report.Dump.push_back(row.cast<std::string>());
-  }
-  if (!record[5].is_none()) report.Error = record[5].cast<std::string>();
-  if (!record[6].is_none()) report.HeaderFormat = FormatById(record[6].cast<std::string>());
-  report.Missing = record[7].cast<bool>();
-  report.Mismatch = record[8].cast<bool>();
-  if (!record[9].is_none()) {
-    const auto type = record[9].cast<py::tuple>();
-    report.Container.Mime = type[0].cast<std::string>();
-    report.Container.Description = type[1].cast<std::string>();
-    report.Container.Problem = type[2].cast<std::string>();
-  }
-  if (!record[11].is_none()) {
-    report.Typed = true;
-    report.TypeMime = record[11].cast<std::string>();
-    report.TypeDescription = record[12].cast<std::string>();
-    report.TypeBasis = BasisNamed(record[13].cast<std::string>());
-  }
-  const int mismatchBasis = record[14].cast<int>();
-  if (mismatchBasis < 0 || mismatchBasis > static_cast<int>(scan::FileReport::Basis::Content))
-    throw py::value_error("a Report's record names an unknown basis of its mismatch");
-  report.MismatchBasis = static_cast<scan::FileReport::Basis>(mismatchBasis);
-  return Report{path.Path, AnalyzedFile(report)};
+  AnalyzedFile::Parts parts;
+  parts.Json = record[2].cast<std::string>();
+  parts.End = OutcomeNamed(record[3].cast<std::string>());
+  parts.Mismatch = record[4].cast<bool>();
+  if (!record[5].is_none()) parts.Error = record[5].cast<std::string>();
+  if (!record[6].is_none()) parts.HeaderFormat = FormatById(record[6].cast<std::string>());
+  for (const py::handle line : record[7].cast<py::tuple>())
+    parts.Header.push_back(line.cast<std::string>());
+  parts.Extension = record[8].cast<std::string>();
+  for (const py::handle row : record[9].cast<py::tuple>())
+    parts.Dump.push_back(row.cast<std::string>());
+  parts.Charset = CharsetNamed(record[10]);
+  return Report{path.Path, AnalyzedFile::FromParts(std::move(parts)), record[11]};
 }
 
+// Reports are equal by their record, their path and their members: the
+// charset, which scan() finds only when asked, is left out.
 bool Equal(const Report& a, const Report& b) {
-  return a.Analysis.Json() == b.Analysis.Json() && a.Analysis.Missing() == b.Analysis.Missing() &&
-         a.Path.equal(b.Path);
+  return a.Analysis.Json() == b.Analysis.Json() && a.Analysis.End() == b.Analysis.End() &&
+         a.Path.equal(b.Path) && a.Members.equal(b.Members);
 }
 
 }  // namespace
 
 AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
     : headerLines_(report.Header.size()),
-      error_(report.Error),
       headerFormat_(report.HeaderFormat),
-      missing_(report.Missing),
-      directory_(report.Directory),
-      mismatch_(report.Mismatch),
-      container_(report.Container),
-      mismatchByContainer_(report.MismatchBasis == scan::FileReport::Basis::Container),
-      typed_(report.Typed),
-      typeMime_(report.TypeMime),
-      typeDescription_(report.TypeDescription),
-      typeBasis_(magic::BasisName(report.TypeBasis)),
-      mismatchBasis_(report.MismatchBasis) {
+      end_(report.End),
+      mismatch_(report.Type.Mismatch),
+      charset_(report.Charset) {
+  if (report.Failed()) error_ = report.Error;
   // A record with its dump is about a kilobyte: one allocation, not a dozen.
   json_.reserve(1536);
   scan::AppendJson(json_, report);
   ends_.reserve(report.Header.size() + 1 + report.Dump.size());
   texts_.reserve(640);
-  const auto add = [this](std::string_view line) {
-    texts_ += line;
-    ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
-  };
-  for (const std::string& line : report.Header) add(line);
-  add(report.Extension);
-  for (const std::string& row : report.Dump) add(row);
+  for (const std::string& line : report.Header) AddText(line);
+  AddText(report.Extension);
+  for (const std::string& row : report.Dump) AddText(row);
+}
+
+AnalyzedFile AnalyzedFile::FromParts(Parts parts) {
+  AnalyzedFile file;
+  file.json_ = std::move(parts.Json);
+  file.end_ = parts.End;
+  file.mismatch_ = parts.Mismatch;
+  file.charset_ = parts.Charset;
+  file.error_ = std::move(parts.Error);
+  file.headerFormat_ = parts.HeaderFormat;
+  file.headerLines_ = parts.Header.size();
+  for (const std::string& line : parts.Header) file.AddText(line);
+  file.AddText(parts.Extension);
+  for (const std::string& row : parts.Dump) file.AddText(row);
+  return file;
+}
+
+void AnalyzedFile::AddText(std::string_view text) {
+  texts_ += text;
+  ends_.push_back(static_cast<std::uint32_t>(texts_.size()));
 }
 
 std::string_view AnalyzedFile::Text(std::size_t k) const {
@@ -267,22 +309,43 @@ A path that names no file (or names a directory) gives the one header line
       .def_property_readonly(
           "type",
           [](const Report& r) -> py::object {
-            const AnalyzedFile& a = r.Analysis;
-            if (!a.Typed()) return py::none();
-            py::dict type;
-            type["mime"] = py::str(a.TypeMime());
-            type["description"] = TextOrNone(a.TypeDescription());
-            type["basis"] = py::str(std::string(a.TypeBasis()));
-            // A damaged container's directory says why, as the record does.
-            if (a.Container().Found() && !a.Container().Problem.empty())
-              type["problem"] = py::str(scan::ValidUtf8(a.Container().Problem));
-            return py::object(std::move(type));
+            // The record's own "type", so that the two cannot drift apart.
+            return JsonLoads(r.Analysis.Json())["type"];
           },
-          "What the file is, content first, then the name: a dict of \"mime\", "
-          "\"description\" (the shared MIME database's comment, or None) and \"basis\" "
-          "(\"header\", \"content\", \"name\", \"magic\", \"text\" or \"container\"), as "
-          "tarvolin-cli's \"type\", with a \"problem\" where a container's directory is "
-          "damaged; None for a file that was not analysed.")
+          "What the file is: tarvolin-cli's \"type\", a dict of \"mime\", \"description\" "
+          "(the shared MIME database's comment, or None), \"basis\" (the witness that decided: "
+          "\"header\", \"container\", \"content\", \"name\", \"magic\", \"model\" or "
+          "\"text\"), \"confidence\" (\"certain\", \"likely\" or \"guess\"), with "
+          "\"candidates\" where witnesses disagree and a \"problem\" where a container's "
+          "directory is damaged; None for a file that was not analysed.")
+      .def_property_readonly(
+          "charset", [](const Report& r) { return TextOrNone(r.Analysis.Charset()); },
+          "The charset of the content, as ``file --mime-encoding`` names it (\"us-ascii\", "
+          "\"utf-8\", \"iso-8859-1\", \"utf-16le\", \"binary\", ...), judged from its first "
+          "64 KiB; None for a file that was not analysed, and in the reports of scan() unless "
+          "it was asked with charset=True.")
+      .def_property_readonly(
+          "members", [](const Report& r) { return r.Members; },
+          "With analyze(..., members=True), for an archive (ZIP, tar, 7z, cab): a Report "
+          "for each of its members, as ``tarvolin-cli --members`` gives them, their paths "
+          "ARCHIVE#member; an empty list for a file that is no archive. None otherwise.")
+      // A member's place, from the record itself, as "type" is.
+      .def_property_readonly(
+          "archive",
+          [](const Report& r) { return JsonLoads(r.Analysis.Json()).attr("get")("archive"); },
+          "For a member's Report: the path of the Report of the archive that holds it (the "
+          "member's path is that, \"#\" and its name with \"#\" and \"%\" escaped as %23 and "
+          "%25). None for a file.")
+      .def_property_readonly(
+          "member",
+          [](const Report& r) { return JsonLoads(r.Analysis.Json()).attr("get")("member"); },
+          "For a member's Report: its own name, exactly as its archive stores it. None for a "
+          "file.")
+      .def_property_readonly(
+          "depth",
+          [](const Report& r) { return JsonLoads(r.Analysis.Json()).attr("get")("depth", 0); },
+          "How deep a member lies: 1 in the archive analysed, 2 in an archive in it, and so "
+          "on; 0 for a file.")
       .def_property_readonly(
           "mismatch", [](const Report& r) { return r.Analysis.Mismatch(); },
           "True when the header says the file is something its name's ending does not fit.")
@@ -308,8 +371,9 @@ A path that names no file (or names a directory) gives the one header line
           "a file opened in binary mode, it spares the decoding and encoding of a str.")
       // What strict=True needs to tell a directory from nothing, as the
       // run's one open found it, rather than by asking the system again.
-      .def_property_readonly("_names_directory",
-                             [](const Report& r) { return r.Analysis.Directory(); })
+      .def_property_readonly(
+          "_names_directory",
+          [](const Report& r) { return r.Analysis.End() == scan::Outcome::Directory; })
       .def_property_readonly(
           "ending", [](const Report& r) { return Ending(r.Analysis); },
           "How the analysis ended: \"analyzed\" (both verdicts given), \"missing\" (the "

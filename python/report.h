@@ -33,24 +33,32 @@ class AnalyzedFile {
 
   const std::optional<std::string>& Error() const { return error_; }
   const Format* HeaderFormat() const { return headerFormat_; }
-  // The path named no file ("File doesn't exist"), as opposed to a failure.
-  bool Missing() const { return missing_; }
-  // Missing, because the path names a directory.
-  bool Directory() const { return directory_; }
+  scan::Outcome End() const { return end_; }
+  bool Analysed() const { return end_ == scan::Outcome::Analysed; }
   bool Mismatch() const { return mismatch_; }
-  // The type a container's directory gives, and whether it made the mismatch.
-  const scan::ContainerType& Container() const { return container_; }
-  bool MismatchByContainer() const { return mismatchByContainer_; }
-  // The file's type (tarvolin-cli's "type"); Typed is false when the file was
-  // not analysed.
-  bool Typed() const { return typed_; }
-  const std::string& TypeMime() const { return typeMime_; }
-  const std::string& TypeDescription() const { return typeDescription_; }
-  std::string_view TypeBasis() const { return typeBasis_; }
-  scan::FileReport::Basis MismatchBasis() const { return mismatchBasis_; }
+  // The charset of the file's start, by file(1)'s names; empty where it was
+  // not asked (scan's reports) or the file was not analysed.
+  std::string_view Charset() const { return charset_; }
+  void SetCharset(std::string_view charset) { charset_ = charset; }
+
+  // What a pickle holds beyond the record's JSON: the outcome, and the texts
+  // in the analysis's own bytes, which the JSON gives decoded.
+  struct Parts {
+    std::string Json;
+    scan::Outcome End = scan::Outcome::Analysed;
+    bool Mismatch = false;
+    std::string_view Charset;
+    std::optional<std::string> Error;
+    const Format* HeaderFormat = nullptr;
+    std::vector<std::string> Header;
+    std::string Extension;
+    std::vector<std::string> Dump;
+  };
+  static AnalyzedFile FromParts(Parts parts);
 
  private:
   std::string_view Text(std::size_t k) const;
+  void AddText(std::string_view text);
 
   std::string json_;
   // Windows-1252 lines: the header's, the extension text, the dump's rows.
@@ -59,26 +67,22 @@ class AnalyzedFile {
   std::size_t headerLines_ = 0;
   std::optional<std::string> error_;
   const Format* headerFormat_ = nullptr;
-  bool missing_ = false;
-  bool directory_ = false;
+  scan::Outcome end_ = scan::Outcome::Analysed;
   bool mismatch_ = false;
-  scan::ContainerType container_;
-  bool mismatchByContainer_ = false;
-  bool typed_ = false;
-  std::string typeMime_;
-  std::string typeDescription_;
-  std::string_view typeBasis_;
-  scan::FileReport::Basis mismatchBasis_ = scan::FileReport::Basis::None;
+  std::string_view charset_;  // one of TextEncoding's static names
 };
 
 // Analyses a real file; runs without the interpreter's lock.
 AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path);
 AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path);
 
-// tarvolin.Report: the analysis and the path object it was asked for.
+// tarvolin.Report: the analysis and the path object it was asked for; with
+// members=True, an archive's members as Reports of their own (a list), else
+// None.
 struct Report {
   pybind11::object Path;
   AnalyzedFile Analysis;
+  pybind11::object Members = pybind11::none();
 };
 
 void DefineReport(pybind11::module_& module);

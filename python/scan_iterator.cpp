@@ -11,13 +11,18 @@ namespace py = pybind11;
 
 namespace tarvolin::python {
 
-ScanIterator::ScanIterator(py::iterator paths, unsigned jobs) : paths_(std::move(paths)) {
+ScanIterator::ScanIterator(py::iterator paths, unsigned jobs, bool charset, bool deep)
+    : paths_(std::move(paths)) {
   pool_.emplace(
       scan::OrderedWorkerPool<Batch>::Settings{.Workers = jobs},
       [this](Batch& batch) { return Fill(batch); },
-      [workers = workers_](std::size_t worker, Batch& batch) {
+      [workers = workers_, charset, deep](std::size_t worker, Batch& batch) {
         std::unique_ptr<scan::Analyzer>& analyzer = workers->Analyzers[worker];
-        if (!analyzer) analyzer = std::make_unique<scan::Analyzer>();
+        if (!analyzer) {
+          analyzer = std::make_unique<scan::Analyzer>();
+          analyzer->TellCharset(charset);
+          analyzer->AskModel(deep);
+        }
         Render(*analyzer, batch, workers->Stopping);
       },
       // Made on the worker's thread, and let go there: its descriptors are

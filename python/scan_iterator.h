@@ -24,7 +24,8 @@ namespace tarvolin::python {
 // caller, so a scan of a huge generator holds little.
 class ScanIterator {
  public:
-  ScanIterator(pybind11::iterator paths, unsigned jobs);
+  // With Charset, each report tells its file's charset too.
+  ScanIterator(pybind11::iterator paths, unsigned jobs, bool charset = false, bool deep = false);
   ~ScanIterator();  // NOLINT(bugprone-exception-escape): see its definition
   ScanIterator(const ScanIterator&) = delete;
   ScanIterator& operator=(const ScanIterator&) = delete;

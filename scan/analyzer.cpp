@@ -1,10 +1,12 @@
 #include "scan/analyzer.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstring>
 
 #include "common/path_name.h"
 #include "magic/name_claims.h"
@@ -12,6 +14,8 @@
 #include "scan/record_verdict.h"
 #include "scan/standard_input.h"
 #include "scan/worker_thread.h"
+#include "verdict/judge.h"
+#include "verdict/model_witness.h"
 
 namespace tarvolin::scan {
 
@@ -28,6 +32,7 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
   files_.KeepOpenAfterRun(true);
   try {
     magic_ = std::make_unique<magic::MagicLibrary>();
+    containers_.AskMagicWith(magic_.get());
   } catch (const std::exception& failure) {
     // Told for each file of this worker, rather than taking the scan down.
     magicFailure_ = failure.what();
@@ -37,14 +42,15 @@ Analyzer::Analyzer(const StandardInput* standardInput, const magic::MimeDatabase
 void Analyzer::AskMagic(FileReport& report, std::string_view head, int descriptor) {
   report.MagicAsked = true;
   report.Magic.reset();
-  if (report.Missing || report.Error) return;
+  if (!report.Analysed()) return;
   if (!magic_) {
-    report.Error = magicFailure_;
+    report.Fail(magicFailure_);
     return;
   }
   // A real file is read by libmagic itself, through the run's descriptor;
   // standard input's data, as it was held.
-  report.Magic = descriptor >= 0 ? magic_->DescribeOpenFile(descriptor) : magic_->Describe(head);
+  report.Magic =
+      descriptor >= 0 ? magic_->DescribeOpenFile(descriptor, head) : magic_->Describe(head);
   // Given no bytes, libmagic says application/x-empty; given an empty file
   // (a run that read nothing), it says inode/x-empty, as file(1) prints.
   if (report.Magic && head.empty() && report.Magic->Mime == "application/x-empty") {
@@ -55,12 +61,64 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head, int descripto
 void Analyzer::HashFile(FileReport& report, int descriptor) {
   report.Digest.clear();
   report.HashProblem.clear();
-  if (!digest_ || descriptor < 0 || report.Missing || report.Error) return;
+  if (!digest_ || descriptor < 0 || !report.Analysed()) return;
   if (!digest_->Of(descriptor, report.Digest, report.HashProblem)) report.Digest.clear();
 }
 
-void Analyzer::Type(FileReport& report, std::string_view head) {
-  JudgeRecord(report, state_.FileName, head, verdict_);
+bool Analyzer::SampleFile(FileReport& report, std::string_view head, int descriptor,
+                          const std::string* whole, model::Sample& sample) {
+  const auto block = static_cast<std::size_t>(model::Settings.BlockSize);
+  if (whole != nullptr) {
+    sample = model::SampleOf(*whole);
+    return true;
+  }
+  struct stat status {};
+  if (!report.Stated && (descriptor < 0 || ::fstat(descriptor, &status) != 0)) {
+    report.Fail(std::string("the file's end could not be read: ") + std::strerror(errno));
+    return false;
+  }
+  const std::uint64_t size =
+      report.Stated ? report.Size : static_cast<std::uint64_t>(std::max<off_t>(status.st_size, 0));
+  // A head that holds the whole file holds its end too.
+  if (size <= head.size()) {
+    sample = model::SampleOf(head.substr(0, static_cast<std::size_t>(size)));
+    return true;
+  }
+  tail_.resize(block);
+  std::size_t got = 0;
+  while (got < block) {
+    const ssize_t read = ::pread(descriptor, tail_.data() + got, block - got,
+                                 static_cast<off_t>(size - block + got));
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) {
+      report.Fail(std::string("the file's end could not be read: ") +
+                  (read < 0 ? std::strerror(errno) : "it was cut short"));
+      return false;
+    }
+    got += static_cast<std::size_t>(read);
+  }
+  sample = {head.substr(0, std::min(head.size(), block)), tail_, size};
+  return true;
+}
+
+void Analyzer::Type(FileReport& report, std::string_view head, int descriptor,
+                    const std::string* whole) {
+  report.ModelAsked = false;
+  JudgeRecord(report, state_.FileName, head);
+  if ((!deep_ && whole == nullptr) || !report.Typed() || !verdict::RulesLeaveTypeOpen(report.Type))
+    return;
+  model::Sample sample;
+  if (!SampleFile(report, head, descriptor, whole, sample) || model::TooUniformForTheModel(sample))
+    return;
+  std::string failure;
+  const model::Prediction prediction = model::Predict(sample, model::Mode::HighConfidence, failure);
+  if (!failure.empty()) {
+    report.Fail(failure);
+    return;
+  }
+  report.ModelAsked = true;
+  report.Model = verdict::WitnessOf(verdict::TypeJudge::System().Database(), prediction);
+  JudgeRecord(report, state_.FileName, head);
 }
 
 Analyzer::~Analyzer() { CloseDescriptors(); }
@@ -109,12 +167,16 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   }
   if (listing.Directory || standardInput_ == nullptr || path != StandardInputPath) {
     AnalyzeInto(state_, files_, path, report_, &containers_);
+    const auto& status = files_.Status();
+    report_.Stated = status.has_value();
+    report_.Size = status ? status->Size : 0;
+    report_.Modified = status ? status->ModifiedSeconds : 0;
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) AskMagic(report_, files_.Head(), files_.KeptOpen());
     if (charset_) FindCharset(report_, files_.Head(), files_.KeptOpen());
     HashFile(report_, files_.KeptOpen());
+    Type(report_, files_.Head(), files_.KeptOpen());
     files_.Release();
-    Type(report_, files_.Head());
     return report_;
   }
   // A pipe cannot be read twice or at an offset, so its start, as held in
@@ -123,11 +185,19 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   data.Add(std::string(path), standardInput_->Data);
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_, &containers_);
+  report_.Stated = false;
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
   if (charset_) FindCharset(report_, standardInput_->Data, -1);
   HashFile(report_, -1);
-  Type(report_, data.Head());
+  // The model sees the beginning and the end of what the run read.
+  Type(report_, data.Head(), -1, &standardInput_->Data);
   return report_;
+}
+
+void Analyzer::AskModel(bool deep) {
+  deep_ = deep;
+  // The model reads the file's end through the run's descriptor.
+  if (deep) files_.KeepOpenAfterRun(true);
 }
 
 void Analyzer::TellCharset(bool tell) {
@@ -137,7 +207,7 @@ void Analyzer::TellCharset(bool tell) {
 
 void Analyzer::FindCharset(FileReport& report, std::string_view head, int descriptor) {
   report.Charset = {};
-  if (report.Missing || report.Error) return;
+  if (!report.Analysed()) return;
   // A head shorter than the analysis reads holds the whole file; a longer
   // file is read on, through the run's descriptor, as far as the charset is
   // judged.

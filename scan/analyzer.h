@@ -11,6 +11,7 @@
 #include "analysis/analysis_run.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "model/content_model.h"
 #include "scan/container_reading.h"
 #include "scan/file_digest.h"
 #include "scan/file_report.h"
@@ -69,6 +70,10 @@ class Analyzer {
   // FileReport::Charset), which may read past the head the analysis reads.
   void TellCharset(bool tell);
 
+  // With --deep: the learned model is asked where the rules leave a file's
+  // type open or weak. It always is for standard input's data.
+  void AskModel(bool deep);
+
   // The bytes its analyses have read from files so far.
   std::uint64_t BytesRead() const { return files_.BytesRead() + charsetBytesRead_; }
 
@@ -82,7 +87,17 @@ class Analyzer {
   // of Head alone when there is no descriptor.
   void FindCharset(FileReport& report, std::string_view head, int descriptor);
   // The file's type and the name judged by it.
-  void Type(FileReport& report, std::string_view head);
+  // The file's type, and the name judged by it. With --deep, and always for
+  // standard input's data (Whole), the learned model is asked where the
+  // rules leave the type open: over the head and the file's last bytes,
+  // read through Descriptor.
+  void Type(FileReport& report, std::string_view head, int descriptor,
+            const std::string* whole = nullptr);
+  // The model's sample of the file: its head, and its end read through
+  // Descriptor (or taken from Whole). False, with the report's error, where
+  // the end could not be read.
+  bool SampleFile(FileReport& report, std::string_view head, int descriptor,
+                  const std::string* whole, model::Sample& sample);
 
   AnalysisState state_;
   PosixFileAccess files_;
@@ -100,10 +115,11 @@ class Analyzer {
   int walkedCopy_ = -1;
   int walkedCopyError_ = 0;  // why walkedCopy_ could not be opened
   ContainerReading containers_;
-  verdict::Verdict verdict_;
   std::optional<FileDigest> digest_;
   MemberRecords* memberRecords_ = nullptr;
   bool charset_ = false;
+  bool deep_ = false;
+  std::string tail_;  // the file's last bytes, for the model
   std::vector<char> charsetBytes_;
   std::uint64_t charsetBytesRead_ = 0;
 };

@@ -57,17 +57,20 @@ class HeldFileAccess final : public FileAccess {
   std::uint64_t length_;
 };
 
-void TakeVerdict(const container::ContainerVerdict& verdict, ContainerType& into) {
+void TakeVerdict(const container::ContainerVerdict& verdict, container::ContainerVerdict& into) {
   into.Mime.assign(verdict.Mime);
-  into.Description.assign(verdict.Description);
+  into.Description = verdict.Description;
+  into.Parent = verdict.Parent;
   into.Problem.assign(verdict.Problem);
 }
 
-void TakeType(std::string_view mime, ContainerType& into) {
-  into.Clear();
+void TakeType(std::string_view mime, container::ContainerVerdict& into) {
+  ClearContainer(into);
   into.Mime.assign(mime);
-  if (const container::ContainerType* type = container::FindContainerType(mime))
-    into.Description.assign(type->Description);
+  if (const container::ContainerType* type = container::FindContainerType(mime)) {
+    into.Description = type->Description;
+    into.Parent = type->Parent;
+  }
 }
 
 // Hands each member on as it streams past, analysed as a file of its own.
@@ -86,7 +89,14 @@ class MemberAnalysis final : public container::MemberSink {
     path_.assign(archivePath_);
     path_ += '#';
     path_ += member.Path;
-    reading_.AnalyzeHeld(member.Bytes, member.Length, member.Whole, path_, member_);
+    reading_.AnalyzeHeld(member.Bytes, member.Length, member.Whole, path_, member_, true);
+    member_.Archive.assign(archivePath_);
+    if (!member.Archive.empty()) {
+      member_.Archive += '#';
+      member_.Archive += member.Archive;
+    }
+    member_.MemberName.assign(member.Name);
+    member_.Depth = member.Depth;
     ++count_;
     records_.TakeMemberRecord(member_);
   }
@@ -106,7 +116,7 @@ class MemberAnalysis final : public container::MemberSink {
 void ContainerReading::Prepare(FileReport& report, MemberRecords* members) {
   report_ = &report;
   members_ = settings_.Members ? members : nullptr;
-  report.Container.Clear();
+  ClearContainer(report.Container);
   report.Uncompressed = false;
   report.MembersListed = false;
   report.Members = 0;
@@ -139,7 +149,7 @@ void ContainerReading::ReadCompressedStart(container::ByteSource& bytes, const s
   AnalyzeHeld(uncompressed_.Bytes, uncompressed_.Bytes.size(), whole, path, innerReport_);
   inner.Header = innerReport_.Header;
   inner.HeaderFormat = innerReport_.HeaderFormat;
-  inner.Type = innerReport_.Container;
+  TakeVerdict(innerReport_.Container, inner.Type);
   // A tar is known by its first block, whatever follows.
   const bool holdsTar =
       inner.Type.Mime == "application/x-tar" || container::IsTarHeader(uncompressed_.Bytes);
@@ -148,15 +158,18 @@ void ContainerReading::ReadCompressedStart(container::ByteSource& bytes, const s
 }
 
 void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length, bool whole,
-                                   const std::string& path, FileReport& report) {
+                                   const std::string& path, FileReport& report, bool askMagic) {
   HeldFileAccess held(bytes, length);
   AnalyzeInto(heldState_, held, path, report);
-  report.Container.Clear();
+  ClearContainer(report.Container);
   report.Uncompressed = false;
   report.MembersListed = false;
   report.Members = 0;
   report.MembersProblem.clear();
-  report.MagicAsked = false;
+  report.MagicAsked = askMagic && magic_ != nullptr;
+  report.Magic.reset();
+  // libmagic reads the member's bytes as held, as it reads standard input's.
+  if (report.MagicAsked && report.Analysed()) report.Magic = magic_->Describe(bytes);
   // A ZIP's or a compound file's directory may lie anywhere in it: only a
   // member held whole is read as one; a tar is known by its first block.
   if (whole) {
@@ -165,7 +178,7 @@ void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length,
   } else if (container::IsTarHeader(bytes)) {
     TakeType("application/x-tar", report.Container);
   }
-  JudgeRecord(report, heldState_.FileName, held.Head(), verdict_);
+  JudgeRecord(report, heldState_.FileName, held.Head());
 }
 
 }  // namespace tarvolin::scan

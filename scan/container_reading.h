@@ -43,11 +43,15 @@ class ContainerReading final : public FurtherReading {
   void Prepare(FileReport& report, MemberRecords* members);
   void ReadOpenFile(FileAccess& files, const AnalysisState& state) override;
 
+  // With --magic: the worker's libmagic, asked on each member as on a file.
+  void AskMagicWith(magic::MagicLibrary* library) { magic_ = library; }
+
   // Analyses Bytes (the first of a file of Length bytes, all of it when
-  // Whole) as a file named Path into Report: header, extension, dump, and
-  // the container's type when the bytes are the whole file.
+  // Whole) as a file named Path into Report: header, extension, dump, the
+  // container's type when the bytes are the whole file, libmagic's answer
+  // on them where AskMagic, and the judge's verdict.
   void AnalyzeHeld(std::string_view bytes, std::uint64_t length, bool whole,
-                   const std::string& path, FileReport& report);
+                   const std::string& path, FileReport& report, bool askMagic = false);
 
  private:
   void ReadCompressedStart(container::ByteSource& bytes, const std::string& path);
@@ -62,7 +66,7 @@ class ContainerReading final : public FurtherReading {
   FileReport memberReport_;
   FileReport innerReport_;
   std::string memberPath_;
-  verdict::Verdict verdict_;
+  magic::MagicLibrary* magic_ = nullptr;
 };
 
 }  // namespace tarvolin::scan

@@ -1,32 +1,20 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "container/identify_container.h"
 #include "identify/header/format.h"
 #include "magic/magic_library.h"
-#include "magic/type_verdict.h"
 #include "scan/dump_lines.h"
 #include "scan/lines.h"
+#include "verdict/model_witness.h"
+#include "verdict/verdict.h"
 
 namespace tarvolin::scan {
-
-// A type as a container's own directory gives it.
-struct ContainerType {
-  std::string Mime;  // empty: none
-  std::string Description;
-  // Empty, or why the directory could not be read in full.
-  std::string Problem;
-
-  bool Found() const { return !Mime.empty(); }
-  void Clear() {
-    Mime.clear();
-    Description.clear();
-    Problem.clear();
-  }
-};
 
 // With --uncompress, what the decompressed start of a compressed file is.
 struct CompressedContent {
@@ -34,31 +22,34 @@ struct CompressedContent {
   Lines Header;             // the header lines over the decompressed bytes
   const Format* HeaderFormat = nullptr;
   // What a container's directory says the content is, when it is one.
-  ContainerType Type;
+  container::ContainerVerdict Type;
   // Empty, or why the stream ended early: cut short or damaged.
   std::string Problem;
 };
 
-// Everything one analysis showed, as the window would show it.
+// How the analysis of one path ended.
+enum class Outcome : std::uint8_t {
+  Analysed,   // both verdicts were given
+  Missing,    // the path names no file ("File doesn't exist")
+  Directory,  // the path names a directory, shown as a missing file is
+  Failed,     // a failure ended the run; Error says which
+};
+
+// Everything one analysis showed, as the window would show it. The record
+// forms write it through the one table of its fields (scan/record_fields.h).
 struct FileReport {
   std::string Path;       // exactly as given
   Lines Header;           // the header lines, Windows-1252 bytes
   std::string Extension;  // the extension text
   DumpLines Dump;         // the eight dump rows
-  std::optional<std::string> Error;
+  Outcome End = Outcome::Analysed;
+  std::string Error;  // with Outcome::Failed, the system's word on the failure
   const Format* HeaderFormat = nullptr;
-  // The path named no file ("File doesn't exist"), as opposed to a failure.
-  bool Missing = false;
-  // Missing, because the path names a directory.
-  bool Directory = false;
-  // The header verdict says the file is something its ending does not fit,
-  // or the content's type is unrelated to what the name claims.
-  bool Mismatch = false;
 
   // The type a container's own directory gives (a ZIP's, an OLE2 compound
   // file's, a tar's), or with --uncompress a compressed file's type by what
   // it holds; none for other files.
-  ContainerType Container;
+  container::ContainerVerdict Container;
   // With --uncompress, for a compressed file: what its start holds.
   bool Uncompressed = false;
   CompressedContent Inner;
@@ -68,18 +59,17 @@ struct FileReport {
   std::size_t Members = 0;
   std::string MembersProblem;
 
-  // Which witness made the mismatch: the header chain's verdict, the
-  // container's directory, libmagic's type, or the database's magic (or the
-  // text test) on the content.
-  enum class Basis { None, Header, Container, Magic, Content };
-  Basis MismatchBasis = Basis::None;
+  // For a member's record: the path of the record of the archive that holds
+  // it (Path is that, "#" and its name escaped), its own name exactly as the
+  // archive stores it, and how deep it lies (1 in the archive the scan was
+  // given). Depth is 0 for a file.
+  std::string Archive;
+  std::string MemberName;
+  int Depth = 0;
 
-  // The file's type, content first, then the name; Typed is false when the
-  // file was not analysed. The texts keep their storage from file to file.
-  bool Typed = false;
-  std::string TypeMime;
-  std::string TypeDescription;  // the database's comment on the type
-  magic::TypeBasis TypeBasis = magic::TypeBasis::Text;
+  // The file's type, and whether its name fits it; no MIME type when the file
+  // was not analysed. The texts keep their storage from file to file.
+  verdict::Verdict Type;
 
   // With --mime or --mime-encoding only: the character set of the file's
   // start, by file(1)'s names ("us-ascii", "utf-8", "binary"); empty when it
@@ -89,6 +79,10 @@ struct FileReport {
   // With --magic only: libmagic was asked, and what it said (nothing when the
   // library gave no answer or the file was not analysed).
   bool MagicAsked = false;
+  // With --deep, and always for standard input's data: the learned model
+  // was asked, the rules having left the type open or weak, and what it said.
+  bool ModelAsked = false;
+  verdict::ModelWitness Model;
   std::optional<magic::MagicVerdict> Magic;
 
   // With --hash: the whole file's digest in hexadecimal, empty where there
@@ -96,6 +90,30 @@ struct FileReport {
   // and why reading the file to its end failed, if it did.
   std::string Digest;
   std::string HashProblem;
+
+  // The file's size and the time of its last change, where the run looked
+  // at the open file (a file on disk, not standard input's data or a member).
+  bool Stated = false;
+  std::uint64_t Size = 0;
+  std::int64_t Modified = 0;  // seconds since 1970, UTC
+
+  bool Analysed() const { return End == Outcome::Analysed; }
+  bool Failed() const { return End == Outcome::Failed; }
+  // The header says "File doesn't exist": no file, or a directory.
+  bool NamesNoFile() const { return End == Outcome::Missing || End == Outcome::Directory; }
+  bool Typed() const { return !Type.Mime.empty(); }
+  void Fail(std::string_view error) {
+    End = Outcome::Failed;
+    Error.assign(error);
+  }
 };
+
+// Empties a container's verdict, keeping the storage of its texts.
+inline void ClearContainer(container::ContainerVerdict& verdict) {
+  verdict.Mime.clear();
+  verdict.Description = {};
+  verdict.Parent = {};
+  verdict.Problem.clear();
+}
 
 }  // namespace tarvolin::scan

@@ -1,181 +1,122 @@
 #include "scan/json_record.h"
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "scan/escape.h"
+#include "scan/record_fields.h"
 
 namespace tarvolin::scan {
 
 namespace {
 
-template <typename Rows>
-void AppendJsonArray(std::string& out, const Rows& lines) {
-  out += '[';
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    if (i > 0) out += ", ";
-    AppendJsonWindows1252(out, lines[i]);
+using Kind = FieldValue::Kind;
+
+void AppendValue(std::string& out, const FieldValue& value) {
+  switch (value.Is) {
+    case Kind::Absent:
+    case Kind::Null:
+    case Kind::Object:
+      out += "null";
+      break;
+    case Kind::Text:
+      AppendJsonString(out, value.Text);
+      break;
+    case Kind::Word:
+      out += '"';
+      out += value.Text;
+      out += '"';
+      break;
+    case Kind::Windows1252:
+      AppendJsonWindows1252(out, value.Text);
+      break;
+    case Kind::Lines:
+      out += '[';
+      for (std::size_t i = 0; i < value.Rows->size(); ++i) {
+        if (i > 0) out += ", ";
+        AppendJsonWindows1252(out, (*value.Rows)[i]);
+      }
+      out += ']';
+      break;
+    case Kind::Bool:
+      out += value.Number != 0 ? "true" : "false";
+      break;
+    case Kind::Count:
+      out += std::to_string(value.Number);
+      break;
   }
-  out += ']';
 }
 
-void AppendJsonOrNull(std::string& out, std::string_view text) {
-  if (text.empty()) {
-    out += "null";
-  } else {
-    AppendJsonString(out, text);
+// A field of the table as JSON writes it: its key, ready to append after
+// the field before it, and how many steps it spans with the fields it
+// holds, when it is an object.
+struct JsonStep {
+  const RecordField* Field;
+  std::string Key;  // ", \"mime\": "; without its first two bytes after a '{'
+  std::size_t Span;
+};
+
+// The table's JSON fields in order. An object's fields follow its own row,
+// their key paths continuing its own.
+std::vector<JsonStep> MakeSteps() {
+  std::vector<JsonStep> steps;
+  for (const RecordField& field : record::Fields) {
+    if (field.Json.empty()) continue;
+    const std::string_view key = field.Json.substr(field.Json.rfind('.') + 1);
+    steps.push_back({&field, ", \"" + std::string(key) + "\": ", 0});
   }
+  for (std::size_t k = 0; k < steps.size(); ++k) {
+    const std::string_view path = steps[k].Field->Json;
+    std::size_t end = k + 1;
+    while (end < steps.size() && steps[end].Field->Json.starts_with(path) &&
+           steps[end].Field->Json.size() > path.size() &&
+           steps[end].Field->Json[path.size()] == '.')
+      ++end;
+    steps[k].Span = end - k;
+  }
+  return steps;
 }
 
-// {"mime": ..., "description": ..., "basis": "container"}, with the
-// problem of a damaged directory when there is one; without its closing brace.
-void AppendJsonType(std::string& out, const ContainerType& type) {
-  out += "{\"mime\": ";
-  AppendJsonString(out, type.Mime);
-  out += ", \"description\": ";
-  AppendJsonOrNull(out, type.Description);
-  out += ", \"basis\": \"container\"";
-  if (!type.Problem.empty()) {
-    out += ", \"problem\": ";
-    AppendJsonString(out, type.Problem);
-  }
+const std::vector<JsonStep>& Steps() {
+  static const std::vector<JsonStep> steps = MakeSteps();
+  return steps;
 }
 
-// The file's type as its verdict gives it, without the closing brace.
-void AppendJsonVerdictType(std::string& out, const FileReport& report) {
-  out += "{\"mime\": ";
-  AppendJsonString(out, report.TypeMime);
-  out += ", \"description\": ";
-  AppendJsonOrNull(out, report.TypeDescription);
-  out += ", \"basis\": \"";
-  out += magic::BasisName(report.TypeBasis);
-  out += '"';
-}
-
-// What a compressed file's start holds, with -z.
-void AppendJsonInner(std::string& out, const CompressedContent& inner) {
-  out += "{\"compression\": ";
-  AppendJsonString(out, inner.Compression);
-  out += ", \"header\": ";
-  AppendJsonArray(out, inner.Header);
-  out += ", \"id\": ";
-  AppendJsonOrNull(out, inner.HeaderFormat ? inner.HeaderFormat->Id : "");
-  out += ", \"mime\": ";
-  AppendJsonOrNull(out, inner.HeaderFormat ? inner.HeaderFormat->Mime : "");
-  out += ", \"type\": ";
-  if (inner.Type.Found()) {
-    AppendJsonType(out, inner.Type);
-    out += '}';
-  } else {
-    out += "null";
+// The members of one object: the steps from Begin to End, each one's own
+// fields written inside it.
+void AppendMembers(std::string& out, const FileReport& report, const RecordStyle& style,
+                   const JsonStep* step, const JsonStep* end) {
+  std::size_t skip = 2;  // the first member has no ", " before it
+  while (step != end) {
+    const JsonStep& now = *step;
+    const JsonStep* const next = step + now.Span;
+    const FieldValue value = InRun(*now.Field, style) ? now.Field->Read(report) : FieldValue{};
+    if (value.Is != Kind::Absent) {
+      out.append(now.Key.data() + skip, now.Key.size() - skip);
+      skip = 0;
+      if (value.Is == Kind::Null) {
+        out += "null";
+      } else if (now.Field->OwnJson) {
+        now.Field->OwnJson(out, report, style);
+      } else if (value.Is == Kind::Object) {
+        out += '{';
+        AppendMembers(out, report, style, step + 1, next);
+        out += '}';
+      } else {
+        AppendValue(out, value);
+      }
+    }
+    step = next;
   }
-  out += ", \"problem\": ";
-  AppendJsonOrNull(out, inner.Problem);
-  out += '}';
 }
 
 }  // namespace
 
 void AppendJson(std::string& out, const FileReport& report, const RecordStyle& style) {
-  out += "{\"path\": ";
-  // Each byte that is not UTF-8 becomes U+FFFD, as the contract says.
-  AppendJsonString(out, report.Path);
-  // A path that is not UTF-8 lost bytes above; its exact bytes follow.
-  if (!IsValidUtf8(report.Path)) {
-    out += ", \"path_base64\": \"";
-    AppendBase64(out, report.Path);
-    out += '"';
-  }
-  out += ", \"header\": ";
-  AppendJsonArray(out, report.Header);
-  out += ", \"extension\": ";
-  AppendJsonWindows1252(out, report.Extension);
-  out += ", \"dump\": ";
-  if (style.Dump && !report.Dump.Sample().empty()) {
-    AppendJsonDump(out, report.Dump.Sample());
-  } else if (style.Dump) {
-    AppendJsonArray(out, report.Dump);
-  } else {
-    out += "null";
-  }
-  out += ", \"error\": ";
-  if (report.Error) {
-    AppendJsonString(out, *report.Error);
-  } else {
-    out += "null";
-  }
-  out += ", \"id\": ";
-  AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Id : "");
-  out += ", \"weak\": ";
-  out += report.HeaderFormat && report.HeaderFormat->Strength == Evidence::Weak ? "true" : "false";
-  out += ", \"mime\": ";
-  AppendJsonOrNull(out, report.HeaderFormat ? report.HeaderFormat->Mime : "");
-  out += ", \"mismatch\": ";
-  out += report.Mismatch ? "true" : "false";
-  out += ", \"type\": ";
-  if (report.Container.Found()) {
-    AppendJsonType(out, report.Container);
-    if (report.Uncompressed) {
-      out += ", \"inner\": ";
-      AppendJsonInner(out, report.Inner);
-    }
-    out += '}';
-  } else if (report.Typed) {
-    AppendJsonVerdictType(out, report);
-    out += '}';
-  } else {
-    out += "null";
-  }
-  if (report.MembersListed) {
-    out += ", \"members\": {\"count\": ";
-    out += std::to_string(report.Members);
-    out += ", \"problem\": ";
-    AppendJsonOrNull(out, report.MembersProblem);
-    out += '}';
-  }
-  {
-    out += ", \"basis\": ";
-    switch (report.MismatchBasis) {
-      case FileReport::Basis::None:
-        out += "null";
-        break;
-      case FileReport::Basis::Header:
-        out += "\"header\"";
-        break;
-      case FileReport::Basis::Container:
-        out += "\"container\"";
-        break;
-      case FileReport::Basis::Magic:
-        out += "\"magic\"";
-        break;
-      case FileReport::Basis::Content:
-        out += "\"content\"";
-        break;
-    }
-  }
-  if (report.MagicAsked) {
-    out += ", \"magic\": ";
-    if (report.Magic) {
-      out += "{\"description\": ";
-      AppendJsonString(out, report.Magic->Description);
-      out += ", \"mime\": ";
-      AppendJsonOrNull(out, report.Magic->Mime);
-      out += '}';
-    } else {
-      out += "null";
-    }
-  }
-  if (style.Hash != HashAlgorithm::None) {
-    out += ", \"hash\": ";
-    if (report.Digest.empty()) {
-      out += "null";
-    } else {
-      out += "{\"";
-      out += NameOf(style.Hash);
-      out += "\": \"";
-      out += report.Digest;
-      out += "\"}";
-    }
-  }
+  const std::vector<JsonStep>& steps = Steps();
+  out += '{';
+  AppendMembers(out, report, style, steps.data(), steps.data() + steps.size());
   out += '}';
 }
 

@@ -16,7 +16,7 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
   // A file that could not be analysed has no type; its line says why, as the
   // line form does.
   const bool typeOnly = style.MimeType || style.MimeEncoding || style.Extensions;
-  if (typeOnly && !report.Error && !report.Missing) {
+  if (typeOnly && report.Analysed()) {
     if (style.Extensions) {
       const std::string endings = TypeEndings(report);
       out += endings.empty() ? "???" : endings;
@@ -31,17 +31,17 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
     if (i > 0) out += "; ";
     AppendTerminalWindows1252(out, report.Header[i]);
   }
-  if (report.Error) {
+  if (report.Failed()) {
     if (!report.Header.empty()) out += "; ";
     out += "error: ";
-    AppendTerminalSafe(out, *report.Error);
+    AppendTerminalSafe(out, report.Error);
   }
   if (typeOnly) return;
   out += " | ";
   AppendTerminalWindows1252(out, report.Extension);
-  if (report.Typed) {
+  if (report.Typed()) {
     out += " | ";
-    AppendTerminalSafe(out, report.TypeMime);
+    AppendTerminalSafe(out, report.Type.Mime);
   }
   if (report.MagicAsked) {
     out += " | ";

@@ -1,102 +1,53 @@
 #include "scan/long_record.h"
 
-#include "analysis/dump.h"
 #include "scan/escape.h"
+#include "scan/record_fields.h"
 
 namespace tarvolin::scan {
 
 void AppendLong(std::string& out, const FileReport& report, const RecordStyle& style) {
-  AppendTerminalSafe(out, report.Path);
-  out += "\n  Header(s):\n";
-  for (const std::string& line : report.Header) {
-    out += "    ";
-    AppendTerminalWindows1252(out, line);
-    out += '\n';
-  }
-  out += "  Extension:\n    ";
-  AppendTerminalWindows1252(out, report.Extension);
-  out += '\n';
-  if (!report.Container.Found() && report.Typed) {
-    out += "  Type:\n    ";
-    if (!report.TypeDescription.empty()) {
-      AppendTerminalSafe(out, report.TypeDescription);
-      out += "\n    ";
+  for (const RecordField& field : record::Fields) {
+    if (!InRun(field, style)) continue;
+    if (field.OwnLong) {
+      field.OwnLong(out, report, style);
+      continue;
     }
-    AppendTerminalSafe(out, report.TypeMime);
-    out += '\n';
-  }
-  if (report.Container.Found()) {
-    out += "  Type:\n    ";
-    if (!report.Container.Description.empty()) {
-      AppendTerminalSafe(out, report.Container.Description);
-      out += "\n    ";
-    }
-    AppendTerminalSafe(out, report.Container.Mime);
-    out += '\n';
-    if (!report.Container.Problem.empty()) {
-      out += "    damaged: ";
-      AppendTerminalSafe(out, report.Container.Problem);
-      out += '\n';
-    }
-  }
-  if (report.Uncompressed) {
-    out += "  Content (";
-    AppendTerminalSafe(out, report.Inner.Compression);
-    out += "):\n";
-    for (const std::string& line : report.Inner.Header) {
-      out += "    ";
-      AppendTerminalWindows1252(out, line);
-      out += '\n';
-    }
-    if (!report.Inner.Problem.empty()) {
-      out += "    cut short or damaged: ";
-      AppendTerminalSafe(out, report.Inner.Problem);
-      out += '\n';
-    }
-  }
-  if (!report.MembersProblem.empty()) {
-    out += "  Members:\n    not all listed: ";
-    AppendTerminalSafe(out, report.MembersProblem);
-    out += '\n';
-  }
-  if (report.MagicAsked) {
-    out += "  Magic:\n    ";
-    if (report.Magic) {
-      AppendTerminalSafe(out, report.Magic->Description);
-      if (!report.Magic->Mime.empty()) {
-        out += "\n    ";
-        AppendTerminalSafe(out, report.Magic->Mime);
-      }
-    } else {
-      out += '-';
-    }
-    out += '\n';
-  }
-  if (style.Hash != HashAlgorithm::None) {
-    out += "  Digest (";
-    out += NameOf(style.Hash);
-    out += "):\n    ";
-    if (report.Digest.empty()) {
-      out += '-';
-    } else {
-      out += report.Digest;
-    }
-    out += '\n';
-  }
-  if (report.Error) {
-    out += "  Error:\n    ";
-    AppendTerminalSafe(out, *report.Error);
-    out += '\n';
-  }
-  if (style.Dump && !report.Dump.empty()) {
-    out += "  First 128 bytes:\n      ";
-    out += DumpRuler;
-    out += '\n';
-    for (const std::string& row : report.Dump) {
-      out += "  ";
-      // Every character keeps one cell, so the columns stay under the ruler.
-      AppendTerminalCells(out, row);
-      out += '\n';
+    if (field.Long.empty()) continue;
+    const FieldValue value = field.Read(report);
+    using Kind = FieldValue::Kind;
+    if (value.Is == Kind::Absent || value.Is == Kind::Null || value.Is == Kind::Object) continue;
+    out += "  ";
+    out += field.Long;
+    out += ":\n";
+    switch (value.Is) {
+      case Kind::Lines:
+        for (const std::string& line : *value.Rows) {
+          out += "    ";
+          AppendTerminalWindows1252(out, line);
+          out += '\n';
+        }
+        break;
+      case Kind::Windows1252:
+        out += "    ";
+        AppendTerminalWindows1252(out, value.Text);
+        out += '\n';
+        break;
+      case Kind::Text:
+      case Kind::Word:
+        out += "    ";
+        AppendTerminalSafe(out, value.Text);
+        out += '\n';
+        break;
+      case Kind::Bool:
+        out += value.Number != 0 ? "    true\n" : "    false\n";
+        break;
+      case Kind::Count:
+        out += "    " + std::to_string(value.Number) + '\n';
+        break;
+      case Kind::Absent:
+      case Kind::Null:
+      case Kind::Object:
+        break;
     }
   }
   out += '\n';

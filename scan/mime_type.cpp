@@ -5,7 +5,7 @@
 namespace tarvolin::scan {
 
 std::string_view MimeTypeOf(const FileReport& report) {
-  if (report.Typed) return report.TypeMime;
+  if (report.Typed()) return report.Type.Mime;
   // What a container's directory says is narrower than its header: a ZIP
   // that is a Word document.
   if (report.Container.Found()) return report.Container.Mime;

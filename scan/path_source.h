@@ -72,11 +72,14 @@ class PathSource {
   Diagnostics& diagnostics_;
   std::size_t argument_ = 0;
   std::optional<PathList> list_;
+  // Read when the first directory is scanned. The walk's listing threads
+  // read it through descend_: it is made before the walk, so that it is let
+  // go only after the walk has stopped them.
+  std::optional<MountedPseudoFileSystems> pseudo_;
   TreeWalk walk_;
-  bool walking_ = false;                            // a given directory's entries are being walked
-  std::optional<MountedPseudoFileSystems> pseudo_;  // read when the first directory is scanned
-  dev_t scannedDevice_ = 0;                         // of the given directory being scanned
-  DescendRule descend_;                             // the same rules, for the walk to apply
+  bool walking_ = false;     // a given directory's entries are being walked
+  dev_t scannedDevice_ = 0;  // of the given directory being scanned
+  DescendRule descend_;      // the same rules, for the walk to apply
 };
 
 }  // namespace tarvolin::scan

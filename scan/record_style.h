@@ -15,7 +15,8 @@ struct RecordStyle {
   bool MimeType = false;
   bool MimeEncoding = false;
   bool Extensions = false;
-  bool Dump = true;  // JSON and the long form show the dump
+  bool Dump = true;    // JSON and the long form show the dump
+  bool Magic = false;  // the run asks libmagic: CSV has its columns
   // What follows the path in the line form, and a space (-F); a NUL between
   // them with --print0.
   std::string Separator = ":";

@@ -16,9 +16,7 @@ const magic::MimeDatabase& SystemMimeDatabase();
 // (the header chain's verdict, its container's, libmagic's where asked),
 // its head and its name, written into the record: its type, and whether a
 // sure witness says the name misfits it. A file that was not analysed has
-// neither. Verdict is the caller's, kept from file to file.
-void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view head,
-                 verdict::Verdict& verdict);
+// neither. The record's type keeps its storage from file to file.
 void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view head);
 
 }  // namespace tarvolin::scan

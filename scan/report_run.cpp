@@ -26,7 +26,7 @@ class ReportView final : public AnalysisView {
   }
   void ShowBusyPointer() override {}
   void ShowDefaultPointer() override {}
-  void ShowFailure(std::string_view description) override { report_.Error = description; }
+  void ShowFailure(std::string_view description) override { report_.Fail(description); }
 
  private:
   FileReport& report_;
@@ -40,13 +40,14 @@ void AnalyzeInto(AnalysisState& state, FileAccess& files, std::string_view path,
   // As if the file had been chosen in a file list: the name after the last "/".
   state.FileName.assign(LastPathComponent(path));
   report.Path.assign(path);
-  report.Error.reset();
+  report.End = Outcome::Analysed;
+  report.Error.clear();
   ReportView view(report);
   AnalysisRun run{state, view, files};
   const AnalysisEnd end = further ? AnalyzeFile(run, *further) : AnalyzeFile(run);
   report.HeaderFormat = state.HeaderFormat;
-  report.Missing = end == AnalysisEnd::Missing || end == AnalysisEnd::Directory;
-  report.Directory = end == AnalysisEnd::Directory;
+  if (end == AnalysisEnd::Missing) report.End = Outcome::Missing;
+  if (end == AnalysisEnd::Directory) report.End = Outcome::Directory;
 }
 
 }  // namespace tarvolin::scan

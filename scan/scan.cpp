@@ -9,6 +9,7 @@
 #include "scan/analyzer.h"
 #include "scan/batch.h"
 #include "scan/csv_record.h"
+#include "scan/droid_record.h"
 #include "scan/held_directory.h"
 #include "scan/json_record.h"
 #include "scan/line_record.h"
@@ -20,27 +21,30 @@ namespace tarvolin::scan {
 
 namespace {
 
-void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out);
+void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out,
+                      bool member);
 
 // Writes Report's record in the scan's form, counting it, unless --mismatch
 // leaves it out.
 void AppendRecord(const ScanSettings& settings, const FileReport& report, std::string& out,
-                  std::size_t& mismatches, Tally& counts) {
-  if (report.Mismatch) ++mismatches;
+                  std::size_t& mismatches, Tally& counts, Survey& survey, bool member) {
+  if (report.Type.Mismatch) ++mismatches;
   if (settings.Summary) counts.Count(report);
-  if (settings.MismatchOnly && !report.Mismatch) return;
+  if (settings.Survey) survey.Count(report, member);
+  if (settings.MismatchOnly && !report.Type.Mismatch) return;
   // A record is written whole or not at all: one cut short by a failure
   // (memory refused) would have the next glued onto it.
   const std::size_t before = out.size();
   try {
-    AppendRecordText(settings, report, out);
+    AppendRecordText(settings, report, out, member);
   } catch (...) {
     out.resize(before);
     throw;
   }
 }
 
-void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out) {
+void AppendRecordText(const ScanSettings& settings, const FileReport& report, std::string& out,
+                      bool member) {
   switch (settings.Form) {
     case OutputForm::Json:
       AppendJson(out, report, settings.Style);
@@ -54,7 +58,10 @@ void AppendRecordText(const ScanSettings& settings, const FileReport& report, st
       AppendLong(out, report, settings.Style);
       break;
     case OutputForm::Csv:
-      AppendCsv(out, report);
+      AppendCsv(out, report, settings.Style);
+      break;
+    case OutputForm::Droid:
+      AppendDroid(out, report, member);
       break;
     case OutputForm::Nothing:
       break;
@@ -65,11 +72,11 @@ void AppendRecordText(const ScanSettings& settings, const FileReport& report, st
 // archive is read and told after its own record.
 class PendingMembers final : public MemberRecords {
  public:
-  PendingMembers(const ScanSettings& settings, Batch& batch, Tally& counts)
-      : settings_(settings), batch_(batch), counts_(counts) {}
+  PendingMembers(const ScanSettings& settings, Batch& batch, Tally& counts, Survey& survey)
+      : settings_(settings), batch_(batch), counts_(counts), survey_(survey) {}
 
   void TakeMemberRecord(const FileReport& report) override {
-    AppendRecord(settings_, report, records_, batch_.Mismatches, counts_);
+    AppendRecord(settings_, report, records_, batch_.Mismatches, counts_, survey_, true);
   }
   // What one archive's members may hold in records before its own is told:
   // long names or many members would otherwise hold without bound.
@@ -88,13 +95,15 @@ class PendingMembers final : public MemberRecords {
   const ScanSettings& settings_;
   Batch& batch_;
   Tally& counts_;
+  Survey& survey_;
   std::string records_;
 };
 
 // Analyses every path of Batch and writes the reports it prints, counting
 // them in Counts for a summary; Counts is the worker's own.
-void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts) {
-  PendingMembers members(settings, batch, counts);
+void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tally& counts,
+            Survey& survey) {
+  PendingMembers members(settings, batch, counts, survey);
   analyzer.SetMemberRecords(settings.Containers.Members ? &members : nullptr);
   const std::uint64_t bytesBefore = analyzer.BytesRead();
   for (std::size_t k = 0; k < batch.Size(); ++k) {
@@ -104,20 +113,20 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
     const FileReport& report = analyzer.Analyze(batch.Path(k), listing);
     // Every path that was not analysed is told on standard error too, so that
     // a filtered run or a redirected output still says which ones failed.
-    if (report.Missing || report.Error) {
+    if (!report.Analysed()) {
       ++batch.Unanalyzed;
       const std::string& path = report.Path;
       std::string message = path;
-      if (report.Error) {
-        message += ": " + *report.Error;
-      } else if (report.Directory) {
+      if (report.Failed()) {
+        message += ": " + report.Error;
+      } else if (report.End == Outcome::Directory) {
         message += " is a directory; use -r to scan what is in it";
       } else {
         message += ": File doesn't exist";
       }
       batch.Notices.push_back({batch.Output.size(), std::move(message)});
     }
-    AppendRecord(settings, report, batch.Output, batch.Mismatches, counts);
+    AppendRecord(settings, report, batch.Output, batch.Mismatches, counts, survey, false);
     members.Release();
     // A listing that stopped early is in the JSON and long records; the line
     // and CSV forms have no room for it, so it is told after the members.
@@ -143,17 +152,31 @@ void Render(const ScanSettings& settings, Analyzer& analyzer, Batch& batch, Tall
 
 class Printer {
  public:
-  Printer(Output& output, Diagnostics& diagnostics, ProgressLine& progress, ScanTotals& totals)
-      : output_(output), diagnostics_(diagnostics), progress_(progress), totals_(totals) {}
+  Printer(Output& output, Diagnostics& diagnostics, ProgressLine& progress, ScanTotals& totals,
+          bool numbersRows)
+      : output_(output),
+        diagnostics_(diagnostics),
+        progress_(progress),
+        totals_(totals),
+        numbersRows_(numbersRows) {}
 
   // False once the output has failed: the scan stops there.
   bool Print(const Batch& batch) {
-    const std::string_view records = batch.Output;
+    std::string_view records = batch.Output;
+    // The DROID form's IDs follow the order of the output, which only the
+    // printer knows: the rows get them here.
+    notices_.clear();
+    for (const Notice& notice : batch.Notices) notices_.push_back(notice.At);
+    if (numbersRows_) {
+      numbered_ = numbering_.Number(records, notices_);
+      records = numbered_;
+    }
     std::size_t written = 0;
-    for (const Notice& notice : batch.Notices) {
-      if (!progress_.WriteRecords(output_, records.substr(written, notice.At - written)))
+    for (std::size_t k = 0; k < batch.Notices.size(); ++k) {
+      const Notice& notice = batch.Notices[k];
+      if (!progress_.WriteRecords(output_, records.substr(written, notices_[k] - written)))
         return false;
-      written = notice.At;
+      written = notices_[k];
       // Flushed first, so the notice stands next to the records around it.
       if (!output_.Flush()) return false;
       diagnostics_.Hint(notice.Message);
@@ -173,6 +196,10 @@ class Printer {
   ProgressLine& progress_;
   ScanTotals& totals_;
   std::uint64_t bytesRead_ = 0;
+  bool numbersRows_;
+  DroidNumbering numbering_;
+  std::string numbered_;
+  std::vector<std::size_t> notices_;
 };
 
 // The summary in the form of the records: one last JSON object after JSON
@@ -218,10 +245,12 @@ struct Renderer {
   explicit Renderer(const ScanSettings& settings)
       : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash) {
     Analyzer.TellCharset(settings.Charset);
+    Analyzer.AskModel(settings.Deep);
   }
 
   scan::Analyzer Analyzer;
   Tally Counts;
+  Survey Surveyed;
 };
 
 }  // namespace
@@ -232,9 +261,12 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   ProgressLine progress(settings.Progress, settings.ProgressSharesTerminal);
   diagnostics.BeforeMessage = [&progress] { progress.Erase(); };
   output.BeforeMessage = diagnostics.BeforeMessage;
-  Printer printer(output, diagnostics, progress, totals);
+  Printer printer(output, diagnostics, progress, totals, settings.Form == OutputForm::Droid);
+  if (settings.Form == OutputForm::Droid) output.Write(DroidHeaderRow);
   if (settings.Form == OutputForm::Csv) {
-    output.Write(settings.Magic != nullptr ? CsvMagicHeaderRow : CsvHeaderRow);
+    std::string header;
+    AppendCsvHeader(header, settings.Style);
+    output.Write(header);
   }
   // One renderer a worker, made on the worker's own thread; each adds what
   // it counted once the pool, and with it every worker, has ended.
@@ -254,7 +286,7 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
         [&](std::size_t worker, Batch& batch) {
           std::unique_ptr<Renderer>& renderer = renderers[worker];
           if (!renderer) renderer = std::make_unique<Renderer>(settings);
-          Render(settings, renderer->Analyzer, batch, renderer->Counts);
+          Render(settings, renderer->Analyzer, batch, renderer->Counts, renderer->Surveyed);
         },
         [&](std::size_t worker) {
           if (renderers[worker]) renderers[worker]->Analyzer.CloseDescriptors();
@@ -273,7 +305,9 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   }
   for (const std::unique_ptr<Renderer>& renderer : renderers) {
     if (renderer) totals.Counts.Merge(renderer->Counts);
+    if (renderer) totals.Surveyed.Merge(std::move(renderer->Surveyed));
   }
+  totals.Surveyed.Settle();
   diagnostics.BeforeMessage = nullptr;
   output.BeforeMessage = nullptr;
   progress.Erase();

@@ -8,11 +8,12 @@
 #include "scan/path_source.h"
 #include "scan/record_style.h"
 #include "scan/summary.h"
+#include "scan/survey.h"
 
 namespace tarvolin::scan {
 
 // Nothing: no records at all, for a summary alone.
-enum class OutputForm { Line, Long, Json, Csv, Nothing };
+enum class OutputForm { Line, Long, Json, Csv, Droid, Nothing };
 
 struct StandardInput;
 
@@ -33,8 +34,13 @@ struct ScanSettings {
   const magic::MimeDatabase* Magic = nullptr;
   // -z and --members.
   ContainerSettings Containers;
+  // --report: every record is counted for a survey (ScanTotals::Surveyed).
+  bool Survey = false;
   // Each report tells its file's charset (--mime, --mime-encoding).
   bool Charset = false;
+  // --deep: the learned model is asked where the rules leave a file's type
+  // open (always for standard input's data).
+  bool Deep = false;
 };
 
 struct ScanTotals {
@@ -42,7 +48,8 @@ struct ScanTotals {
   // Paths that named no file, or whose analysis failed.
   std::size_t Unanalyzed = 0;
   std::size_t Mismatches = 0;
-  Tally Counts;  // with a summary only
+  Tally Counts;           // with a summary only
+  scan::Survey Surveyed;  // with Survey only
 };
 
 // Analyses every path of Source and prints each report, in Source's order

@@ -28,13 +28,13 @@ std::string Counted(std::size_t count, const char* one, const char* many) {
 
 void Tally::Count(const FileReport& report) {
   ++Files;
-  if (report.Mismatch) ++Mismatches;
-  if (report.Error || report.Missing) {
+  if (report.Type.Mismatch) ++Mismatches;
+  if (!report.Analysed()) {
     ++Failed;
     return;
   }
-  if (report.Typed) {
-    ++Verdicts[report.TypeMime];
+  if (report.Typed()) {
+    ++Verdicts[report.Type.Mime];
   } else if (report.HeaderFormat != nullptr) {
     ++Verdicts[std::string(report.HeaderFormat->Id)];
   } else if (!report.Header.empty()) {

@@ -60,11 +60,16 @@ struct Case {
   const char* Name;
   std::string Content;
   const char* FileName;
-  FileReport::Basis Basis;
+  std::optional<verdict::Witness> Basis;  // none: no mismatch
 };
 
+std::optional<verdict::Witness> MismatchBy(const FileReport& report) {
+  if (!report.Type.Mismatch) return std::nullopt;
+  return report.Type.MismatchBy;
+}
+
 TEST_F(MagicScan, EachVerdictCanMakeTheMismatchAndSaysSo) {
-  using Basis = FileReport::Basis;
+  using Basis = verdict::Witness;
   const std::string zip = Hex("50 4B 03 04 14 00 00 00 08 00") + std::string(40, 'z');
   const std::string elf = OwnProgram();
   const std::string copyright =
@@ -75,10 +80,10 @@ TEST_F(MagicScan, EachVerdictCanMakeTheMismatchAndSaysSo) {
       {"a program named as a picture is its ELF header's mismatch", elf, "photo.jpg",
        Basis::Header},
       {"a program named as text is its ELF header's mismatch", elf, "notes.txt", Basis::Header},
-      {"a program under a library's name is none", elf, "libdemo.so", Basis::None},
+      {"a program under a library's name is none", elf, "libdemo.so", std::nullopt},
       {"a copyright file is none, its header verdict being weak", copyright, "copyright",
-       Basis::None},
-      {"an empty script is none", "", "__init__.py", Basis::None},
+       std::nullopt},
+      {"an empty script is none", "", "__init__.py", std::nullopt},
   };
   Analyzer analyzer(nullptr, &names_);
   for (const Case& c : cases) {
@@ -86,24 +91,23 @@ TEST_F(MagicScan, EachVerdictCanMakeTheMismatchAndSaysSo) {
     const FileReport report = analyzer.Analyze(Write(c.FileName, c.Content));
     EXPECT_TRUE(report.MagicAsked);
     ASSERT_TRUE(report.Magic.has_value());
-    EXPECT_EQ(report.MismatchBasis, c.Basis) << report.Magic->Mime;
-    EXPECT_EQ(report.Mismatch, c.Basis != Basis::None);
+    EXPECT_EQ(MismatchBy(report), c.Basis) << report.Magic->Mime;
   }
 }
 
 // The database claims backups (.old, .bak) for a type of their own, and an
 // Illustrator file (.ai) for a type that is no kind of PDF or PostScript.
 TEST_F(MagicScan, ANameThatClaimsNoFormatOrThatTheHeaderVouchesForIsNoMismatch) {
-  using Basis = FileReport::Basis;
+  using Basis = verdict::Witness;
   const std::string elf = OwnProgram();
   const std::string pdf = "%PDF-1.4\n%\xE2\xE3\xCF\xD3\n1 0 obj\n<< /Type /Catalog >>\nendobj\n";
   const std::string postScript = "%!PS-Adobe-3.0\n%%Creator: hand\n%%EndComments\nshowpage\n";
   const Case cases[] = {
-      {"a backup of a program", elf, "tool.old", Basis::None},
-      {"another backup of a program", elf, "tool.BAK", Basis::None},
+      {"a backup of a program", elf, "tool.old", std::nullopt},
+      {"another backup of a program", elf, "tool.BAK", std::nullopt},
       {"a program's backup named as a picture", elf, "tool.old.jpg", Basis::Header},
-      {"an Illustrator file that is a PDF", pdf, "logo.ai", Basis::None},
-      {"an Illustrator file that is PostScript", postScript, "logo.ai", Basis::None},
+      {"an Illustrator file that is a PDF", pdf, "logo.ai", std::nullopt},
+      {"an Illustrator file that is PostScript", postScript, "logo.ai", std::nullopt},
       {"a PDF named as music", pdf, "song.mp3", Basis::Header},
   };
   Analyzer analyzer(nullptr, &names_);
@@ -111,8 +115,7 @@ TEST_F(MagicScan, ANameThatClaimsNoFormatOrThatTheHeaderVouchesForIsNoMismatch) 
     SCOPED_TRACE(c.Name);
     const FileReport report = analyzer.Analyze(Write(c.FileName, c.Content));
     ASSERT_TRUE(report.Magic.has_value());
-    EXPECT_EQ(report.MismatchBasis, c.Basis) << report.Magic->Mime;
-    EXPECT_EQ(report.Mismatch, c.Basis != Basis::None);
+    EXPECT_EQ(MismatchBy(report), c.Basis) << report.Magic->Mime;
   }
 }
 
@@ -123,7 +126,7 @@ TEST_F(MagicScan, LibmagicSeesMoreThanTheHeaderChainsHead) {
   const FileReport report = analyzer.Analyze(Write("disc.iso", iso));
   ASSERT_TRUE(report.Magic.has_value());
   EXPECT_EQ(report.Magic->Mime, "application/x-iso9660-image");
-  EXPECT_FALSE(report.Mismatch);
+  EXPECT_FALSE(report.Type.Mismatch);
 }
 
 TEST_F(MagicScan, AnEmptyFileIsWhatFileCallsIt) {
@@ -153,11 +156,11 @@ TEST_F(MagicScan, TheSecondOpinionLeavesTheChainsVerdictAlone) {
     EXPECT_EQ(after.Extension, before.Extension);
     EXPECT_EQ(after.Dump, before.Dump);
     EXPECT_EQ(after.HeaderFormat, before.HeaderFormat);
-    EXPECT_EQ(after.Missing, before.Missing);
+    EXPECT_EQ(after.End, before.End);
   }
   const FileReport missing = withMagic.Analyze(root_ + "/missing");
   EXPECT_FALSE(missing.Magic.has_value());
-  EXPECT_FALSE(missing.Error.has_value());
+  EXPECT_FALSE(missing.Failed());
 }
 
 TEST(MagicReport, EveryFormShowsTheSecondOpinionOnlyWhenAskedFor) {
@@ -165,11 +168,11 @@ TEST(MagicReport, EveryFormShowsTheSecondOpinionOnlyWhenAskedFor) {
   report.Path = "photo.jpg";
   report.Header = {"Could be binary (e.g. sys, bin)"};
   report.Extension = "JPEG - JFIF Compliant bitmap image";
-  report.Mismatch = true;
+  report.Type.Mismatch = true;
   report.MagicAsked = true;
   report.Magic =
       magic::MagicVerdict{"ELF 64-bit LSB \x1B[2Jexecutable", "application/x-executable"};
-  report.MismatchBasis = FileReport::Basis::Magic;
+  report.Type.MismatchBy = verdict::Witness::Magic;
 
   std::string json;
   AppendJson(json, report);
@@ -193,19 +196,21 @@ TEST(MagicReport, EveryFormShowsTheSecondOpinionOnlyWhenAskedFor) {
       << longForm;
 
   report.Magic.reset();
-  report.MismatchBasis = FileReport::Basis::None;
+  report.Type.Mismatch = false;
   json.clear();
   AppendJson(json, report);
   EXPECT_NE(json.find("\"basis\": null, \"magic\": null}"), std::string::npos) << json;
 
   report.MagicAsked = false;
+  report.Type.Mismatch = true;
   json.clear();
   line.clear();
   AppendJson(json, report);
   AppendLine(line, report);
-  EXPECT_EQ(json.find("magic"), std::string::npos) << json;
+  EXPECT_EQ(json.find("\"magic\":"), std::string::npos) << json;
   // Which evidence made a mismatch is said with or without libmagic.
-  EXPECT_NE(json.find("\"mismatch\": true, \"type\": null, \"basis\": null}"), std::string::npos)
+  EXPECT_NE(json.find("\"mismatch\": true, \"type\": null, \"basis\": \"magic\"}"),
+            std::string::npos)
       << json;
   EXPECT_EQ(line,
             "photo.jpg: Could be binary (e.g. sys, bin) | JPEG - JFIF Compliant bitmap image");

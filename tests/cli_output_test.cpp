@@ -74,12 +74,12 @@ TEST(LineForm, BriefAndMimeTypeLeaveOutThePathAndTheVerdicts) {
   missing.Path = "gone";
   missing.Header = {"File doesn't exist"};
   missing.Extension = "Unknown";
-  missing.Missing = true;
+  missing.End = Outcome::Missing;
   FileReport failed;
   failed.Path = "locked";
   failed.Header = {"Dos (MZ header)"};
   failed.Extension = "Unknown";
-  failed.Error = "Permission denied";
+  failed.Fail("Permission denied");
   struct Case {
     const char* Name;
     const FileReport& Report;
@@ -148,6 +148,27 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
       {"bytes that are not UTF-8 become U+FFFD", "caf\xE9", "caf\xEF\xBF\xBD"},
       {"UTF-8 stands as it is", "caf\xC3\xA9", "caf\xC3\xA9"},
       {"an empty field is empty", "", ""},
+      // A spreadsheet would run these as formulas, or trim the blank.
+      {"a formula gets an apostrophe", "=HYPERLINK(\"http:x\",\"y\")",
+       "\"'=HYPERLINK(\"\"http:x\"\",\"\"y\"\")\""},
+      {"a plus gets an apostrophe", "+1", "'+1"},
+      {"a minus gets an apostrophe", "-rf", "'-rf"},
+      {"an at sign gets an apostrophe", "@SUM(A1)", "'@SUM(A1)"},
+      {"a leading tab gets an apostrophe", "\tx", "'\xEF\xBF\xBDx"},
+      {"a leading carriage return gets an apostrophe", "\rx", "\"'\rx\""},
+      {"the characters inside are left alone", "a=b-c", "a=b-c"},
+      {"a right-to-left override is escaped", "invoice\xE2\x80\xAEtxt.exe",
+       "invoice\\xE2\\x80\\xAEtxt.exe"},
+      {"an isolate is escaped",
+       "a\xE2\x81\xA6"
+       "b",
+       "a\\xE2\\x81\\xA6"
+       "b"},
+      {"other characters of that block stand",
+       "a\xE2\x80\x94"
+       "b",
+       "a\xE2\x80\x94"
+       "b"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -160,7 +181,7 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
 TEST(Csv, ARowHasTheTenColumnsInOrder) {
   FileReport zip = AnalyzeData(Hex("50 4B 03 04 14 00"));
   zip.Path = "holiday, 2024.jpg";
-  zip.Mismatch = true;
+  zip.Type.Mismatch = true;
   zip.Header.push_back("caf\xE9");  // a Windows-1252 line is written as UTF-8
   std::string out;
   AppendCsv(out, zip);
@@ -171,13 +192,25 @@ TEST(Csv, ARowHasTheTenColumnsInOrder) {
   FileReport failed;
   failed.Path = "locked";
   failed.Extension = "Unknown";
-  failed.Error = "Permission denied";
+  failed.Fail("Permission denied");
   out.clear();
   AppendCsv(out, failed);
   EXPECT_EQ(out, "locked,,,false,Permission denied,,Unknown,,,\r\n");
+  std::string header;
+  AppendCsvHeader(header);
   EXPECT_EQ(
-      CsvHeaderRow,
+      header,
       "path,id,mime,mismatch,error,header,extension,type_mime,type_description,type_basis\r\n");
+  // With --magic, which witness made the mismatch and libmagic's answer follow,
+  // on every row: a row of no answer has them empty.
+  header.clear();
+  AppendCsvHeader(header, {.Magic = true});
+  EXPECT_EQ(header,
+            "path,id,mime,mismatch,error,header,extension,type_mime,type_description,type_basis,"
+            "basis,magic_description,magic_mime\r\n");
+  out.clear();
+  AppendCsv(out, failed, {.Magic = true});
+  EXPECT_EQ(out, "locked,,,false,Permission denied,,Unknown,,,,,,\r\n");
 }
 
 TEST(Summary, CountsEachTypeMostFrequentFirst) {
@@ -185,12 +218,12 @@ TEST(Summary, CountsEachTypeMostFrequentFirst) {
   const FileReport text = AnalyzeData("one\ntwo\n");
   const FileReport unknown = AnalyzeData(std::string(128, 'A'));
   FileReport zip = AnalyzeData(Hex("50 4B 03 04 14 00"));
-  zip.Mismatch = true;
+  zip.Type.Mismatch = true;
   FileReport missing;
   missing.Header = {"File doesn't exist"};
-  missing.Missing = true;
+  missing.End = Outcome::Missing;
   FileReport failed;
-  failed.Error = "Permission denied";
+  failed.Fail("Permission denied");
 
   // Two halves merged, as the workers' batches are.
   Tally first;
@@ -266,7 +299,7 @@ TEST(StandardInputData, IsAnalyzedAsTheFileItself) {
     EXPECT_EQ(piped.Dump, file.Dump);
     EXPECT_EQ(piped.HeaderFormat, file.HeaderFormat);
     EXPECT_EQ(piped.Extension, "Unknown");
-    EXPECT_FALSE(piped.Error);
+    EXPECT_FALSE(piped.Failed());
   }
   fs::remove(pattern);
 }
@@ -275,8 +308,8 @@ TEST(StandardInputData, AFailedReadIsTheFailureOfItsRecord) {
   StandardInput data;
   data.Error = "Is a directory";
   const FileReport report = Analyzer(&data).Analyze("-");
+  EXPECT_TRUE(report.Failed());
   EXPECT_EQ(report.Error, "Is a directory");
-  EXPECT_FALSE(report.Missing);
   EXPECT_TRUE(report.Dump.empty());
 }
 

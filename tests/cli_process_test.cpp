@@ -319,7 +319,9 @@ TEST_F(CliProcess, AFatalSignalEndsTheOutputAtARecordBoundary) {
       const std::size_t end = shown.find('\n', start);
       ASSERT_NE(end, std::string::npos);
       const std::string_view record = std::string_view(shown).substr(start, end - start);
-      EXPECT_TRUE(record.starts_with("{\"path\": ") && record.ends_with('}')) << record;
+      // The stream's first object tells what made it; the records follow.
+      const std::string_view key = start == 0 ? "{\"provenance\": " : "{\"path\": ";
+      EXPECT_TRUE(record.starts_with(key) && record.ends_with('}')) << record;
       start = end + 1;
     }
   }

@@ -200,7 +200,7 @@ TEST(Report, JsonKeepsItsContract) {
   report.Header = {"Line with \x01 and \xE9"};
   report.Extension = "Unknown";
   report.Dump = {"00: 41"};
-  report.Error = "Permission denied";
+  report.Fail("Permission denied");
   std::string out;
   AppendJson(out, report);
   EXPECT_EQ(out,
@@ -210,18 +210,19 @@ TEST(Report, JsonKeepsItsContract) {
             "\"id\": null, \"weak\": false, \"mime\": null, \"mismatch\": false, "
             "\"type\": null, \"basis\": null}");
   // An analysed file has its type, and a mismatch says which evidence made it.
-  report.Error.reset();
-  report.Typed = true;
-  report.TypeMime = "image/png";
-  report.TypeDescription = "PNG \"image\"";
-  report.TypeBasis = magic::TypeBasis::Content;
-  report.Mismatch = true;
-  report.MismatchBasis = FileReport::Basis::Magic;
+  report.End = Outcome::Analysed;
+  report.Type.Mime = "image/png";
+  report.Type.Description = "PNG \"image\"";
+  report.Type.Basis = verdict::Witness::Content;
+  report.Type.Sure = verdict::Confidence::Likely;
+  report.Type.Mismatch = true;
+  report.Type.MismatchBy = verdict::Witness::Magic;
   out.clear();
   AppendJson(out, report);
   EXPECT_NE(out.find("\"error\": null, \"id\": null, \"weak\": false, \"mime\": null, "
                      "\"mismatch\": true, \"type\": {\"mime\": \"image/png\", \"description\": "
-                     "\"PNG \\\"image\\\"\", \"basis\": \"content\"}, \"basis\": \"magic\"}"),
+                     "\"PNG \\\"image\\\"\", \"basis\": \"content\", \"confidence\": \"likely\"}, "
+                     "\"basis\": \"magic\"}"),
             std::string::npos)
       << out;
 }

@@ -1,6 +1,9 @@
 // The compiled matcher over the system's database against GIO's own guess
 // from data alone, which reads the same database: the type must be the same
-// on every buffer. No difference is known, so none is allowed.
+// on every buffer. No difference is known, so none is allowed. Then the
+// judge against GIO's guess from a name and data, where only the name and
+// weak rules speak; where a strong witness speaks the judge departs from it
+// on purpose, and those cases are listed.
 
 #include <fcntl.h>
 #include <gio/gio.h>
@@ -15,6 +18,8 @@
 
 #include "magic/content_sniffer.h"
 #include "magic/database_magic.h"
+#include "support/fixtures.h"
+#include "verdict/judge.h"
 
 namespace tarvolin::magic {
 namespace {
@@ -22,12 +27,12 @@ namespace {
 // The run's head: what the scan hands the matcher.
 constexpr std::size_t HeadLength = 4096;
 
-std::string GioGuess(std::string_view data) {
+std::string GioGuess(std::string_view data, const char* name = nullptr) {
   gboolean uncertain = FALSE;
   // A real pointer even for no bytes: GIO tells no data from empty data.
   static const guchar nothing = 0;
   const auto* bytes = data.empty() ? &nothing : reinterpret_cast<const guchar*>(data.data());
-  gchar* type = g_content_type_guess(nullptr, bytes, data.size(), &uncertain);
+  gchar* type = g_content_type_guess(name, bytes, data.size(), &uncertain);
   std::string result(type);
   g_free(type);
   return result;
@@ -164,6 +169,132 @@ TEST(GioOracleTest, AgreesOnTheHeadsOfThousandsOfTheSystemsFiles) {
   }
   EXPECT_GE(comparison.Buffers(), 3000);
   EXPECT_EQ(comparison.Differences(), 0) << "of " << comparison.Buffers() << " files";
+}
+
+// The judge on a name and a head alone.
+verdict::Verdict Judged(std::string_view name, std::string_view head) {
+  verdict::Evidence evidence;
+  evidence.Name = name;
+  evidence.Head = head;
+  return verdict::Judge(evidence);
+}
+
+// The judge's rules that follow the desktop's readers: the name's globs with
+// the magic choosing among them, and the magic or the text test where the
+// name claims nothing.
+bool FollowsTheDesktop(std::string_view rule) {
+  return rule == "name by the database" || rule == "telling text rule" || rule == "text or data";
+}
+
+struct NamedCase {
+  const char* Name;
+  std::string Head;
+};
+
+TEST(GioOracleTest, TheJudgeAgreesWhereOnlyTheNameAndWeakRulesSpeak) {
+  if (ContentSniffer::System().Magic().Matches().empty())
+    GTEST_SKIP() << "no shared MIME database on this system";
+  const NamedCase cases[] = {
+      // A rule below priority 80 never overrules a name that claims one type.
+      {"code.css", "/* a style sheet */\nbody { margin: 0; }\n"},
+      {"code.rb", "class A\n  def b; end\nend\n"},
+      {"test_case1.rs", "// a test\nfn main() {}\n"},
+      {"a.c", "int main(void){return 0;}\n"},
+      {"README.md", "## Title\n\nWords.\n"},
+      {"app.js", "'use strict';\nconsole.log(1);\n"},
+      {"tool.py", "class A:\n    pass\n"},
+      // Several globs: the magic chooses among them, or the heaviest stands.
+      {"module.mod", "MODULE demo\nEND MODULE\n"},
+      {"sheet.m", "% a comment\nx = 1;\n"},
+      {"header.h", "#include <stdio.h>\n"},
+      // No glob: the magic, or the text test.
+      {"run", "#!/bin/sh\necho hi\n"},
+      {"page", "<!DOCTYPE html>\n<html></html>\n"},
+      {"LICENSE", "Permission is hereby granted, free of charge.\n"},
+  };
+  for (const NamedCase& c : cases) {
+    const verdict::Verdict verdict = Judged(c.Name, c.Head);
+    EXPECT_TRUE(FollowsTheDesktop(verdict.Rule)) << c.Name << ": " << verdict.Rule;
+    EXPECT_EQ(verdict.Mime, GioGuess(c.Head, c.Name)) << c.Name << ": " << verdict.Rule;
+  }
+}
+
+// Where a strong witness speaks, or where the name and the bytes cannot
+// both be right, the judge says otherwise than GIO, which trusts a single
+// glob and never sniffs.
+struct Departure {
+  const char* Why;
+  const char* Name;
+  std::string Head;
+  const char* Ours;
+};
+
+TEST(GioOracleTest, TheJudgeDepartsOnPurposeWhereAStrongWitnessSpeaks) {
+  if (ContentSniffer::System().Magic().Matches().empty())
+    GTEST_SKIP() << "no shared MIME database on this system";
+  using testing::Hex;
+  const std::string elf = Hex("7F 45 4C 46 02 01 01 00") + std::string(8, '\0') +
+                          Hex("02 00 3E 00 01 00 00 00") + std::string(40, '\0');
+  const std::string gzip = Hex("1F 8B 08 00 00 00 00 00 00 03") + std::string(20, '\x55');
+  std::string stream;
+  while (stream.size() < 188 * 4) stream += "\x47" + std::string(187, '\x10');
+  const Departure departures[] = {
+      {"a program's header decides against its name", "photo.jpg", elf, "application/x-executable"},
+      {"a binary signature decides against its name", "notes.txt", gzip, "application/gzip"},
+      {"no bytes are no type", "a.c", "", "application/x-zerosize"},
+      {"binary data takes no text type", "data.json", Hex("5B 31 5D 00 00 01 02 03 04 05"),
+       "application/octet-stream"},
+      {"text takes no binary type whose signature it lacks", "cat.png", "#!/bin/sh\necho hi\n",
+       "application/x-shellscript"},
+      {"a script's line names its kind over the name's kind of text", "notes.txt",
+       "#!/bin/sh\necho hi\n", "application/x-shellscript"},
+      {"plain words named as a Word document are text", "letter.doc",
+       "Plain words in a file named as a Word document.\n", "text/plain"},
+      {"an ending of two kinds: TypeScript", "code.ts", "let x: number = 1;\n",
+       "application/typescript"},
+      {"an ending of two kinds: a transport stream", "clip.ts", stream, "video/mp2t"},
+      {"a whole name the database lacks", "Dockerfile", "FROM debian\n", "text/x-dockerfile"},
+      {"an ending the database lacks", "main.zig", "const std = @import(\"std\");\n", "text/zig"},
+      {"a comment mark names no language", "profile", "% not MATLAB\n", "text/plain"},
+  };
+  for (const Departure& d : departures) {
+    SCOPED_TRACE(d.Why);
+    const verdict::Verdict verdict = Judged(d.Name, d.Head);
+    EXPECT_EQ(verdict.Mime, d.Ours) << verdict.Rule;
+    EXPECT_FALSE(FollowsTheDesktop(verdict.Rule)) << verdict.Rule;
+    EXPECT_NE(verdict.Mime, GioGuess(d.Head, d.Name));
+  }
+}
+
+TEST(GioOracleTest, TheJudgeAgreesOnThousandsOfTheSystemsNamedFiles) {
+  if (ContentSniffer::System().Magic().Matches().empty())
+    GTEST_SKIP() << "no shared MIME database on this system";
+  int compared = 0;
+  int differences = 0;
+  int seen = 0;
+  for (const auto& [root, stride] : {std::pair{"/usr", 23}, std::pair{"/etc", 1}}) {
+    std::error_code error;
+    for (auto entry = std::filesystem::recursive_directory_iterator(
+             root, std::filesystem::directory_options::skip_permission_denied, error);
+         !error && entry != std::filesystem::recursive_directory_iterator();
+         entry.increment(error)) {
+      if (!entry->is_regular_file(error) || entry->is_symlink(error)) continue;
+      if (++seen % stride != 0) continue;
+      const auto head = Head(entry->path());
+      if (!head) continue;
+      const std::string name = entry->path().filename().string();
+      const verdict::Verdict verdict = Judged(name, *head);
+      if (!FollowsTheDesktop(verdict.Rule)) continue;
+      ++compared;
+      const std::string theirs = GioGuess(*head, name.c_str());
+      if (verdict.Mime == theirs) continue;
+      if (++differences <= 20)
+        ADD_FAILURE() << entry->path() << ": ours " << verdict.Mime << " (" << verdict.Rule
+                      << "), GIO's " << theirs;
+    }
+  }
+  EXPECT_GE(compared, 3000);
+  EXPECT_EQ(differences, 0) << "of " << compared << " files";
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "magic/mime_database.h"
 #include "magic/type_verdict.h"
 #include "support/fixtures.h"
+#include "verdict/elf_kind.h"
 #include "verdict/judge.h"
 
 namespace tarvolin::verdict {
@@ -119,16 +120,18 @@ const TypeCase TypeCases[] = {
      "image/x-thing", Witness::Magic, false},
     {"libmagic's coarser type does not win", nullptr, Odt, "x", "application/zip",
      "application/vnd.oasis.opendocument.text", Witness::Content, false},
-    {"libmagic's own spelling of the same type is kept", nullptr, "echo hi\n", "run.sh",
-     "text/x-shellscript", "text/x-shellscript", Witness::Name, false},
+    {"libmagic's spelling of the same type is the database's", nullptr, "echo hi\n", "run.sh",
+     "text/x-shellscript", "application/x-shellscript", Witness::Name, false},
     {"libmagic's kind of text never replaces the name's", nullptr, "int main;\n", "main.cpp",
      "text/x-java", "text/x-c++src", Witness::Name, false},
     {"libmagic's kind of text types a nameless text", nullptr, "int main;\n", "main", "text/x-java",
      "text/x-java", Witness::Magic, false},
     {"a later version of a format than the database knows takes the name's type", nullptr,
      Hex("89 50 4E 48 0D 0A 1A 0A"), "photo.png", "", "image/png", Witness::Name, false},
-    {"no bytes are said as libmagic says them", nullptr, "", "notes.txt", "inode/x-empty",
-     "inode/x-empty", Witness::Text, false},
+    {"no bytes are the database's zero-size type whatever libmagic says", nullptr, "", "notes.txt",
+     "inode/x-empty", "application/x-zerosize", Witness::Text, false},
+    {"a script's line names its kind over the name's kind of text", nullptr, "#!/bin/sh\necho hi\n",
+     "notes.txt", "", "application/x-shellscript", Witness::Content, false},
     {"libmagic's unknown data changes nothing", nullptr, Zip, "x", "application/octet-stream",
      "application/zip", Witness::Content, false},
 };
@@ -180,6 +183,137 @@ TEST_F(JudgeTest, AContainersDirectoryDecidesAndJudgesTheName) {
     EXPECT_EQ(verdict.Description, "Word document") << name;
     EXPECT_EQ(verdict.Mismatch, mismatch) << name;
   }
+}
+
+// On the system's database: what it gets wrong on its own, and the judge
+// mends, on bytes built here.
+struct SystemCase {
+  std::string_view Why;
+  const Format* Header;
+  std::string Head;
+  std::string_view FileName;
+  std::string_view MagicMime;
+  std::string_view Mime;
+  bool Mismatch;
+};
+
+constexpr Format MpegFormat{"mpeg", "video/mpeg", "mpg mpeg"};
+constexpr Format PostScriptFormat{"ps", "application/postscript", "ps eps ai"};
+
+// An ICC profile's header of 435 bytes, whose length reads as an MPEG
+// sequence header's start code.
+std::string IccProfile() {
+  std::string profile = Hex("00 00 01 B3 00 00 00 00 02 10 00 00 6D 6E 74 72 47 52 41 59");
+  profile.resize(36, '\0');
+  profile += "acspAPPL";
+  profile.resize(435, '\0');
+  return profile;
+}
+
+TEST(JudgeOnTheSystemsDatabase, MendsWhatTheDatabaseAloneGetsWrong) {
+  if (magic::MimeDatabase::System().TypesOfEnding("a.png").empty())
+    GTEST_SKIP() << "no shared MIME database on this system";
+  const std::string sqlite =
+      std::string("SQLite format 3\0", 16) + Hex("10 00 01 01 00 40 20 20") + std::string(76, '\0');
+  const std::string pyc =
+      Hex("6F 0D 0D 0A 00 00 00 00") + std::string(8, '\0') + "<html>" + std::string(20, '\0');
+  const SystemCase cases[] = {
+      {"a .c file is C, not C++", nullptr, "int main(void){return 0;}\n", "a.c", "", "text/x-csrc",
+       false},
+      {"an SQLite database named .json is typed SQLite and flagged", nullptr, sqlite, "d.json", "",
+       "application/vnd.sqlite3", true},
+      {"bytecode holding \"<html\" is no HTML", nullptr, pyc, "module.pyc", "",
+       "application/x-python-bytecode", false},
+      {"font metrics are font metrics", nullptr, "StartFontMetrics 4.1\nFontName Symbol\n",
+       "symbol.afm", "", "application/x-font-afm", false},
+      {"an ICC profile is no MPEG video", &MpegFormat, IccProfile(), "sgray.icc", "",
+       "application/vnd.iccprofile", false},
+      {"a Type 1 font named .t1 fits its name", &PostScriptFormat,
+       "%!PS-AdobeFont-1.0: NimbusRoman-Regular 1.00\n%%Title: x\n", "NimbusRoman-Regular.t1", "",
+       "application/x-font-type1", false},
+      {"libmagic's language guess never replaces the name's", nullptr,
+       "program Hello;\nbegin\n  writeln('hi')\nend.\n", "hello.pas", "text/x-algol68",
+       "text/x-pascal", false},
+      {"libmagic's JavaScript is no Markdown file's type", nullptr, "# vm\n\nvar x = 1;\n", "vm.md",
+       "application/javascript", "text/markdown", false},
+      {"libmagic's C on a configuration file is no C", nullptr, "[section]\nkey=value\n",
+       "pcmanfm.conf", "text/x-c", "text/plain", false},
+      {"a JavaScript file with 'use strict' is JavaScript", nullptr, "'use strict';\nf();\n",
+       "app.js", "", "application/javascript", false},
+  };
+  for (const SystemCase& c : cases) {
+    SCOPED_TRACE(TestName(std::string(c.Why)));
+    Evidence evidence;
+    evidence.Header = c.Header;
+    evidence.Head = c.Head;
+    evidence.Name = c.FileName;
+    if (!c.MagicMime.empty()) evidence.Magic = MagicAnswer{c.MagicMime, "said by libmagic"};
+    const Verdict verdict = Judge(evidence);
+    EXPECT_EQ(verdict.Mime, c.Mime) << verdict.Rule;
+    EXPECT_EQ(verdict.Mismatch, c.Mismatch) << verdict.Rule;
+    EXPECT_FALSE(verdict.Description.empty()) << verdict.Rule;
+  }
+}
+
+TEST(JudgeOnTheSystemsDatabase, DescribesATypeTheDatabaseLacksByLibmagicsWords) {
+  Evidence evidence;
+  evidence.Head = "BEGIN\n  print((\"hi\"))\nEND\n";
+  evidence.Magic = MagicAnswer{"text/x-algol68", "Algol 68 source, ASCII text"};
+  const Verdict verdict = Judge(evidence);
+  EXPECT_EQ(verdict.Mime, "text/x-algol68");
+  EXPECT_EQ(verdict.Basis, Witness::Magic);
+  EXPECT_EQ(verdict.Sure, Confidence::Guess);
+  EXPECT_EQ(verdict.Description, "Algol 68 source, ASCII text");
+}
+
+// An ELF header of Class (1: 32 bits, 2: 64), little-endian unless Big, of
+// Type, with one program header of type Segment right after it.
+std::string ElfHeader(int elfClass, bool big, int type, int segment) {
+  const bool wide = elfClass == 2;
+  std::string header(wide ? 64 : 52, '\0');
+  header.replace(0, 4,
+                 "\x7F"
+                 "ELF");
+  header[4] = static_cast<char>(elfClass);
+  header[5] = big ? '\2' : '\1';
+  header[6] = '\1';
+  const auto put = [&](std::size_t at, std::size_t size, unsigned value) {
+    for (std::size_t i = 0; i < size; ++i)
+      header[at + (big ? size - 1 - i : i)] = static_cast<char>(value >> (8 * i) & 0xFF);
+  };
+  put(16, 2, static_cast<unsigned>(type));
+  put(wide ? 32 : 28, wide ? 8 : 4, static_cast<unsigned>(header.size()));  // e_phoff
+  put(wide ? 54 : 42, 2, wide ? 56 : 32);                                   // e_phentsize
+  put(wide ? 56 : 44, 2, 1);                                                // e_phnum
+  std::string segmentHeader(wide ? 56 : 32, '\0');
+  header += segmentHeader;
+  put(header.size() - segmentHeader.size(), 4, static_cast<unsigned>(segment));
+  return header;
+}
+
+TEST(ElfKind, TheHeaderTellsProgramsFromLibrariesObjectsAndCores) {
+  constexpr int Load = 1;
+  constexpr int Interpreter = 3;
+  const struct {
+    std::string Head;
+    std::string_view Name;
+    std::string_view Kind;
+  } cases[] = {
+      {ElfHeader(2, false, 3, Load), "libz.so.1", "application/x-sharedlib"},
+      {ElfHeader(2, false, 3, Load), "plugin", "application/x-sharedlib"},
+      {ElfHeader(2, false, 3, Interpreter), "ls", "application/x-executable"},
+      {ElfHeader(2, false, 3, Interpreter), "libc.so.6", "application/x-sharedlib"},
+      {ElfHeader(2, false, 2, Interpreter), "static-tool", "application/x-executable"},
+      {ElfHeader(2, false, 1, Load), "main.o", "application/x-object"},
+      {ElfHeader(2, false, 4, Load), "core", "application/x-core"},
+      {ElfHeader(1, true, 3, Interpreter), "busybox", "application/x-executable"},
+      {ElfHeader(1, true, 3, Load), "libc.so", "application/x-sharedlib"},
+      {"\x7F"
+       "ELF",
+       "short", ""},
+      {"plain text", "notes", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ElfKind(c.Head, c.Name), c.Kind) << c.Name;
 }
 
 TEST(HoldsBinaryData, ZeroBytesButNotWideTextNorNothingAtAll) {

@@ -39,6 +39,8 @@ if [ "${1:-run}" = test ]; then
   # The digest benchmark weighs OpenSSL's libcrypto against nettle; the
   # digest test checks against xxhsum, and counts opens with strace.
   packages+=(libssl-dev xxhash strace)
+  # --report's page is rendered by a real browser, headless.
+  packages+=(chromium)
   # The content model's benchmark weighs OpenBLAS against Eigen.
   packages+=(libeigen3-dev)
 fi

@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "common/ascii_case.h"
 #include "identify/header/mismatch.h"
 #include "magic/content_sniffer.h"
 #include "magic/mime_database.h"
@@ -27,9 +28,12 @@ using magic::ZeroSizeType;
 constexpr std::size_t SniffLength = 4096;
 // A magic rule at this priority or above overrules the name's globs.
 constexpr unsigned FirmPriority = 80;
-// Below this, a rule on text is a guess from a word or a comment mark ("%",
-// "//", "use strict" anywhere in the first lines) that says no language alone.
-constexpr unsigned TellingPriority = 50;
+// A rule on text below this is a guess from a comment mark ("%", "##",
+// "//") that names no language alone.
+constexpr unsigned TellingPriority = 20;
+// A rule on text below this (a word anywhere in the first lines: "use
+// strict") names a language, but not surely enough to call a name wrong.
+constexpr unsigned AlarmingPriority = 50;
 
 bool SaysNothing(std::string_view type) {
   return type.empty() || type == UnknownType || type == "application/x-empty" ||
@@ -156,6 +160,10 @@ std::optional<Decision> NamesOwnSignature(const Facts& facts) {
     if (!header.empty() && (!facts.Database.Knows(header) || facts.Database.Related(named, header)))
       return std::nullopt;
     if (facts.IsText(named) || !facts.HoldsOwnRule(named)) continue;
+    // The database's magic may know a finer kind (Vorbis in an Ogg file).
+    const std::string_view found = facts.MagicType();
+    if (!found.empty() && found != named && facts.Database.IsKindOf(found, named))
+      return Decision{found, Witness::Content, Confidence::Certain};
     return Decision{named, Witness::Content, Confidence::Certain};
   }
   return std::nullopt;
@@ -163,6 +171,11 @@ std::optional<Decision> NamesOwnSignature(const Facts& facts) {
 
 std::optional<Decision> LibmagicBinary(const Facts& facts) {
   if (facts.Libmagic.empty() || facts.LibmagicText) return std::nullopt;
+  // A type the database does not list ("audio/x-unknown") gives way to any
+  // type the database's own witnesses name.
+  if (!facts.Database.Knows(facts.Libmagic) &&
+      (!HeaderType(facts).empty() || facts.Magic != nullptr || facts.NameCount > 0))
+    return std::nullopt;
   // Ours is finer: the header's type, or the database's magic on the bytes.
   const std::array<std::string_view, 2> ours_types{
       HeaderType(facts), facts.Text ? std::string_view() : facts.MagicType()};
@@ -181,13 +194,58 @@ std::optional<Decision> FirmHeader(const Facts& facts) {
   return Decision{header, Witness::Header, Confidence::Certain};
 }
 
+// The rule of the database's magic that held is a signature: a value with
+// two bytes that are not zero, or one that rules nested under it confirm. A
+// lone "00 01 00 00 00" (TrueType's) begins other formats' counts as often.
+bool HeldBySignature(const Facts& facts) {
+  const magic::DatabaseMagic& magic = facts.Sniffer.Magic();
+  const magic::MagicMatch& match = *facts.Magic;
+  for (std::uint32_t at = match.FirstRule; at < match.EndRule;
+       at += 1 + magic.Rule(at).Descendants) {
+    if (!magic.RuleHolds(at, facts.Sniffed)) continue;
+    if (magic.Rule(at).Descendants > 0) return true;
+    const std::string_view value = magic.Value(magic.Rule(at));
+    return value.size() - static_cast<std::size_t>(std::count(value.begin(), value.end(), '\0')) >=
+           2;
+  }
+  return false;
+}
+
 std::optional<Decision> BinarySignature(const Facts& facts) {
   if (facts.Text || facts.Magic == nullptr || facts.IsText(facts.MagicType())) return std::nullopt;
-  return Decision{facts.MagicType(), Witness::Content, Confidence::Certain};
+  return Decision{facts.MagicType(), Witness::Content,
+                  HeldBySignature(facts) ? Confidence::Certain : Confidence::Likely};
+}
+
+// ".ts", and TypeScript's module endings ".mts" and ".cts", which the
+// database gives transport streams alone.
+// A script's "#!" line, which the system itself runs it by: the database's
+// kind of script stands over the name's kind of text (a shell script named
+// invoke-rc.d is no D source).
+std::optional<Decision> ScriptLine(const Facts& facts) {
+  // A rule below AlarmingPriority finds a word anywhere ("BEGIN {"), not
+  // the interpreter.
+  if (facts.NameCount == 0 || !facts.Text || !facts.Sniffed.starts_with("#!") ||
+      facts.Magic == nullptr || facts.MagicPriority() < AlarmingPriority ||
+      !facts.IsText(facts.MagicType()))
+    return std::nullopt;
+  // The name's kind of script stands where its own line holds or it is the
+  // line's kind or a finer one.
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
+    if (facts.HoldsOwnRule(named) || facts.Database.IsKindOf(named, facts.MagicType()))
+      return std::nullopt;
+  }
+  return Decision{facts.MagicType(), Witness::Content, Confidence::Likely};
 }
 
 bool EndsWithTs(std::string_view name) {
-  return name.size() > 3 && (name.ends_with(".ts") || name.ends_with(".TS"));
+  for (const std::string_view ending : {".ts", ".mts", ".cts"}) {
+    if (name.size() > ending.size() &&
+        EqualsLowerAscii(name.substr(name.size() - ending.size()), ending))
+      return true;
+  }
+  return false;
 }
 
 std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
@@ -198,6 +256,33 @@ std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
   if (!facts.Text || facts.Database.IsKindOf(facts.MagicType(), "application/xml"))
     return std::nullopt;
   return Decision{"application/typescript", Witness::Name, Confidence::Likely};
+}
+
+// The learned model, where it was asked: its answer, when it passed the
+// authors' threshold and agrees with the text test. Of a type the name gives
+// it may only be a finer kind (Python under .txt); against the name it
+// decides only where libmagic or the database's magic agrees with it, or the
+// name claims binary formats whose rules fail, and then the name misfits.
+std::optional<Decision> LearnedModel(const Facts& facts) {
+  if (!facts.Of.Model) return std::nullopt;
+  const std::string_view mime = facts.Of.Model->Mime;
+  if (mime.empty() || mime == TextType || mime == UnknownType ||
+      facts.Of.Model->IsText != facts.Text)
+    return std::nullopt;
+  bool binaryName = facts.NameCount > 0;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
+    if (facts.Database.Related(mime, named)) {
+      if (mime == named || !facts.Database.IsKindOf(mime, named)) return std::nullopt;
+      return Decision{mime, Witness::Model, Confidence::Likely};
+    }
+    binaryName = binaryName && !facts.IsText(named) && !facts.NearlyHolds(named);
+  }
+  if (facts.NameCount == 0) return Decision{mime, Witness::Model, Confidence::Likely};
+  const bool seconded = (!facts.Libmagic.empty() && facts.Database.Related(facts.Libmagic, mime)) ||
+                        (facts.Magic && facts.Database.Related(facts.MagicType(), mime));
+  if (!seconded && !binaryName) return std::nullopt;
+  return Decision{mime, Witness::Model, Confidence::Certain, true};
 }
 
 // The name's types are all binary formats with rules of their own, none of
@@ -211,11 +296,15 @@ std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
   }
   const std::string_view found = facts.MagicType();
   if (facts.Names[0] == found) return std::nullopt;
+  // A binary format's text form (a PEM certificate named .crt).
+  if (!found.empty() && !facts.IsText(found))
+    return Decision{found, Witness::Content, Confidence::Likely};
   const bool telling =
-      !found.empty() && facts.MagicPriority() >= TellingPriority && facts.IsText(found);
+      !found.empty() && facts.MagicPriority() >= AlarmingPriority && facts.IsText(found);
   if (telling) return Decision{found, Witness::Content, Confidence::Certain, true};
+  // libmagic's kind of text is a guess from words: no alarm of its own.
   if (facts.LibmagicText && facts.Libmagic != TextType)
-    return Decision{facts.Libmagic, Witness::Magic, Confidence::Certain, true};
+    return Decision{facts.Libmagic, Witness::Magic, Confidence::Likely};
   return Decision{TextType, Witness::Text, Confidence::Likely};
 }
 
@@ -251,8 +340,11 @@ std::optional<Decision> NameByDatabase(const Facts& facts) {
   if (facts.NameCount == 1)
     return Decision{facts.Database.CanonicalOfLower(facts.Names[0]), Witness::Name,
                     Confidence::Likely};
-  const std::string_view found = facts.MagicType();
-  if (!found.empty() && facts.MagicPriority() >= FirmPriority)
+  std::string_view found = facts.MagicType();
+  // A desktop entry is never taken from its bytes under another name: it
+  // would run what it says.
+  if (found == "application/x-desktop" && !facts.Of.Name.ends_with(".desktop")) found = TextType;
+  if (!found.empty() && found != TextType && facts.MagicPriority() >= FirmPriority)
     return Decision{found, Witness::Content, Confidence::Likely};
   const std::string_view sniffed = !found.empty() ? found : TextType;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
@@ -288,6 +380,12 @@ std::optional<Decision> TellingTextRule(const Facts& facts) {
   return Decision{facts.MagicType(), Witness::Content, Confidence::Guess};
 }
 
+std::optional<Decision> CommentMarkOnText(const Facts& facts) {
+  if (facts.Magic == nullptr || !facts.Text || !facts.IsText(facts.MagicType()))
+    return std::nullopt;
+  return Decision{TextType, Witness::Text, Confidence::Guess};
+}
+
 std::optional<Decision> TextOrData(const Facts& facts) {
   return Decision{magic::ContentSniffer::WithoutMagic(facts.Sniffed), Witness::Text,
                   Confidence::Guess};
@@ -298,7 +396,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 16> Rules{{
+constexpr std::array<Rule, 18> Rules{{
     // No bytes are no file type at all, whatever the name says.
     {"no bytes", NoBytes},
     // A container's directory names what it holds: an .xlsx is a spreadsheet
@@ -319,8 +417,13 @@ constexpr std::array<Rule, 16> Rules{{
     {"binary signature", BinarySignature},
     // .ts: an MPEG transport stream by its sync bytes, else TypeScript.
     {"ending of two kinds", TransportStreamOrTypeScript},
+    // Where it was asked (the rules below are weak): the learned model.
+    {"learned model", LearnedModel},
     // Text named as a binary format whose signature it lacks.
     {"text under a binary name", TextUnderBinaryName},
+    // A script's "#!" line names its interpreter, whatever kind of text
+    // the name claims.
+    {"script line", ScriptLine},
     // Unknown binary data takes no text type and no type whose rules fail.
     {"name of binary data", NameOfBinaryData},
     // Text: the name's globs, a rule below priority 80 only choosing between
@@ -334,6 +437,8 @@ constexpr std::array<Rule, 16> Rules{{
     {"libmagic text type", LibmagicTextType},
     // A rule that names a language by more than a comment mark or a word.
     {"telling text rule", TellingTextRule},
+    // A comment mark ("%", "//") or a word names no language alone.
+    {"comment mark on text", CommentMarkOnText},
     // Nothing else spoke: text or binary data.
     {"text or data", TextOrData},
 }};
@@ -367,6 +472,8 @@ void Describe(const Facts& facts, Verdict& verdict) {
     verdict.Description.assign(kind->Description);
   } else if (verdict.Basis == Witness::Magic && facts.Of.Magic) {
     verdict.Description.assign(facts.Of.Magic->Description);
+  } else if (verdict.Basis == Witness::Model && facts.Of.Model) {
+    verdict.Description.assign(facts.Of.Model->Description);
   }
   if (!verdict.Description.empty()) return;
   for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
@@ -391,8 +498,9 @@ void ListCandidates(const Facts& facts, Verdict& verdict) {
   const std::string_view found = facts.MagicType();
   const std::string_view named =
       facts.NameCount > 0 ? facts.Database.CanonicalOfLower(facts.Names[0]) : std::string_view();
+  const std::string_view model = facts.Of.Model ? facts.Of.Model->Mime : std::string_view();
   const bool any = disagrees(header) || disagrees(facts.Of.ContainerMime) || disagrees(found) ||
-                   disagrees(named) || disagrees(facts.Libmagic);
+                   disagrees(named) || disagrees(facts.Libmagic) || disagrees(model);
   if (!any) return;
   verdict.Candidates.push_back({verdict.Mime, verdict.Basis});
   const auto add = [&](std::string_view type, Witness by) {
@@ -408,6 +516,7 @@ void ListCandidates(const Facts& facts, Verdict& verdict) {
   add(found, Witness::Content);
   for (std::size_t i = 0; i < facts.NameCount; ++i)
     add(facts.Database.CanonicalOfLower(facts.Names[i]), Witness::Name);
+  if (model != TextType && model != UnknownType) add(model, Witness::Model);
 }
 
 // Whether a sure witness says the name misfits the decided type.
@@ -415,6 +524,11 @@ bool NameMisfitsType(const Facts& facts, const Decision& decision, std::string_v
   if (decision.Sure != Confidence::Certain || facts.Of.Name.empty()) return false;
   if (decision.NameRefused) return true;
   if (type == ZeroSizeType) return false;
+  // A name whose ending stands for unrelated kinds (".mod": tracker music or
+  // an object file) makes no claim firm enough to be wrong.
+  for (std::size_t i = 1; i < facts.NameCount; ++i) {
+    if (!facts.Database.Related(facts.Names[0], facts.Names[i])) return false;
+  }
   if (decision.By == Witness::Container)
     return ContainerMisfitsName(facts.Database, type, facts.Of.Name);
   // The header chain's own endings for its format fit, though the database
@@ -456,7 +570,10 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
   if (!evidence.Name.empty()) facts.NameCount = database_.TypesOfName(evidence.Name, facts.Names);
   if (evidence.Magic && !SaysNothing(evidence.Magic->Mime)) {
     facts.Libmagic = database_.CanonicalOfLower(magic::DatabaseName(evidence.Magic->Mime));
-    facts.LibmagicText = database_.IsKindOf(facts.Libmagic, TextType);
+    // A type the database does not know is text where the bytes are.
+    // On bytes that pass the text test, any answer of libmagic is a guess
+    // from words (a C++ header's first line is a Sega Pico ROM to it).
+    facts.LibmagicText = database_.IsKindOf(facts.Libmagic, TextType) || facts.Text;
   }
 
   Decision decision;
@@ -483,9 +600,9 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
       }
     }
   }
-  // A finer text type of libmagic's stands over ours.
-  if (facts.LibmagicText && type != facts.Libmagic && database_.IsKindOf(facts.Libmagic, type) &&
-      !decision.NameRefused) {
+  // libmagic's kind of text stands over plain text that no name claimed.
+  if (facts.LibmagicText && type == TextType && basis != Witness::Name &&
+      facts.Libmagic != TextType && database_.IsKindOf(facts.Libmagic, type)) {
     type = facts.Libmagic;
     basis = Witness::Magic;
   }
@@ -493,16 +610,7 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
   into.Basis = basis;
   into.Sure = decision.Sure;
   into.Rule = rule;
-  // The same type, said as libmagic spells it (as file(1) prints it); no
-  // bytes, as file(1) says it.
-  if (evidence.Magic && !facts.Libmagic.empty() && facts.Libmagic == type)
-    into.Mime.assign(evidence.Magic->Mime);
-  else if (evidence.Magic && type == ZeroSizeType &&
-           (evidence.Magic->Mime == "application/x-empty" ||
-            evidence.Magic->Mime == "inode/x-empty"))
-    into.Mime.assign(evidence.Magic->Mime);
-  else
-    into.Mime.assign(type);
+  into.Mime.assign(type);
   Describe(facts, into);
   ListCandidates(facts, into);
   into.Mismatch = NameMisfitsType(facts, decision, type);
@@ -510,27 +618,5 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
 }
 
 Verdict Judge(const Evidence& evidence) { return TypeJudge::System().Judge(evidence); }
-
-std::string_view DatabaseGuess(const magic::MimeDatabase& database,
-                               const magic::ContentSniffer& sniffer, std::string_view name,
-                               std::string_view data) {
-  magic::MimeDatabase::NameTypes names{};
-  const std::size_t count = name.empty() ? 0 : database.TypesOfName(name, names);
-  if (count == 1) return names[0];
-  const magic::MagicMatch* match = sniffer.BestMatch(data);
-  std::string_view sniffed =
-      match ? std::string_view(match->Type) : magic::ContentSniffer::WithoutMagic(data);
-  // A desktop entry is never taken from its bytes alone under another name.
-  if (!name.empty() && sniffed == "application/x-desktop" && !name.ends_with(".desktop"))
-    sniffed = TextType;
-  if (count == 0) return sniffed;
-  if (sniffed != UnknownType) {
-    if (match && match->Priority >= FirmPriority) return sniffed;
-    for (std::size_t i = 0; i < count; ++i) {
-      if (database.IsKindOf(names[i], sniffed)) return names[i];
-    }
-  }
-  return names[0];
-}
 
 }  // namespace tarvolin::verdict

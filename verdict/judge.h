@@ -19,15 +19,16 @@ struct MagicAnswer {
   std::string_view Description;
 };
 
-// The learned content model's answer, where it was asked: its label
-// ("python"), the label's MIME type, its score (0 to 1), and whether the
-// label's files are text. Not yet weighed: a rule for it goes in the list
-// where rules are silent, above the text test.
+// The learned content model's answer, where it was asked: its answer
+// ("python"; "txt" or "unknown" where its score fell short of the authors'
+// threshold), the answer's type in the database's names, its score (0 to
+// 1), whether the label's files are text, and the type's description.
 struct ModelAnswer {
   std::string_view Label;
   std::string_view Mime;
   float Score = 0;
   bool IsText = false;
+  std::string_view Description;
 };
 
 // Everything a file's type is judged from. The views must outlive the call.
@@ -73,15 +74,5 @@ class TypeJudge {
 
 // The system's judge on Evidence.
 Verdict Judge(const Evidence& evidence);
-
-// The database's answer from a name and data alone, as the desktop's readers
-// give it: one glob decides; of several, a magic rule of priority 80 or more
-// decides, or one below it chooses the first of the name's types that is a
-// kind of its own; else the first glob (the heaviest). With no glob, the
-// magic's type, or the text or binary fallback. The judge follows it where
-// only the name and weak rules speak.
-std::string_view DatabaseGuess(const magic::MimeDatabase& database,
-                               const magic::ContentSniffer& sniffer, std::string_view name,
-                               std::string_view data);
 
 }  // namespace tarvolin::verdict

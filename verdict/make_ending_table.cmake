@@ -2,8 +2,9 @@
 # types (INPUT, JSON: label -> mime_type, description, extensions, is_text)
 # names, one row an ending and kind, in the file's order of labels:
 #   {"ts", "video/MP2T", "MPEG Transport stream", false},
-# Kinds without a MIME type, or with only the bare text or binary one, say
-# nothing of a name and are left out.
+# Kinds without a MIME type, or with only the bare binary one, say nothing of
+# a name and are left out; plain text stays, as it says the file is no
+# program's source.
 file(READ "${INPUT}" json)
 string(JSON labels LENGTH "${json}")
 math(EXPR last "${labels} - 1")
@@ -12,7 +13,7 @@ foreach(index RANGE ${last})
   string(JSON label MEMBER "${json}" ${index})
   string(JSON mime ERROR_VARIABLE missing GET "${json}" "${label}" mime_type)
   if(missing OR mime STREQUAL "" OR mime STREQUAL "NOTFOUND"
-     OR mime STREQUAL "text/plain" OR mime STREQUAL "application/octet-stream")
+     OR mime STREQUAL "application/octet-stream")
     continue()
   endif()
   string(JSON description ERROR_VARIABLE missing GET "${json}" "${label}" description)

@@ -35,6 +35,13 @@ constexpr std::array<WholeName, 10> WholeNames{{
     {"kbuild", Makefile},
 }};
 
+// Endings of configuration files, which neither the database nor the
+// knowledge base types: plain text, whatever words libmagic finds in them.
+constexpr std::array<EndingKind, 2> OwnEndings{{
+    {"conf", {"text/plain", "configuration file"}},
+    {"cfg", {"text/plain", "configuration file"}},
+}};
+
 // The knowledge base's endings, by ending; of one ending, in its order.
 constexpr EndingKind Unsorted[] = {
 #include "ending_table.inc"
@@ -66,6 +73,9 @@ std::span<const EndingKind> KindsOfEnding(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return {};
   const std::string ending = LowerAscii(name.substr(dot + 1));
+  for (const EndingKind& own : OwnEndings) {
+    if (own.Ending == ending) return {&own, 1};
+  }
   const auto [first, end] = std::equal_range(
       Endings().begin(), Endings().end(), EndingKind{ending, {}},
       [](const EndingKind& a, const EndingKind& b) { return a.Ending < b.Ending; });

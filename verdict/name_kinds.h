@@ -23,7 +23,8 @@ struct EndingKind {
 };
 
 // The kinds the knowledge base gives the name's last ending ("zig" for
-// "build.zig"), in its order; empty when it names none. An ending may stand
+// "build.zig"), in its order, or a table of ours for configuration files
+// (".conf"); empty when neither names any. An ending may stand
 // for two kinds, one text and one binary (".ts": TypeScript or an MPEG
 // transport stream).
 std::span<const EndingKind> KindsOfEnding(std::string_view name);

@@ -18,8 +18,8 @@ import os as _os
 from tarvolin import _tarvolin
 from tarvolin._tarvolin import Report, ScanIterator, WalkIterator, __version__
 
-__all__ = ["Report", "ScanIterator", "WalkIterator", "analyze", "analyze_bytes", "scan", "walk",
-           "__version__"]
+__all__ = ["Report", "ScanIterator", "WalkIterator", "analyze", "analyze_bytes", "analyze_fd",
+           "scan", "walk", "__version__"]
 
 # The functions are defined here, over the extension's, because an
 # executor sends a function to its workers by pickling it, which names it by
@@ -27,8 +27,9 @@ __all__ = ["Report", "ScanIterator", "WalkIterator", "analyze", "analyze_bytes",
 # extension module does not.
 
 
-def analyze(path, *, strict=False):
-    report = _tarvolin.analyze(path)
+def analyze(path, *, strict=False, magic=False, uncompress=False, members=False, deep=False):
+    report = _tarvolin.analyze(path, magic=magic, uncompress=uncompress, members=members,
+                               deep=deep)
     if strict and report.ending != "analyzed":
         raise _failure_of(report)
     return report
@@ -38,15 +39,19 @@ def analyze_bytes(data, name=""):
     return _tarvolin.analyze_bytes(data, name)
 
 
-def scan(paths, jobs=None):
-    return _tarvolin.scan(paths, jobs)
+def analyze_fd(file, name=""):
+    return _tarvolin.analyze_fd(file, name)
+
+
+def scan(paths, jobs=None, *, charset=False, deep=False):
+    return _tarvolin.scan(paths, jobs, charset=charset, deep=deep)
 
 
 def walk(root, *, one_file_system=False, follow_links=False):
     return _tarvolin.walk(root, one_file_system=one_file_system, follow_links=follow_links)
 
 
-for _function in (analyze_bytes, scan, walk):
+for _function in (analyze_bytes, analyze_fd, scan, walk):
     _function.__doc__ = getattr(_tarvolin, _function.__name__).__doc__
 analyze.__doc__ = _tarvolin.analyze.__doc__ + """
 

@@ -1,10 +1,16 @@
 import os
 from collections.abc import Iterable, Iterator
-from typing import Any, AnyStr, Generic, Literal, Union, overload
+from typing import IO, Any, AnyStr, Generic, Literal, TypedDict, Union, overload
 
 _Path = Union[str, bytes, os.PathLike[str], os.PathLike[bytes]]
 
 __version__: str
+
+class _Type(TypedDict, total=False):
+    mime: str
+    description: Union[str, None]
+    basis: Literal["header", "content", "name", "magic", "text", "container"]
+    problem: str
 
 class Report:
     """What Tarvolin made of one file."""
@@ -33,6 +39,28 @@ class Report:
     @property
     def mime(self) -> Union[str, None]:
         """The MIME type of the header verdict, or None."""
+    @property
+    def type(self) -> Union[_Type, None]:
+        """What the file is: "mime", "description" and "basis" (and a container's "problem"),
+        as tarvolin-cli's "type"; None for a file that was not analysed."""
+    @property
+    def charset(self) -> Union[str, None]:
+        """The content's charset as file --mime-encoding names it ("us-ascii", "utf-8",
+        "binary", ...); None when not analysed, or not asked of scan()."""
+    @property
+    def members(self) -> Union[list[Report], None]:
+        """With analyze(..., members=True): a Report for each member of an archive (empty
+        for a file that is none); None otherwise."""
+    @property
+    def archive(self) -> Union[str, None]:
+        """For a member's Report: the path of the Report of the archive that holds it."""
+    @property
+    def member(self) -> Union[str, None]:
+        """For a member's Report: its own name, exactly as its archive stores it."""
+    @property
+    def depth(self) -> int:
+        """How deep a member lies: 1 in the archive given, 2 in an archive in it...; 0 for a
+        file."""
     @property
     def mismatch(self) -> bool:
         """True when the header says the file is something its name's ending does not fit."""
@@ -72,12 +100,21 @@ def walk(root: Union[bytes, os.PathLike[bytes]], *, one_file_system: bool = Fals
     """The paths ``tarvolin-cli -r ROOT`` analyses, in its order: bytes for a bytes root,
     str for a str or os.PathLike one."""
 
-def analyze(path: _Path, *, strict: bool = False) -> Report:
+def analyze(path: _Path, *, strict: bool = False, magic: bool = False,
+            uncompress: bool = False, members: bool = False, deep: bool = False) -> Report:
     """Analyses the file at path and returns its Report; with strict, raises OSError
-    (FileNotFoundError, IsADirectoryError, ...) for a file it could not analyse."""
+    (FileNotFoundError, IsADirectoryError, ...) for a file it could not analyse. magic,
+    uncompress, members and deep are tarvolin-cli's --magic, -z, --members and --deep."""
 
 def analyze_bytes(data: Union[bytes, bytearray, memoryview], name: _Path = "") -> Report:
     """Runs the same analysis over data as if it were a file's content named name."""
+
+class _HasFileno:
+    def fileno(self) -> int: ...
+
+def analyze_fd(file: Union[int, _HasFileno, IO[Any]], name: _Path = "") -> Report:
+    """Analyses the file open under a descriptor (an int, or an open file), leaving its
+    offset as it was; name gives the extension verdict and the Report's path."""
 
 class _OnePathIsNotAnIterableOfPaths:
     """What the type checker sees scan() give for a single path, which is iterable
@@ -87,7 +124,10 @@ class _OnePathIsNotAnIterableOfPaths:
 # would pass as a scan of one-letter paths; it gives a result that is not
 # iterable instead, which any use of it shows.
 @overload
-def scan(paths: _Path, jobs: Union[int, None] = None) -> _OnePathIsNotAnIterableOfPaths: ...  # type: ignore[misc]
+def scan(paths: _Path, jobs: Union[int, None] = None, *,  # type: ignore[misc]
+         charset: bool = False, deep: bool = False) -> _OnePathIsNotAnIterableOfPaths: ...
 @overload
-def scan(paths: Iterable[_Path], jobs: Union[int, None] = None) -> ScanIterator:
-    """Analyses every path in jobs worker threads; the Reports come in the order of the paths."""
+def scan(paths: Iterable[_Path], jobs: Union[int, None] = None, *,
+         charset: bool = False, deep: bool = False) -> ScanIterator:
+    """Analyses every path in jobs worker threads; the Reports come in the order of the paths.
+    With deep, the learned content model is asked where the rules leave a type open."""

@@ -19,6 +19,8 @@ verdict() {
 import json, sys
 for line in sys.stdin:
     r = json.loads(line)
+    if "provenance" in r:
+        continue
     t = r.get("type") or {}
     print(t.get("mime"), str(r["mismatch"]).lower(), r.get("basis"))'
 }
@@ -55,7 +57,7 @@ CASES
 inner() {
   "$cli" --json --no-dump -z "$@" | python3 -c '
 import json, sys
-for line in sys.stdin:
+for line in list(sys.stdin)[1:]:
     t = json.loads(line)["type"]
     i = t["inner"]
     print(t["mime"], i["compression"], (i["type"] or {}).get("mime"), i["problem"] is not None)'
@@ -94,6 +96,7 @@ expect "--members of ZIPs nested four deep" "4369" \
 expect "--members stops at a damaged gzip and says so" "True" \
   "$("$cli" --json --no-dump --members cut.tar.gz | python3 -c '
 import json, sys
+sys.stdin.readline()  # what made the stream
 print(json.loads(sys.stdin.readline())["members"]["problem"] is not None)')"
 # The line and CSV forms have no field for it: it is told on standard error,
 # after the members, and a damaged file is no failure of the run.
@@ -137,6 +140,12 @@ with zipfile.ZipFile(sys.argv[1], "w") as z:
 expect "--members escapes # and % in member names alone" \
   "a#b.zip a#b.zip#inner.zip a#b.zip#inner.zip#evil.exe a#b.zip#inner.zip%23evil.exe a#b.zip#100%25.txt" \
   "$("$cli" --members 'a#b.zip' | cut -d: -f1 | xargs)"
+expect "--members --json tells each member's archive, name and depth" \
+  "None None None|a#b.zip inner.zip 1|a#b.zip#inner.zip evil.exe 2|a#b.zip inner.zip#evil.exe 1|a#b.zip 100%.txt 1" \
+  "$("$cli" --json --no-dump --members 'a#b.zip' | python3 -c '
+import json, sys
+records = [r for r in map(json.loads, sys.stdin) if "provenance" not in r]
+print("|".join("%s %s %s" % (r.get("archive"), r.get("member"), r.get("depth")) for r in records))')"
 # A link whose header gives it a block of data, which GNU tar skips and
 # libarchive reads as the end: the file after it is listed all the same.
 python3 -c '
@@ -161,6 +170,7 @@ open(sys.argv[1], "wb").write(gzip.compress(out.getvalue()))' pax.tar.gz
 expect "--members tells why a compressed tar's first header failed" "0 True" \
   "$("$cli" --json --no-dump --members pax.tar.gz | python3 -c '
 import json, sys
+sys.stdin.readline()  # what made the stream
 members = json.loads(sys.stdin.readline())["members"]
 print(members["count"], bool(members["problem"]))')"
 

@@ -30,6 +30,8 @@ digests() {
 import base64, json, sys
 for line in sys.stdin:
     record = json.loads(line)
+    if "provenance" in record:
+        continue
     path = base64.b64decode(record["path_base64"]) if "path_base64" in record else record["path"].encode()
     sys.stdout.buffer.write(next(iter(record["hash"].values())).encode() + b"  " + path + b"\n")' |
     LC_ALL=C sort

@@ -3,7 +3,9 @@
 # common kinds made here. Wherever the header verdict has a MIME type, the two
 # must agree; for the rest (the guesses and "Unknown"), each way in which they
 # differ must be a row of the table of differences in docs/cli.md. With --magic,
-# libmagic's type stands in for the guesses, and then every file agrees.
+# libmagic's type stands in for the guesses, and every file agrees but where
+# the type is the database's name for libmagic's: each such way is a row of
+# the table too.
 #   mime_types.sh CLI TABLE    (TABLE: docs/cli.md)
 set -euo pipefail
 
@@ -70,7 +72,7 @@ files=(*)
 [ ${#files[@]} -eq 200 ] || { echo "made ${#files[@]} files, not 200"; exit 1; }
 mapfile -t ours < <("$cli" -b --mime-type "${files[@]}")
 mapfile -t theirs < <(file -b --mime-type "${files[@]}")
-mapfile -t typed < <("$cli" --json --no-dump "${files[@]}" | sed -E 's/.*"weak": (true|false), "mime": (null|"[^"]*").*/\2/')
+mapfile -t typed < <("$cli" --json --no-dump "${files[@]}" | sed -E '/^\{"provenance": /d' | sed -E 's/.*"weak": (true|false), "mime": (null|"[^"]*").*/\2/')
 
 failures=0 agree=0 differ=0
 declare -A differences=()
@@ -98,7 +100,7 @@ magic_agree=0
 for k in "${!files[@]}"; do
   if [ "${magic[k]}" = "${theirs[k]}" ]; then
     magic_agree=$((magic_agree + 1))
-  else
+  elif ! grep -qF -- "| \`${magic[k]}\` | \`${theirs[k]}\` |" "$table"; then
     echo "${files[k]}: with --magic ${magic[k]}, file(1) ${theirs[k]}"
     failures=$((failures + 1))
   fi

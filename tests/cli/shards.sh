@@ -18,14 +18,21 @@ done
 printf 'x' >$'tree/caf\xe9.txt'
 find tree -type f | sort >list
 
+# The files' records, without the stream's first object.
+records() { grep -v '^{"provenance": ' || true; }
+
 status=0
 check() {
   local name=$1 count=$2
   shift 2
-  "$cli" --json "$@" | sort >whole
+  "$cli" --json "$@" | records | sort >whole
   : >shards
   for number in $(seq 1 "$count"); do
-    "$cli" --json --shard "$number/$count" "$@" >>shards
+    # Each shard's run begins with its own provenance, then its records.
+    "$cli" --json --shard "$number/$count" "$@" >shard
+    head -1 shard | grep -q "^{\"provenance\": .*\"--shard\", \"$number/$count\"" ||
+      { echo "$name: shard $number/$count does not begin with its provenance"; status=1; }
+    records <shard >>shards
   done
   sort shards | cmp -s - whole || { echo "$name: the $count shards differ from the whole scan"; status=1; }
   [ "$(wc -l <whole)" -eq 181 ] || { echo "$name: $(wc -l <whole) lines"; status=1; }

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Each file of a directory, piped to "tarvolin-cli --json -", gives the same
-# JSON as the file named on the command line, but for its path and the
+# JSON as the file named on the command line with --deep (the learned model
+# is always asked about standard input's data), but for its path and the
 # extension verdict, which a pipe has no name for.
 #   standard_input.sh CLI DIRECTORY
 set -euo pipefail
@@ -9,15 +10,26 @@ cli=$1
 directory=$2
 
 # The record without its "path" and "extension" values.
-verdicts() { sed -E 's/^\{"path": "([^"\\]|\\.)*", /{/; s/, "extension": "([^"\\]|\\.)*", /, /'; }
+# The stream's first object, what made it, names the path too: left out.
+verdicts() {
+  sed -E '/^\{"provenance": /d; s/^\{"path": "([^"\\]|\\.)*", /{/; s/, "extension": "([^"\\]|\\.)*", /, /'
+}
+# Of a file longer than a run reads of a pipe (64 KiB and 100 bytes), the
+# model sees another end: its score may differ, its answer not.
+reach=65635
+scores() { sed -E 's/"score": [0-9.]+/"score": _/'; }
 
 failures=0
 count=0
 for file in "$directory"/*; do
   [ -f "$file" ] || continue
   count=$((count + 1))
-  named=$("$cli" --json "$file" | verdicts) || true
+  named=$("$cli" --json --deep "$file" | verdicts) || true
   piped=$(cat "$file" | "$cli" --json - | verdicts) || true
+  if [ "$(stat -c %s "$file")" -gt "$reach" ]; then
+    named=$(echo "$named" | scores)
+    piped=$(echo "$piped" | scores)
+  fi
   if [ "$named" != "$piped" ]; then
     echo "differs: $file"
     diff <(echo "$named") <(echo "$piped") || true

@@ -49,14 +49,19 @@ mkdir disguised
 printf '\xFD7zXZ\x00\x00\x04\xE6\xD6\xB4\x46\x02\x00\x21\x01\x16\x00\x00\x00' > disguised/photo.png
 printf '\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\x4B\x4C\x4A\x06\x00' > disguised/song.mp3
 
+# A JSON stream's first object tells the program, the command line, the time
+# and the host, which differ from run to run: shown by its key alone.
+steady() { sed -E 's/^\{"provenance": .*\}$/{"provenance": ...}/'; }
+
 run() {
   printf '$ tarvolin-cli'
   [ $# -eq 0 ] || printf ' %q' "$@"
   printf '\n'
   set +e
-  "${cli[@]}" "$@" 2>&1
+  "${cli[@]}" "$@" > "$work/output" 2>&1
   local status=$?
   set -e
+  steady < "$work/output"
   printf '[exit %d]\n\n' "$status"
 }
 
@@ -72,7 +77,7 @@ pipeline() {
   ) > "$work/output" 2>&1
   local status=$?
   set -e
-  cat "$work/output"
+  steady < "$work/output"
   [ ! -s "$work/output" ] || [ -z "$(tail -c 1 "$work/output")" ] || printf '\n'
   printf '[exit %d]\n\n' "$status"
 }
@@ -85,9 +90,10 @@ run_piped() {
   printf ' %q' "$@"
   printf ' < %q\n' "$file"
   set +e
-  "${cli[@]}" "$@" < "$file" 2>&1
+  "${cli[@]}" "$@" < "$file" > "$work/output" 2>&1
   local status=$?
   set -e
+  steady < "$work/output"
   printf '[exit %d]\n\n' "$status"
 }
 

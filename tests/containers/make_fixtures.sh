@@ -116,3 +116,35 @@ for level in 1 2 3; do
   (cd "nest$level" && zip -q -X -9 "../level$level.zip" ./*.zip)
 done
 cp level3.zip "$out/nested-bomb.zip"
+
+# Hostile headers no archiver writes, built byte by byte: a ZIP64 locator
+# whose offset wraps past 2^64, a symbolic link whose header gives it a block
+# of data (which GNU tar skips and libarchive reads as the end) before a
+# file, a gzipped tar whose first header is a pax header of 2 MiB, and 4,000
+# link headers in xz.
+/usr/bin/python3 - "$out" <<'PYTHON'
+import gzip, io, lzma, struct, sys, tarfile
+out = sys.argv[1]
+wrap = b"PK\3\4" + bytes(36) + b"PK\6\7" + struct.pack("<IQI", 0, 2**64 - 16, 1)
+wrap += b"PK\5\6" + struct.pack("<HHHHIIH", 0, 0, 0xFFFF, 0xFFFF, 2**32 - 1, 2**32 - 1, 0)
+open(out + "/zip64-wrap.zip", "wb").write(wrap)
+def header(name, kind, size):
+    info = tarfile.TarInfo(name); info.type = kind; info.mtime = 1700000000
+    info.linkname = "x" if kind == tarfile.SYMTYPE else ""
+    block = bytearray(info.tobuf(tarfile.USTAR_FORMAT)); block[124:136] = b"%011o\0" % size
+    block[148:156] = b" " * 8; block[148:156] = b"%06o\0 " % sum(block); return bytes(block)
+hidden = header("link", tarfile.SYMTYPE, 512) + bytes(512) + header("after.exe", tarfile.REGTYPE, 2)
+open(out + "/link-with-data.tar", "wb").write(hidden + b"MZ".ljust(512, b"\0") + bytes(1024))
+pax = io.BytesIO()
+with tarfile.open(fileobj=pax, mode="w", format=tarfile.PAX_FORMAT) as tar:
+    info = tarfile.TarInfo("a.txt"); info.mtime = 1700000000
+    info.pax_headers = {"comment": "c" * (2 << 20)}
+    tar.addfile(info)
+open(out + "/pax-too-large.tar.gz", "wb").write(gzip.compress(pax.getvalue(), mtime=0))
+links = io.BytesIO()
+with tarfile.open(fileobj=links, mode="w", format=tarfile.USTAR_FORMAT) as tar:
+    for k in range(4000):
+        info = tarfile.TarInfo("l%04d" % k); info.type = tarfile.SYMTYPE; info.linkname = "x"
+        info.mtime = 1700000000; tar.addfile(info)
+open(out + "/links.tar.xz", "wb").write(lzma.compress(links.getvalue()))
+PYTHON

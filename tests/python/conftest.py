@@ -16,7 +16,10 @@ def cli_json_lines(*arguments):
     """What `tarvolin-cli --json ARGUMENTS` prints, as lines without their ends."""
     run = subprocess.run([cli_path(), "--json", *arguments], stdout=subprocess.PIPE, timeout=60)
     assert run.returncode in (0, 1), run
-    return run.stdout.decode("utf-8").splitlines()
+    lines = run.stdout.decode("utf-8").splitlines()
+    # The stream's first object tells what made it; the records follow.
+    assert lines and lines[0].startswith('{"provenance": '), lines[:1]
+    return lines[1:]
 
 
 # Files whose JSON records differ in every key: verdicts with and without an

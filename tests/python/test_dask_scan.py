@@ -68,7 +68,10 @@ def written_lines(output):
             data = zstandard.ZstdDecompressor().stream_reader(data).read()
         else:
             assert part.suffix == ".jsonl", part
-        lines += data.decode("utf-8").splitlines()
+        part_lines = data.decode("utf-8").splitlines()
+        # Each part begins with what made it; the records follow.
+        assert part_lines and part_lines[0].startswith('{"provenance": '), part
+        lines += part_lines[1:]
     return lines
 
 

@@ -1,12 +1,14 @@
 """Files on a FUSE file system that misbehave as real servers can: the CLI and
 the module tell each failure, and never wait on one for ever."""
 
+import io
 import os
 import resource
 import signal
 import subprocess
 import sys
 import time
+import zipfile
 
 import pytest
 import tarvolin
@@ -109,3 +111,27 @@ def test_a_small_stack_limit_leaves_room_for_the_scan(tmp_path, options):
         run = run_limited(resource.RLIMIT_STACK, 32 << 10, *options, str(tmp_path))
         assert (run.returncode, run.stderr.decode()) == (0, "")
         assert len(run.stdout.splitlines()) == 1
+
+
+# --- names made to pass for others ------------------------------------------------
+
+def test_a_member_named_as_if_nested_is_told_apart(tmp_path):
+    inner = io.BytesIO()
+    with zipfile.ZipFile(inner, "w") as z:
+        z.writestr("evil.exe", "MZ")
+    archive = tmp_path / "a.zip"
+    with zipfile.ZipFile(archive, "w") as z:
+        z.writestr("inner.zip", inner.getvalue())
+        z.writestr("inner.zip#evil.exe", "GIF89a")
+    # A file on disk may carry any name: its path stays as it is.
+    (tmp_path / "a.zip#inner.zip#evil.exe").write_bytes(b"text")
+    a = str(archive)
+    reports = tarvolin.analyze(a, members=True).members
+    reports.append(tarvolin.analyze(a + "#inner.zip#evil.exe"))
+    places = [(r.path, r.archive, r.member, r.depth, r.to_dict().get("depth")) for r in reports]
+    assert places == [
+        (a + "#inner.zip", a, "inner.zip", 1, 1),
+        (a + "#inner.zip#evil.exe", a + "#inner.zip", "evil.exe", 2, 2),
+        (a + "#inner.zip%23evil.exe", a, "inner.zip#evil.exe", 1, 1),
+        (a + "#inner.zip#evil.exe", None, None, 0, None),
+    ]

@@ -114,7 +114,7 @@ def test_strict_gives_the_system_error_its_errno_back(monkeypatch):
     class Failed:
         ending, error, path = "failed", os.strerror(errno.EACCES), "/locked"
 
-    monkeypatch.setattr(tarvolin._tarvolin, "analyze", lambda path: Failed())
+    monkeypatch.setattr(tarvolin._tarvolin, "analyze", lambda path, **options: Failed())
     with pytest.raises(PermissionError) as raised:
         tarvolin.analyze("/locked", strict=True)
     assert (raised.value.errno, raised.value.filename) == (errno.EACCES, "/locked")
@@ -141,9 +141,17 @@ def test_a_report_pickles_as_the_same_report(sample_tree):
             assert copy.to_json_bytes() == report.to_json_bytes(), report
 
 
+def test_a_reports_type_is_its_records(sample_tree):
+    for report in every_kind_of_report(sample_tree):
+        assert report.type == report.to_dict()["type"], report
+
+
 @pytest.mark.parametrize("state", [(), (2, "a.gif", (), b"", (), None, None, False, False),
-                                   (1, "a.gif", (), b"", (), None, "no-such-id", False, False)],
-                         ids=["empty", "another layout", "an unknown format"])
+                                   (1, "a.gif", (), b"", (), None, "no-such-id", False, False),
+                                   (3, "a.gif", (), b"", (), None, None, False, False, None, False,
+                                    None, "", "text", 0)],
+                         ids=["empty", "another layout", "an unknown format",
+                              "an earlier version's record"])
 def test_a_record_that_is_not_one_is_refused(state):
     report = tarvolin.Report.__new__(tarvolin.Report)
     with pytest.raises((ValueError, TypeError)):
@@ -545,3 +553,131 @@ def test_the_package_says_its_version_and_documents_itself():
     assert pathlib.Path(tarvolin.__file__).with_name("py.typed").exists()
     report = tarvolin.analyze_bytes(b"PK\x03\x04", "a.zip")
     assert repr(report).startswith("<tarvolin.Report 'a.zip'")
+
+
+# --- on par with the command line ----------------------------------------------
+
+SOURCE_DIR = pathlib.Path(os.environ.get("TARVOLIN_SOURCE_DIR", pathlib.Path(__file__).parents[2]))
+
+
+@pytest.mark.skipif(shutil.which("mypy") is None, reason="mypy is not installed")
+def test_the_stubs_hold_every_documented_name(tmp_path):
+    # A script that uses every documented name type-checks under the stubs
+    # and runs; and the stubs name every public attribute the module has.
+    script = SOURCE_DIR / "tests" / "python" / "uses_every_name.py"
+    package = pathlib.Path(tarvolin.__file__).parent.parent
+    run = subprocess.run(["mypy", "--strict", "--no-incremental", str(script)], cwd=tmp_path,
+                         env=dict(os.environ, MYPYPATH=str(package)), stdout=subprocess.PIPE,
+                         text=True, timeout=100)
+    assert run.returncode == 0, run.stdout
+    subprocess.run([sys.executable, str(script)], check=True, timeout=60)
+    import ast
+    stub = ast.parse(pathlib.Path(tarvolin.__file__).with_name("__init__.pyi").read_text())
+    defined = {node.name for node in stub.body if isinstance(node, (ast.FunctionDef, ast.ClassDef))}
+    assert set(tarvolin.__all__) - {"__version__"} <= defined
+    report_class = next(node for node in stub.body
+                        if isinstance(node, ast.ClassDef) and node.name == "Report")
+    in_stub = {node.name for node in report_class.body if isinstance(node, ast.FunctionDef)}
+    assert {name for name in dir(tarvolin.Report) if not name.startswith("_")} <= in_stub
+
+
+def gzip_of(data):
+    import gzip
+    return gzip.compress(data, mtime=0)
+
+
+def zip_of(members):
+    import zipfile
+    buffer = __import__("io").BytesIO()
+    with zipfile.ZipFile(buffer, "w") as archive:
+        for name, data in members.items():
+            archive.writestr(name, data)
+    return buffer.getvalue()
+
+
+@pytest.mark.parametrize("options, cli_options", [
+    ({"uncompress": True}, ["-z"]),
+    ({"members": True}, ["--members"]),
+    ({"magic": True}, ["--magic"]),
+    ({"uncompress": True, "members": True, "magic": True}, ["-z", "--members", "--magic"]),
+])
+def test_analyze_takes_the_cli_options(tmp_path, options, cli_options):
+    files = {"notes.txt.gz": gzip_of(b"plain words\n"),
+             "bundle.zip": zip_of({"a.gif": b"GIF89a\x02\x00\x03\x00", "b/c.txt": b"words\n"}),
+             "picture.gif": b"GIF89a\x02\x00\x03\x00"}
+    for name, data in files.items():
+        (tmp_path / name).write_bytes(data)
+        path = str(tmp_path / name)
+        report = tarvolin.analyze(path, **options)
+        expected = cli_json_lines(*cli_options, path)
+        members = report.members or []
+        assert [report.to_json()] + [member.to_json() for member in members] == expected, name
+        assert all(member.path.startswith(path + "#") for member in members)
+        assert report.members == ([] if options.get("members") else None) or name == "bundle.zip"
+        # Members travel with their archive.
+        assert pickle.loads(pickle.dumps(report)) == report
+
+
+def test_analyze_fd_reads_the_descriptors_file_and_leaves_its_offset(sample_tree):
+    for name in (b"picture.gif", b"notes.txt", b"empty"):
+        path = os.path.join(sample_tree, name)
+        with open(path, "rb") as file:
+            file.seek(3)
+            by_file = tarvolin.analyze_fd(file, name=path)
+            assert file.tell() == 3 and os.lseek(file.fileno(), 0, os.SEEK_CUR) == 3
+        descriptor = os.open(path, os.O_RDONLY)
+        try:
+            assert tarvolin.analyze_fd(descriptor, path) == by_file
+        finally:
+            os.close(descriptor)
+        assert by_file == tarvolin.analyze(path), name
+    # A pipe is neither read nor consumed: it fails as a named one does.
+    reader, writer = os.pipe()
+    os.write(writer, b"GIF89a")
+    try:
+        report = tarvolin.analyze_fd(reader, "stream.gif")
+        assert report.ending == "failed" and report.error == "Not a regular file (named pipe)"
+        assert os.read(reader, 6) == b"GIF89a"
+    finally:
+        os.close(reader)
+        os.close(writer)
+    with pytest.raises(ValueError):
+        tarvolin.analyze_fd(10_000)
+    with pytest.raises(TypeError):
+        tarvolin.analyze_fd("picture.gif")
+
+
+def test_the_charset_is_the_clis(tmp_path):
+    contents = {"ascii.txt": b"words\n", "latin1.txt": b"caf\xe9\n", "utf8.txt": b"caf\xc3\xa9\n",
+                "utf16.txt": b"\xff\xfeh\x00i\x00", "picture.gif": b"GIF89a\x02\x00",
+                "long.txt": b"a" * 5000 + b"\xe9", "empty": b""}
+    paths = []
+    for name, data in contents.items():
+        (tmp_path / name).write_bytes(data)
+        paths.append(str(tmp_path / name))
+    run = subprocess.run([os.environ["TARVOLIN_CLI"], "-b", "--mime-encoding", *paths],
+                         stdout=subprocess.PIPE, text=True, check=True)
+    expected = run.stdout.splitlines()
+    assert [tarvolin.analyze(path).charset for path in paths] == expected
+    assert [tarvolin.analyze_bytes(data).charset for data in contents.values()] == expected
+    assert [report.charset for report in tarvolin.scan(paths, charset=True)] == expected
+    # Without charset=True a scan reads nothing for it.
+    assert {report.charset for report in tarvolin.scan(paths)} == {None}
+    assert tarvolin.analyze(str(tmp_path / "missing")).charset is None
+
+
+RUST = (b"fn main() {\n    let numbers = vec![1, 2, 3];\n    for n in &numbers {\n"
+        b"        println!(\"{}\", n);\n    }\n}\n")
+
+
+def test_deep_asks_the_learned_model_as_the_cli_does(tmp_path):
+    path = tmp_path / "program"
+    path.write_bytes(RUST)
+    assert tarvolin.analyze(path).type["mime"] == "text/plain"
+    deep = tarvolin.analyze(path, deep=True)
+    assert deep.type["mime"] == "text/rust"
+    assert [r.type for r in tarvolin.scan([path], jobs=1, deep=True)] == [deep.type]
+    [line] = cli_json_lines("--deep", os.fspath(path))
+    assert json.loads(line)["type"] == deep.type
+    assert json.loads(line)["deep"] == deep.to_dict()["deep"]
+    assert deep.to_dict()["deep"]["label"] == "rust"

@@ -68,7 +68,7 @@ def test_entries_swapped_for_links_are_never_read_through(tmp_path):
                                   capture_output=True, timeout=30)
             assert scan.returncode in (0, 1), scan.stderr
             caught += scan.returncode == 1
-            for line in scan.stdout.decode("utf-8").splitlines():
+            for line in scan.stdout.decode("utf-8").splitlines()[1:]:
                 record = json.loads(line)
                 shown = "".join(record["dump"] or []) + record["path"]
                 if "TOPSECRET" in shown.replace(" ", "") or "54 4F 50 53" in shown \
