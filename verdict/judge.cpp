@@ -258,33 +258,6 @@ std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
   return Decision{"application/typescript", Witness::Name, Confidence::Likely};
 }
 
-// The learned model, where it was asked: its answer, when it passed the
-// authors' threshold and agrees with the text test. Of a type the name gives
-// it may only be a finer kind (Python under .txt); against the name it
-// decides only where libmagic or the database's magic agrees with it, or the
-// name claims binary formats whose rules fail, and then the name misfits.
-std::optional<Decision> LearnedModel(const Facts& facts) {
-  if (!facts.Of.Model) return std::nullopt;
-  const std::string_view mime = facts.Of.Model->Mime;
-  if (mime.empty() || mime == TextType || mime == UnknownType ||
-      facts.Of.Model->IsText != facts.Text)
-    return std::nullopt;
-  bool binaryName = facts.NameCount > 0;
-  for (std::size_t i = 0; i < facts.NameCount; ++i) {
-    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
-    if (facts.Database.Related(mime, named)) {
-      if (mime == named || !facts.Database.IsKindOf(mime, named)) return std::nullopt;
-      return Decision{mime, Witness::Model, Confidence::Likely};
-    }
-    binaryName = binaryName && !facts.IsText(named) && !facts.NearlyHolds(named);
-  }
-  if (facts.NameCount == 0) return Decision{mime, Witness::Model, Confidence::Likely};
-  const bool seconded = (!facts.Libmagic.empty() && facts.Database.Related(facts.Libmagic, mime)) ||
-                        (facts.Magic && facts.Database.Related(facts.MagicType(), mime));
-  if (!seconded && !binaryName) return std::nullopt;
-  return Decision{mime, Witness::Model, Confidence::Certain, true};
-}
-
 // The name's types are all binary formats with rules of their own, none of
 // which holds, and the head is text that a rule names: a script named .png.
 std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
@@ -306,6 +279,39 @@ std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
   if (facts.LibmagicText && facts.Libmagic != TextType)
     return Decision{facts.Libmagic, Witness::Magic, Confidence::Likely};
   return Decision{TextType, Witness::Text, Confidence::Likely};
+}
+
+// The learned model, where it was asked: its answer, when it passed the
+// authors' threshold and agrees with the text test. A rule of the database's
+// that says more than a word (priority 50 and up) stands against it. Of a
+// type the name gives it may only be a finer kind (Python under .txt);
+// against the name it decides only where libmagic or the database's magic
+// agrees with it, or the name claims a binary format the text lacks (the
+// next rule's case), and then the name misfits.
+std::optional<Decision> LearnedModel(const Facts& facts) {
+  if (!facts.Of.Model) return std::nullopt;
+  const std::string_view mime = facts.Of.Model->Mime;
+  if (mime.empty() || mime == TextType || mime == UnknownType ||
+      facts.Of.Model->IsText != facts.Text)
+    return std::nullopt;
+  const magic::MimeDatabase& database = facts.Database;
+  if (facts.Magic && facts.MagicPriority() >= TellingPriority &&
+      !database.Related(mime, facts.MagicType()))
+    return std::nullopt;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    const std::string_view named = database.CanonicalOfLower(facts.Names[i]);
+    if (!database.Related(mime, named)) continue;
+    if (mime == named || !database.IsKindOf(mime, named)) return std::nullopt;
+    return Decision{mime, Witness::Model, Confidence::Likely};
+  }
+  if (facts.NameCount == 0) return Decision{mime, Witness::Model, Confidence::Likely};
+  // Against the name: a type the database does not know cannot be weighed
+  // against the name's.
+  if (!database.Knows(mime)) return std::nullopt;
+  const bool seconded = (!facts.Libmagic.empty() && database.Related(facts.Libmagic, mime)) ||
+                        (facts.Magic && database.Related(facts.MagicType(), mime));
+  if (!seconded && !TextUnderBinaryName(facts)) return std::nullopt;
+  return Decision{mime, Witness::Model, Confidence::Certain, true};
 }
 
 // Unknown binary data takes a name's type only when that type has no magic
@@ -396,7 +402,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 18> Rules{{
+constexpr std::array<Rule, 19> Rules{{
     // No bytes are no file type at all, whatever the name says.
     {"no bytes", NoBytes},
     // A container's directory names what it holds: an .xlsx is a spreadsheet
