@@ -25,12 +25,8 @@ struct BackgroundWork::Mailbox {
   BackgroundWork* Receiver = nullptr;
 };
 
-BackgroundWork::BackgroundWork(std::chrono::milliseconds patience, QObject* parent,
-                               bool busyPointer)
-    : QObject(parent),
-      patience_(patience),
-      mailbox_(std::make_shared<Mailbox>()),
-      busyPointer_(busyPointer) {
+BackgroundWork::BackgroundWork(std::chrono::milliseconds patience, QObject* parent)
+    : QObject(parent), patience_(patience), mailbox_(std::make_shared<Mailbox>()) {
   mailbox_->Receiver = this;
 }
 
@@ -71,7 +67,7 @@ void BackgroundWork::Start(Work work) {
     return;
   }
   lock.unlock();
-  if (busyPointer_ && !waiting_) {
+  if (!waiting_) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     waiting_ = true;
   }

@@ -23,9 +23,7 @@ class BackgroundWork final : public QObject {
   // Runs on the worker thread; gives the Finish for its result.
   using Work = std::function<Finish()>;
 
-  // Without BusyPointer, work past its patience leaves the pointer alone:
-  // for work the window does not wait on.
-  BackgroundWork(std::chrono::milliseconds patience, QObject* parent, bool busyPointer = true);
+  BackgroundWork(std::chrono::milliseconds patience, QObject* parent);
   ~BackgroundWork() override;
 
   void Start(Work work);
@@ -42,7 +40,6 @@ class BackgroundWork final : public QObject {
   std::chrono::milliseconds patience_;
   std::shared_ptr<Mailbox> mailbox_;
   std::shared_ptr<Job> latest_;
-  bool busyPointer_ = true;
   bool waiting_ = false;
 };
 

@@ -145,7 +145,13 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   }
   if (!setup_.OpenUrl) setup_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   analyses_ = new BackgroundWork(setup_.Patience, this);
-  models_ = new BackgroundWork(std::chrono::milliseconds(0), this, false);
+  models_ = std::make_unique<ModelAsker>(
+      *this, [this](std::uint64_t ticket, std::optional<ModelAnswer> answer) {
+        // An answer on a file no longer shown is dropped.
+        if (ticket != modelTicket_ || !details_ || !answer) return;
+        details_->Model = std::move(answer);
+        ShowTypeDetails(details_);
+      });
   listings_ = new BackgroundWork(
       setup_.ListingPatience.value_or(std::max(setup_.Patience, DefaultPatience)), this);
   // The browse layout's first directory is read while the window builds
@@ -823,6 +829,8 @@ void MainWindow::ClearOutputs() {
 }
 
 void MainWindow::ShowTypeDetails(std::optional<TypeDetails> details) {
+  // A model's answer still to come is on the file shown until now.
+  if (!details || !details_ || details->Path != details_->Path) ++modelTicket_;
   details_ = std::move(details);
   if (detailsCommand_) detailsCommand_->setEnabled(details_.has_value());
   QString description = HeaderListDescription;
@@ -872,18 +880,6 @@ std::optional<ModelBytes> ModelBytesOf(int descriptor, std::string_view head) {
   return bytes;
 }
 
-std::optional<TypeDetails::ModelAnswer> AskModel(const ModelBytes& bytes) {
-  model::Sample sample = model::SampleOf(bytes.Head);
-  sample.Size = bytes.Size;
-  if (!bytes.Tail.empty()) sample.Tail = bytes.Tail;
-  std::string failure;
-  const model::Prediction prediction = model::Predict(sample, model::Mode::HighConfidence, failure);
-  if (prediction.Type == nullptr) return std::nullopt;
-  return TypeDetails::ModelAnswer{std::string(prediction.Label),
-                                  std::string(prediction.Type->Description),
-                                  std::string(prediction.Type->Mime), prediction.Score};
-}
-
 }  // namespace
 
 void MainWindow::RunAnalysis() {
@@ -897,7 +893,6 @@ void MainWindow::RunAnalysis() {
   view_->ClearDumpRows();
   ShowSecondOpinion(QString(), QString());
   ShowTypeDetails(std::nullopt);
-  models_->Start([]() -> BackgroundWork::Finish { return {}; });  // drops an answer under way
   analyses_->Start([state = state_, openFiles = setup_.OpenFiles, opinion = secondOpinion_,
                     this]() mutable -> BackgroundWork::Finish {
     // On the worker's thread: only what the run owns.
@@ -969,14 +964,7 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   // The learned model is asked after the result is shown: its answer joins
   // the details when it comes, and a newer analysis makes it stale.
   if (outcome.ForModel) {
-    models_->Start([bytes = *outcome.ForModel, this]() -> BackgroundWork::Finish {
-      auto answer = AskModel(bytes);
-      return [answer, this] {
-        if (!details_ || !answer) return;
-        details_->Model = answer;
-        ShowTypeDetails(details_);
-      };
-    });
+    models_->Ask(*outcome.ForModel, ++modelTicket_);
   }
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.

@@ -15,6 +15,7 @@
 #include "analysis/file_access.h"
 #include "app/background_work.h"
 #include "app/browsing.h"
+#include "app/model_asker.h"
 #include "app/result_text.h"
 #include "app/second_opinion.h"
 #include "app/type_details.h"
@@ -46,14 +47,6 @@ class WindowView;
 // How long the window waits for an analysis before it goes on without it: a
 // few frames, far longer than a file on a working disk takes.
 inline constexpr std::chrono::milliseconds DefaultPatience{50};
-
-// What the learned content model reads of a file: its first and last
-// bytes, and its size.
-struct ModelBytes {
-  std::string Head;
-  std::string Tail;
-  std::uint64_t Size = 0;
-};
 
 // What the window starts from.
 struct MainWindowSetup {
@@ -219,8 +212,10 @@ class MainWindow final : public QMainWindow {
   MainWindowSetup setup_;
   AnalysisState state_;
   BackgroundWork* analyses_ = nullptr;
-  // The learned model's answers, asked after a result is shown.
-  BackgroundWork* models_ = nullptr;
+  // The learned model's answers, asked after a result is shown; each
+  // question has a ticket, and only the last one's answer is taken.
+  std::unique_ptr<ModelAsker> models_;
+  std::uint64_t modelTicket_ = 0;
   std::shared_ptr<SecondOpinion> secondOpinion_ = std::make_shared<SecondOpinion>();
   std::unique_ptr<WindowView> view_;
   TwipSize outer_ = BrowseOuterSize;
