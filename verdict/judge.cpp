@@ -126,6 +126,43 @@ struct Decision {
 };
 using Decides = std::optional<Decision> (*)(const Facts&);
 
+// The type of a file that is no regular one, or an empty one, as file(1)
+// names them (the shared MIME database lists all but the empty file's).
+constexpr std::string_view EmptyFileType = "inode/x-empty";
+
+std::optional<Decision> KindOfFile(const Facts& facts) {
+  std::string_view type;
+  switch (facts.Of.Kind) {
+    case FileKind::Directory:
+      type = "inode/directory";
+      break;
+    case FileKind::Fifo:
+      type = "inode/fifo";
+      break;
+    case FileKind::Socket:
+      type = "inode/socket";
+      break;
+    case FileKind::CharDevice:
+      type = "inode/chardevice";
+      break;
+    case FileKind::Symlink:
+      type = "inode/symlink";
+      break;
+    case FileKind::BlockDevice:
+      // A disk whose start was read is what its content is.
+      if (!facts.Of.Head.empty()) return std::nullopt;
+      type = "inode/blockdevice";
+      break;
+    case FileKind::Regular:
+      if (!facts.Of.Head.empty()) return std::nullopt;
+      type = EmptyFileType;
+      break;
+    case FileKind::Unknown:
+      return std::nullopt;
+  }
+  return Decision{type, Witness::Inode, Confidence::Certain};
+}
+
 std::optional<Decision> NoBytes(const Facts& facts) {
   if (!facts.Of.Head.empty()) return std::nullopt;
   return Decision{ZeroSizeType, Witness::Text, Confidence::Certain};
@@ -402,7 +439,10 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 19> Rules{{
+constexpr std::array<Rule, 20> Rules{{
+    // The file system's kind of file: a directory, a pipe, a device, an
+    // empty file, whatever the name says.
+    {"kind of file", KindOfFile},
     // No bytes are no file type at all, whatever the name says.
     {"no bytes", NoBytes},
     // A container's directory names what it holds: an .xlsx is a spreadsheet
@@ -471,6 +511,10 @@ std::string_view CommentOn(const magic::MimeDatabase& database, std::string_view
 void Describe(const Facts& facts, Verdict& verdict) {
   verdict.Description.assign(CommentOn(facts.Database, verdict.Mime));
   if (!verdict.Description.empty()) return;
+  if (verdict.Mime == EmptyFileType) {
+    verdict.Description.assign("empty file");
+    return;
+  }
   if (verdict.Basis == Witness::Container) {
     verdict.Description.assign(facts.Of.ContainerDescription);
   } else if (const NamedKind* kind = KindOfWholeName(facts.Of.Name);
@@ -528,6 +572,8 @@ void ListCandidates(const Facts& facts, Verdict& verdict) {
 // Whether a sure witness says the name misfits the decided type.
 bool NameMisfitsType(const Facts& facts, const Decision& decision, std::string_view type) {
   if (decision.Sure != Confidence::Certain || facts.Of.Name.empty()) return false;
+  // A name claims a content, which a directory, a pipe or an empty file has not.
+  if (decision.By == Witness::Inode) return false;
   if (decision.NameRefused) return true;
   if (type == ZeroSizeType) return false;
   // A name whose ending stands for unrelated kinds (".mod": tracker music or
@@ -594,8 +640,8 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
   std::string_view type = decision.Mime;
   Witness basis = decision.By;
   // The name refines a binary type it names a kind of: a ZIP named .docx.
-  if (basis != Witness::Name && basis != Witness::Container && type != UnknownType &&
-      type != TextType && type != ZeroSizeType) {
+  if (basis != Witness::Name && basis != Witness::Container && basis != Witness::Inode &&
+      type != UnknownType && type != TextType && type != ZeroSizeType) {
     for (std::size_t i = 0; i < facts.NameCount; ++i) {
       const std::string_view named = database_.CanonicalOfLower(facts.Names[i]);
       if (named == type) break;
