@@ -69,6 +69,12 @@ class FileAccess {
 
   // Closes the file, if one is open. Never fails.
   virtual void Close() noexcept = 0;
+
+  // The kind of file (S_IFMT of its mode) the last Open found at its path,
+  // a failed one too, kept after Close: a regular file, a directory, a pipe,
+  // a socket, a device, a link it would not follow; 0 where it found nothing
+  // or cannot tell.
+  virtual unsigned FoundKind() const { return 0; }
 };
 
 // Files on disk, through POSIX calls. Opens read-only and non-blocking, and
@@ -125,6 +131,8 @@ class PosixFileAccess final : public FileAccess {
   std::uint64_t FileLength() override;
   void Close() noexcept override;
 
+  unsigned FoundKind() const override { return foundKind_; }
+
   // The bytes read from files so far, all opens together.
   std::uint64_t BytesRead() const { return bytesRead_; }
 
@@ -162,6 +170,7 @@ class PosixFileAccess final : public FileAccess {
   std::vector<char> head_;
   std::size_t headSize_ = 0;
   std::uint64_t bytesRead_ = 0;
+  unsigned foundKind_ = 0;
 };
 
 // Files held in memory, for tests, the fuzzer and the benchmark. A failure can
@@ -185,6 +194,8 @@ class MemoryFileAccess final : public FileAccess {
   void ReadAt(std::uint64_t offset, std::span<char> into) override;
   std::uint64_t FileLength() override;
   void Close() noexcept override { open_ = nullptr; }
+  // What it holds are regular files.
+  unsigned FoundKind() const override;
 
   int Operations() const { return operations_; }
   int Opens() const { return opens_; }
@@ -203,6 +214,7 @@ class MemoryFileAccess final : public FileAccess {
   std::optional<int> failFrom_;
   std::string failure_;
   const File* open_ = nullptr;
+  bool found_ = false;  // by the last Open
   std::string_view head_;
   int operations_ = 0;
   int opens_ = 0;

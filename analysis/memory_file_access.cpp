@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <algorithm>
 
 #include "analysis/file_access.h"
@@ -36,16 +38,20 @@ std::string_view MemoryFileAccess::OpenFile() const {
 Opened MemoryFileAccess::Open(const std::string& path) {
   Close();
   head_ = {};
+  found_ = false;
   ++opens_;
   Count();
   const auto found = files_.find(path);
   if (found == files_.end()) return Opened::Nothing;
   open_ = &found->second;
+  found_ = true;
   head_ = open_->Content.substr(0, std::min(open_->Content.size(), headLength_));
   return Opened::File;
 }
 
 std::string_view MemoryFileAccess::Head() const { return head_; }
+
+unsigned MemoryFileAccess::FoundKind() const { return found_ ? S_IFREG : 0; }
 
 void MemoryFileAccess::ReadAt(std::uint64_t offset, std::span<char> into) {
   const std::string_view content = OpenFile();

@@ -141,6 +141,7 @@ Opened PosixFileAccess::Open(const std::string& path) {
   const char* name = path.c_str();
   const std::optional<ListedEntry> listed = std::exchange(listed_, std::nullopt);
   const bool followsLinks = !listed || listed->FollowLinks;
+  foundKind_ = 0;
   if (listed) {
     if (listed->Directory < 0)
       FailWithErrno(listed->DirectoryError ? listed->DirectoryError : EBADF);
@@ -163,9 +164,13 @@ Opened PosixFileAccess::Open(const std::string& path) {
     // only then is the path looked up again.
     struct stat info {};
     if (::fstatat(from, name, &info, followsLinks ? 0 : AT_SYMLINK_NOFOLLOW) != 0) {
-      if (NamesNothing(errno)) return Opened::Nothing;
-      FailWithErrno(errno);
+      if (!NamesNothing(errno)) FailWithErrno(errno);
+      // A link that dangles or loops is still a link.
+      if (::fstatat(from, name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode))
+        foundKind_ = S_IFLNK;
+      return Opened::Nothing;
     }
+    foundKind_ = info.st_mode & S_IFMT;
     // No regular file fails an open with ENXIO: a socket stood in the listed
     // file's place at the open, whatever stands there now.
     if (listed)
@@ -180,6 +185,7 @@ Opened PosixFileAccess::Open(const std::string& path) {
   // a listed file between the listing and the open.
   struct stat info {};
   if (::fstat(fileNumber_, &info) != 0) FailWithErrno(errno);
+  foundKind_ = info.st_mode & S_IFMT;
   if (listed && !IsAsListed(*listed, info)) {
     Close();
     throw AnalysisFailure(ReplacedSinceListed);

@@ -36,6 +36,8 @@ QString WitnessText(verdict::Witness witness) {
       return QStringLiteral("the content model");
     case verdict::Witness::Text:
       return QStringLiteral("the text-or-binary test");
+    case verdict::Witness::Inode:
+      return QStringLiteral("the kind of file");
   }
   return {};
 }

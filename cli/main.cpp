@@ -154,6 +154,10 @@ void DefineOptions(CLI::App& app, Request& request) {
       app.add_option("-F,--separator", scan.Style.Separator,
                      "Put SEP between the path and the rest of a line instead of \":\"")
           ->type_name("SEP");
+  CLI::Option* keepGoing =
+      app.add_flag("-k,--keep-going", scan.Style.AllTypes,
+                   "After the type, every other type the judge weighed, in its order, each after "
+                   "\"\\012- \"");
   CLI::Option* noPad = app.add_flag("-N,--no-pad", request.NoPad,
                                     "Lines are never padded to align; accepted for scripts");
   CLI::Option* print0 = app.add_flag("--print0", scan.Style.NulAfterPath,
@@ -218,7 +222,7 @@ void DefineOptions(CLI::App& app, Request& request) {
   csv->excludes(json)->excludes(longForm);
   droid->excludes(json)->excludes(longForm)->excludes(csv);
   for (CLI::Option* style :
-       {brief, mimeType, mime, mimeEncoding, extension, separator, noPad, print0})
+       {brief, mimeType, mime, mimeEncoding, extension, separator, noPad, print0, keepGoing})
     style->excludes(json)->excludes(longForm)->excludes(csv)->excludes(droid);
   // One answer a line.
   for (CLI::Option* type : {mimeType, mime, mimeEncoding}) extension->excludes(type);

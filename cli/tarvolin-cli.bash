@@ -38,7 +38,7 @@ _comp_tarvolin_cli()
     if [[ $cur == -* ]]; then
         local options="-h --help --version --json -l --long --csv -b --brief
             --mime-type -i --mime --mime-encoding --extension -F --separator
-            -N --no-pad --print0 --no-dump --summary -r --recursive -x --one-file-system
+            -N --no-pad --print0 -k --keep-going --no-dump --summary -r --recursive -x --one-file-system
             -L --dereference -f --files-from -0 --null -j --jobs --shard --mismatch
             -z --uncompress --members --magic --deep --progress --no-progress --hash --report --droid"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))

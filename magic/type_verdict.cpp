@@ -36,6 +36,8 @@ std::string_view BasisName(TypeBasis basis) {
       return "magic";
     case TypeBasis::Container:
       return "container";
+    case TypeBasis::Inode:
+      return "inode";
     case TypeBasis::Text:
       break;
   }

@@ -94,6 +94,7 @@ class DescriptorFiles final : public FileAccess {
   void ReadAt(std::uint64_t offset, std::span<char> into) override { files_.ReadAt(offset, into); }
   std::uint64_t FileLength() override { return files_.FileLength(); }
   void Close() noexcept override { files_.Close(); }
+  unsigned FoundKind() const override { return files_.FoundKind(); }
 
  private:
   std::string through_;

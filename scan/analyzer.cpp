@@ -104,7 +104,7 @@ bool Analyzer::SampleFile(FileReport& report, std::string_view head, int descrip
 void Analyzer::Type(FileReport& report, std::string_view head, int descriptor,
                     const std::string* whole) {
   report.ModelAsked = false;
-  JudgeRecord(report, state_.FileName, head);
+  JudgeRecord(report, state_.FileName, head, kind_);
   if ((!deep_ && whole == nullptr) || !report.Typed() || !verdict::RulesLeaveTypeOpen(report.Type))
     return;
   model::Sample sample;
@@ -118,7 +118,7 @@ void Analyzer::Type(FileReport& report, std::string_view head, int descriptor,
   }
   report.ModelAsked = true;
   report.Model = verdict::WitnessOf(verdict::TypeJudge::System().Database(), prediction);
-  JudgeRecord(report, state_.FileName, head);
+  JudgeRecord(report, state_.FileName, head, kind_);
 }
 
 Analyzer::~Analyzer() { CloseDescriptors(); }
@@ -176,6 +176,7 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
     if (names_ != nullptr) AskMagic(report_, files_.Head(), files_.KeptOpen());
     if (charset_) FindCharset(report_, files_.Head(), files_.KeptOpen());
     HashFile(report_, files_.KeptOpen());
+    kind_ = KindOfMode(files_.FoundKind());
     Type(report_, files_.Head(), files_.KeptOpen());
     files_.Release();
     return report_;
@@ -192,6 +193,7 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   if (charset_) FindCharset(report_, standardInput_->Data, -1);
   HashFile(report_, -1);
   // The model sees the beginning and the end of what the run read.
+  kind_ = KindOfMode(data.FoundKind());
   Type(report_, data.Head(), -1, &standardInput_->Data);
   return report_;
 }
@@ -229,7 +231,7 @@ FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view
   ContainerReading containers(ContainerSettings{});
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
-  JudgeRecord(report, state.FileName, files.Head());
+  JudgeRecord(report, state.FileName, files.Head(), KindOfMode(files.FoundKind()));
   return report;
 }
 

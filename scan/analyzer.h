@@ -117,6 +117,8 @@ class Analyzer {
   ContainerReading containers_;
   std::optional<FileDigest> digest_;
   MemberRecords* memberRecords_ = nullptr;
+  // What the file system said the last path is, for its type.
+  verdict::FileKind kind_ = verdict::FileKind::Unknown;
   bool charset_ = false;
   bool deep_ = false;
   std::string tail_;  // the file's last bytes, for the model

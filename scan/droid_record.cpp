@@ -112,6 +112,9 @@ std::string_view MethodOf(const FileReport& report) {
       return "Text";
     case verdict::Witness::Container:
       return "Container";
+    // A directory, a pipe or an empty file is known by no method of theirs.
+    case verdict::Witness::Inode:
+      return "";
     case verdict::Witness::Header:
     case verdict::Witness::Content:
     case verdict::Witness::Magic:

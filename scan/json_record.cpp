@@ -91,7 +91,9 @@ void AppendMembers(std::string& out, const FileReport& report, const RecordStyle
   while (step != end) {
     const JsonStep& now = *step;
     const JsonStep* const next = step + now.Span;
-    const FieldValue value = InRun(*now.Field, style) ? now.Field->Read(report) : FieldValue{};
+    const FieldValue value = now.Field->Run == Needs::Nothing || InRun(*now.Field, style)
+                                 ? now.Field->Read(report)
+                                 : FieldValue{};
     if (value.Is != Kind::Absent) {
       out.append(now.Key.data() + skip, now.Key.size() - skip);
       skip = 0;

@@ -6,6 +6,20 @@
 
 namespace tarvolin::scan {
 
+namespace {
+
+// The type, and with -k the judge's other candidates after it.
+void AppendType(std::string& out, const FileReport& report, const RecordStyle& style) {
+  AppendTerminalSafe(out, MimeTypeOf(report));
+  if (!style.AllTypes) return;
+  for (std::size_t k = 1; k < report.Type.Candidates.size(); ++k) {
+    out += "\\012- ";
+    AppendTerminalSafe(out, report.Type.Candidates[k].Mime);
+  }
+}
+
+}  // namespace
+
 void AppendLine(std::string& out, const FileReport& report, const RecordStyle& style) {
   if (!style.Brief) {
     AppendTerminalSafe(out, report.Path);
@@ -13,18 +27,19 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
     out += style.Separator;  // the caller's own, as given
     out += ' ';
   }
-  // A file that could not be analysed has no type; its line says why, as the
-  // line form does.
+  // A path that names nothing has no type, nor a file whose analysis failed,
+  // unless it is a directory, a pipe or a device: their line says why.
   const bool typeOnly = style.MimeType || style.MimeEncoding || style.Extensions;
-  if (typeOnly && report.Analysed()) {
+  if (typeOnly && (report.Analysed() || report.Typed())) {
     if (style.Extensions) {
       const std::string endings = TypeEndings(report);
       out += endings.empty() ? "???" : endings;
       return;
     }
-    if (style.MimeType) out += MimeTypeOf(report);
+    if (style.MimeType) AppendType(out, report, style);
     if (style.MimeType && style.MimeEncoding) out += "; charset=";
-    if (style.MimeEncoding) out += report.Charset;
+    // What was not read has no characters.
+    if (style.MimeEncoding) out += report.Charset.empty() ? "binary" : report.Charset;
     return;
   }
   for (std::size_t i = 0; i < report.Header.size(); ++i) {
@@ -41,7 +56,7 @@ void AppendLine(std::string& out, const FileReport& report, const RecordStyle& s
   AppendTerminalWindows1252(out, report.Extension);
   if (report.Typed()) {
     out += " | ";
-    AppendTerminalSafe(out, report.Type.Mime);
+    AppendType(out, report, style);
   }
   if (report.MagicAsked) {
     out += " | ";

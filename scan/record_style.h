@@ -15,6 +15,9 @@ struct RecordStyle {
   bool MimeType = false;
   bool MimeEncoding = false;
   bool Extensions = false;
+  // After the type, every other type the judge weighed, as file -k lists
+  // its further matches: "\012- " before each (-k).
+  bool AllTypes = false;
   bool Dump = true;    // JSON and the long form show the dump
   bool Magic = false;  // the run asks libmagic: CSV has its columns
   // What follows the path in the line form, and a space (-F); a NUL between

@@ -1,18 +1,46 @@
 #include "scan/record_verdict.h"
 
+#include <sys/stat.h>
+
 #include "verdict/judge.h"
 
 namespace tarvolin::scan {
 
 const magic::MimeDatabase& SystemMimeDatabase() { return magic::MimeDatabase::System(); }
 
-void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view head) {
+verdict::FileKind KindOfMode(unsigned mode) {
+  switch (mode & S_IFMT) {
+    case S_IFREG:
+      return verdict::FileKind::Regular;
+    case S_IFDIR:
+      return verdict::FileKind::Directory;
+    case S_IFIFO:
+      return verdict::FileKind::Fifo;
+    case S_IFSOCK:
+      return verdict::FileKind::Socket;
+    case S_IFCHR:
+      return verdict::FileKind::CharDevice;
+    case S_IFBLK:
+      return verdict::FileKind::BlockDevice;
+    case S_IFLNK:
+      return verdict::FileKind::Symlink;
+    default:
+      return verdict::FileKind::Unknown;
+  }
+}
+
+void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view head,
+                 verdict::FileKind kind) {
   verdict::Verdict& verdict = report.Type;
-  if (!report.Analysed()) {
+  const bool kindOfItsOwn = kind != verdict::FileKind::Unknown &&
+                            kind != verdict::FileKind::Regular &&
+                            kind != verdict::FileKind::BlockDevice;
+  if (!report.Analysed() && !kindOfItsOwn) {
     verdict.Clear();
     return;
   }
   verdict::Evidence evidence;
+  evidence.Kind = kind;
   evidence.Header = report.HeaderFormat;
   evidence.ContainerMime = report.Container.Mime;
   evidence.ContainerDescription = report.Container.Description;

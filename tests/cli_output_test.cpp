@@ -54,7 +54,7 @@ TEST(MimeType, TheTypeOfTheContentFirst) {
       {"bytes above 127 are text as the desktop takes it", "one\n\xF0\xF1\xF2", "text/plain"},
       {"a guess of a COM program is binary", Hex("EB 3C 90 00 01"), "application/octet-stream"},
       {"a run of letters is text", std::string(128, 'A'), "text/plain"},
-      {"an empty file has the type of no bytes", "", "application/x-zerosize"},
+      {"an empty file has the type file(1) gives it", "", "inode/x-empty"},
       {"a weak header verdict gives way to the content",
        "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n",
        "text/plain"},

@@ -185,6 +185,43 @@ TEST_F(JudgeTest, AContainersDirectoryDecidesAndJudgesTheName) {
   }
 }
 
+// The file system's kind of file decides before any content or name, is
+// never a mismatch, and a read disk or a file with bytes is judged by them.
+TEST_F(JudgeTest, TheKindOfFileDecidesWhatHasNoContent) {
+  struct KindCase {
+    FileKind Kind;
+    std::string_view Head;
+    std::string_view Mime;
+  };
+  const KindCase cases[] = {
+      {FileKind::Directory, "", "inode/directory"},
+      {FileKind::Fifo, "", "inode/fifo"},
+      {FileKind::Socket, "", "inode/socket"},
+      {FileKind::CharDevice, "", "inode/chardevice"},
+      {FileKind::BlockDevice, "", "inode/blockdevice"},
+      {FileKind::Symlink, "", "inode/symlink"},
+      {FileKind::Regular, "", "inode/x-empty"},
+      {FileKind::BlockDevice, Zip, "application/zip"},
+      {FileKind::Regular, Zip, "application/zip"},
+      {FileKind::Unknown, "", "application/x-zerosize"},
+  };
+  for (const KindCase& c : cases) {
+    Evidence evidence;
+    evidence.Kind = c.Kind;
+    evidence.Head = c.Head;
+    evidence.Name = "photo.png";
+    const Verdict verdict = judge_.Judge(evidence);
+    EXPECT_EQ(verdict.Mime, c.Mime) << verdict.Rule;
+    EXPECT_FALSE(verdict.Mismatch && c.Head.empty()) << c.Mime;
+    if (c.Mime == "inode/x-empty") {
+      EXPECT_EQ(verdict.Description, "empty file");
+    }
+    if (c.Mime.starts_with("inode/")) {
+      EXPECT_EQ(verdict.Basis, Witness::Inode) << c.Mime;
+    }
+  }
+}
+
 // On the system's database: what it gets wrong on its own, and the judge
 // mends, on bytes built here.
 struct SystemCase {

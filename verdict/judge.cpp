@@ -126,6 +126,43 @@ struct Decision {
 };
 using Decides = std::optional<Decision> (*)(const Facts&);
 
+// The type of a file that is no regular one, or an empty one, as file(1)
+// names them (the shared MIME database lists all but the empty file's).
+constexpr std::string_view EmptyFileType = "inode/x-empty";
+
+std::optional<Decision> KindOfFile(const Facts& facts) {
+  std::string_view type;
+  switch (facts.Of.Kind) {
+    case FileKind::Directory:
+      type = "inode/directory";
+      break;
+    case FileKind::Fifo:
+      type = "inode/fifo";
+      break;
+    case FileKind::Socket:
+      type = "inode/socket";
+      break;
+    case FileKind::CharDevice:
+      type = "inode/chardevice";
+      break;
+    case FileKind::Symlink:
+      type = "inode/symlink";
+      break;
+    case FileKind::BlockDevice:
+      // A disk whose start was read is what its content is.
+      if (!facts.Of.Head.empty()) return std::nullopt;
+      type = "inode/blockdevice";
+      break;
+    case FileKind::Regular:
+      if (!facts.Of.Head.empty()) return std::nullopt;
+      type = EmptyFileType;
+      break;
+    case FileKind::Unknown:
+      return std::nullopt;
+  }
+  return Decision{type, Witness::Inode, Confidence::Certain};
+}
+
 std::optional<Decision> NoBytes(const Facts& facts) {
   if (!facts.Of.Head.empty()) return std::nullopt;
   return Decision{ZeroSizeType, Witness::Text, Confidence::Certain};
@@ -258,33 +295,6 @@ std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
   return Decision{"application/typescript", Witness::Name, Confidence::Likely};
 }
 
-// The learned model, where it was asked: its answer, when it passed the
-// authors' threshold and agrees with the text test. Of a type the name gives
-// it may only be a finer kind (Python under .txt); against the name it
-// decides only where libmagic or the database's magic agrees with it, or the
-// name claims binary formats whose rules fail, and then the name misfits.
-std::optional<Decision> LearnedModel(const Facts& facts) {
-  if (!facts.Of.Model) return std::nullopt;
-  const std::string_view mime = facts.Of.Model->Mime;
-  if (mime.empty() || mime == TextType || mime == UnknownType ||
-      facts.Of.Model->IsText != facts.Text)
-    return std::nullopt;
-  bool binaryName = facts.NameCount > 0;
-  for (std::size_t i = 0; i < facts.NameCount; ++i) {
-    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
-    if (facts.Database.Related(mime, named)) {
-      if (mime == named || !facts.Database.IsKindOf(mime, named)) return std::nullopt;
-      return Decision{mime, Witness::Model, Confidence::Likely};
-    }
-    binaryName = binaryName && !facts.IsText(named) && !facts.NearlyHolds(named);
-  }
-  if (facts.NameCount == 0) return Decision{mime, Witness::Model, Confidence::Likely};
-  const bool seconded = (!facts.Libmagic.empty() && facts.Database.Related(facts.Libmagic, mime)) ||
-                        (facts.Magic && facts.Database.Related(facts.MagicType(), mime));
-  if (!seconded && !binaryName) return std::nullopt;
-  return Decision{mime, Witness::Model, Confidence::Certain, true};
-}
-
 // The name's types are all binary formats with rules of their own, none of
 // which holds, and the head is text that a rule names: a script named .png.
 std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
@@ -306,6 +316,39 @@ std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
   if (facts.LibmagicText && facts.Libmagic != TextType)
     return Decision{facts.Libmagic, Witness::Magic, Confidence::Likely};
   return Decision{TextType, Witness::Text, Confidence::Likely};
+}
+
+// The learned model, where it was asked: its answer, when it passed the
+// authors' threshold and agrees with the text test. A rule of the database's
+// that says more than a word (priority 50 and up) stands against it. Of a
+// type the name gives it may only be a finer kind (Python under .txt);
+// against the name it decides only where libmagic or the database's magic
+// agrees with it, or the name claims a binary format the text lacks (the
+// next rule's case), and then the name misfits.
+std::optional<Decision> LearnedModel(const Facts& facts) {
+  if (!facts.Of.Model) return std::nullopt;
+  const std::string_view mime = facts.Of.Model->Mime;
+  if (mime.empty() || mime == TextType || mime == UnknownType ||
+      facts.Of.Model->IsText != facts.Text)
+    return std::nullopt;
+  const magic::MimeDatabase& database = facts.Database;
+  if (facts.Magic && facts.MagicPriority() >= TellingPriority &&
+      !database.Related(mime, facts.MagicType()))
+    return std::nullopt;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    const std::string_view named = database.CanonicalOfLower(facts.Names[i]);
+    if (!database.Related(mime, named)) continue;
+    if (mime == named || !database.IsKindOf(mime, named)) return std::nullopt;
+    return Decision{mime, Witness::Model, Confidence::Likely};
+  }
+  if (facts.NameCount == 0) return Decision{mime, Witness::Model, Confidence::Likely};
+  // Against the name: a type the database does not know cannot be weighed
+  // against the name's.
+  if (!database.Knows(mime)) return std::nullopt;
+  const bool seconded = (!facts.Libmagic.empty() && database.Related(facts.Libmagic, mime)) ||
+                        (facts.Magic && database.Related(facts.MagicType(), mime));
+  if (!seconded && !TextUnderBinaryName(facts)) return std::nullopt;
+  return Decision{mime, Witness::Model, Confidence::Certain, true};
 }
 
 // Unknown binary data takes a name's type only when that type has no magic
@@ -396,7 +439,10 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 19> Rules{{
+constexpr std::array<Rule, 20> Rules{{
+    // The file system's kind of file: a directory, a pipe, a device, an
+    // empty file, whatever the name says.
+    {"kind of file", KindOfFile},
     // No bytes are no file type at all, whatever the name says.
     {"no bytes", NoBytes},
     // A container's directory names what it holds: an .xlsx is a spreadsheet
@@ -465,6 +511,10 @@ std::string_view CommentOn(const magic::MimeDatabase& database, std::string_view
 void Describe(const Facts& facts, Verdict& verdict) {
   verdict.Description.assign(CommentOn(facts.Database, verdict.Mime));
   if (!verdict.Description.empty()) return;
+  if (verdict.Mime == EmptyFileType) {
+    verdict.Description.assign("empty file");
+    return;
+  }
   if (verdict.Basis == Witness::Container) {
     verdict.Description.assign(facts.Of.ContainerDescription);
   } else if (const NamedKind* kind = KindOfWholeName(facts.Of.Name);
@@ -522,6 +572,8 @@ void ListCandidates(const Facts& facts, Verdict& verdict) {
 // Whether a sure witness says the name misfits the decided type.
 bool NameMisfitsType(const Facts& facts, const Decision& decision, std::string_view type) {
   if (decision.Sure != Confidence::Certain || facts.Of.Name.empty()) return false;
+  // A name claims a content, which a directory, a pipe or an empty file has not.
+  if (decision.By == Witness::Inode) return false;
   if (decision.NameRefused) return true;
   if (type == ZeroSizeType) return false;
   // A name whose ending stands for unrelated kinds (".mod": tracker music or
@@ -588,8 +640,8 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
   std::string_view type = decision.Mime;
   Witness basis = decision.By;
   // The name refines a binary type it names a kind of: a ZIP named .docx.
-  if (basis != Witness::Name && basis != Witness::Container && type != UnknownType &&
-      type != TextType && type != ZeroSizeType) {
+  if (basis != Witness::Name && basis != Witness::Container && basis != Witness::Inode &&
+      type != UnknownType && type != TextType && type != ZeroSizeType) {
     for (std::size_t i = 0; i < facts.NameCount; ++i) {
       const std::string_view named = database_.CanonicalOfLower(facts.Names[i]);
       if (named == type) break;

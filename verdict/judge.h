@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -31,8 +32,23 @@ struct ModelAnswer {
   std::string_view Description;
 };
 
+// What kind of file the file system says a path is, where the run looked.
+enum class FileKind : std::uint8_t {
+  Unknown,  // not looked at: data in memory, an archive's member
+  Regular,
+  Directory,
+  Fifo,
+  Socket,
+  CharDevice,
+  BlockDevice,
+  Symlink,  // a link that was not followed: it dangles or loops
+};
+
 // Everything a file's type is judged from. The views must outlive the call.
 struct Evidence {
+  // A directory, a pipe, a socket, a device whose content was not read and
+  // an empty regular file are types of their own, as file(1) names them.
+  FileKind Kind = FileKind::Unknown;
   // The header chain's verdict, firm or weak; null when none holds.
   const Format* Header = nullptr;
   // What a container's own directory says the file is (a ZIP's, an OLE2

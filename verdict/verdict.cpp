@@ -18,6 +18,8 @@ std::string_view WitnessName(Witness witness) {
       return "model";
     case Witness::Text:
       return "text";
+    case Witness::Inode:
+      return "inode";
   }
   return "text";
 }

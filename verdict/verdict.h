@@ -17,6 +17,7 @@ enum class Witness : std::uint8_t {
   Magic,      // libmagic, where it was asked
   Model,      // the learned content model, where it was asked
   Text,       // only the text-or-binary test on the bytes
+  Inode,      // the file system's kind of file: a directory, a pipe, a device, an empty file
 };
 std::string_view WitnessName(Witness witness);
 

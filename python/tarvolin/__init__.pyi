@@ -9,7 +9,7 @@ __version__: str
 class _Type(TypedDict, total=False):
     mime: str
     description: Union[str, None]
-    basis: Literal["header", "content", "name", "magic", "text", "container"]
+    basis: Literal["header", "content", "name", "magic", "text", "container", "inode"]
     problem: str
 
 class Report:

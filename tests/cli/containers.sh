@@ -144,7 +144,7 @@ expect "--members --json tells each member's archive, name and depth" \
   "None None None|a#b.zip inner.zip 1|a#b.zip#inner.zip evil.exe 2|a#b.zip inner.zip#evil.exe 1|a#b.zip 100%.txt 1" \
   "$("$cli" --json --no-dump --members 'a#b.zip' | python3 -c '
 import json, sys
-records = [json.loads(line) for line in sys.stdin]
+records = [r for r in map(json.loads, sys.stdin) if "provenance" not in r]
 print("|".join("%s %s %s" % (r.get("archive"), r.get("member"), r.get("depth")) for r in records))')"
 # A link whose header gives it a block of data, which GNU tar skips and
 # libarchive reads as the end: the file after it is listed all the same.

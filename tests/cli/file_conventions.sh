@@ -89,6 +89,34 @@ endings=$("$cli" -b --extension image)
 [ "${endings%%/*}" = png ] || fail "--extension of a name-less PNG: $endings"
 expect "--extension of nothing known" "???" "$("$cli" -b --extension nul.txt)"
 
+# --- the kinds of file, in the type --------------------------------------------
+# Each gets the type file(1) gives it; what the record says otherwise, and
+# the exit status, are as before: a directory named without -r names no
+# file, a pipe, socket or device is not read.
+mkdir folder
+mkfifo pipe
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' socket
+ln -s nowhere dangling
+for path in folder pipe socket /dev/null empty.txt dangling; do
+  status=0
+  "$cli" -b --mime-type "$path" >out 2>/dev/null || status=$?
+  expect "--mime-type $path" "$(file -b --mime-type "$path")" "$(cat out)"
+  expect "exit status of $path" "$([ "$path" = empty.txt ] && echo 0 || echo 1)" "$status"
+done
+expect "-i of a pipe" "$(file -i pipe)" "$("$cli" -i pipe 2>/dev/null)"
+expect "a pipe's line" "pipe: error: Not a regular file (named pipe) | Unknown | inode/fifo" \
+  "$("$cli" pipe 2>/dev/null)"
+expect "a directory's line" "folder: File doesn't exist | Unknown | inode/directory" \
+  "$("$cli" folder 2>/dev/null)"
+expect "a pipe's JSON" '"type": {"mime": "inode/fifo", "description": "pipe", "basis": "inode", "confidence": "certain"}' \
+  "$("$cli" --json --no-dump pipe 2>/dev/null | grep -o '"type": {[^}]*}')"
+
+# --- -k: every type the judge weighed -------------------------------------------
+cp picture.gif picture.png
+expect "-k of a GIF named .png" 'picture.png: image/gif\012- image/png' \
+  "$("$cli" -k --mime-type picture.png)"
+expect "-k where the witnesses agree" "picture.gif: image/gif" "$("$cli" -k --mime-type picture.gif)"
+
 # --- usage ------------------------------------------------------------------------
 for options in "--json -i" "--csv --mime-encoding" "--long -F x" "--extension -i" \
                "--json --print0"; do
