@@ -36,8 +36,9 @@ struct FieldValue {
 // the same for every record of a run).
 enum class Needs : std::uint8_t {
   Nothing,
-  Magic,  // --magic
-  Hash,   // --hash
+  Magic,    // --magic
+  Hash,     // --hash
+  Charset,  // --mime-encoding
 };
 
 // Writes what a form shows of a field where its value alone cannot say it.
@@ -111,6 +112,10 @@ inline FieldValue MagicMime(const FileReport& r) {
 }
 inline FieldValue FileSize(const FileReport& r) { return r.Stated ? Count(r.Size) : Null(); }
 inline FieldValue FileModified(const FileReport& r) { return TextOrNull(r.ModifiedUtc()); }
+inline FieldValue Charset(const FileReport& r) {
+  if (!r.Charset.empty()) return Word(r.Charset);
+  return r.Typed() ? Word("binary") : Null();
+}
 inline FieldValue ErrorText(const FileReport& r) { return r.Failed() ? Text(r.Error) : Null(); }
 inline FieldValue MismatchBasis(const FileReport& r) {
   return r.Type.Mismatch ? Word(verdict::WitnessName(r.Type.MismatchBy)) : Null();
@@ -235,6 +240,10 @@ inline constexpr std::array Fields{
     RecordField{"", "mtime", "Modified", FileModified},
     // With --hash, the digest as a CSV column of its own.
     RecordField{"", "hash", "", [](R r) { return TextOrNull(r.Digest); }, Needs::Hash},
+    // The content's charset as file --mime-encoding names it ("us-ascii",
+    // "utf-8", "binary"), in the runs that find it; "binary" for what was
+    // not read but typed (a pipe), null for what names nothing.
+    RecordField{"charset", "charset", "Charset", Charset, Needs::Charset},
     // New fields go above this line. The long form ends with the failure
     // and the dump.
     RecordField{"", "", "Error", ErrorText},
