@@ -36,8 +36,9 @@ struct FieldValue {
 // the same for every record of a run).
 enum class Needs : std::uint8_t {
   Nothing,
-  Magic,  // --magic
-  Hash,   // --hash
+  Magic,    // --magic
+  Hash,     // --hash
+  Charset,  // --mime-encoding
 };
 
 // Writes what a form shows of a field where its value alone cannot say it.
@@ -108,6 +109,10 @@ inline FieldValue MagicDescription(const FileReport& r) {
 }
 inline FieldValue MagicMime(const FileReport& r) {
   return r.Magic ? TextOrNull(r.Magic->Mime) : Null();
+}
+inline FieldValue Charset(const FileReport& r) {
+  if (!r.Charset.empty()) return Word(r.Charset);
+  return r.Typed() ? Word("binary") : Null();
 }
 inline FieldValue ErrorText(const FileReport& r) { return r.Failed() ? Text(r.Error) : Null(); }
 inline FieldValue MismatchBasis(const FileReport& r) {
@@ -222,6 +227,10 @@ inline constexpr std::array Fields{
     RecordField{
         "depth", "", "",
         [](R r) { return r.Depth > 0 ? Count(static_cast<std::size_t>(r.Depth)) : Absent(); }},
+    // The content's charset as file --mime-encoding names it ("us-ascii",
+    // "utf-8", "binary"), in the runs that find it; "binary" for what was
+    // not read but typed (a pipe), null for what names nothing.
+    RecordField{"charset", "charset", "Charset", Charset, Needs::Charset},
     // New fields go above this line. The long form ends with the failure
     // and the dump.
     RecordField{"", "", "Error", ErrorText},

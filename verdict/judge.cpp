@@ -333,6 +333,22 @@ std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
   return Decision{TextType, Witness::Text, Confidence::Likely};
 }
 
+// Whether Name has no ending of letters (a version number is none), or one
+// of Endings, the model's label's usual endings.
+bool EndsAsLabelDoes(std::string_view name, std::string_view endings) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return true;
+  const std::string ending = LowerAscii(name.substr(dot + 1));
+  if (std::all_of(ending.begin(), ending.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return true;
+  while (!endings.empty()) {
+    const std::size_t space = endings.find(' ');
+    if (endings.substr(0, space) == ending) return true;
+    endings = space == std::string_view::npos ? std::string_view() : endings.substr(space + 1);
+  }
+  return false;
+}
+
 // The learned model, where it was asked: its answer, when it passed the
 // authors' threshold and agrees with the text test. A rule of the database's
 // that says more than a word (priority 50 and up) stands against it. Of a
@@ -356,7 +372,12 @@ std::optional<Decision> LearnedModel(const Facts& facts) {
     if (mime == named || !database.IsKindOf(mime, named)) return std::nullopt;
     return Decision{mime, Witness::Model, Confidence::Likely};
   }
-  if (facts.NameCount == 0) return Decision{mime, Witness::Model, Confidence::Likely};
+  if (facts.NameCount == 0) {
+    // An ending the database does not know (.vim, .conf) still says what the
+    // file is not: a label whose files never end so (Tcl for a .conf).
+    if (!EndsAsLabelDoes(facts.Of.Name, facts.Of.Model->Endings)) return std::nullopt;
+    return Decision{mime, Witness::Model, Confidence::Likely};
+  }
   // Against the name: a type the database does not know cannot be weighed
   // against the name's.
   if (!database.Knows(mime)) return std::nullopt;

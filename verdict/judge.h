@@ -26,13 +26,15 @@ struct MagicAnswer {
 // The learned content model's answer, where it was asked: its answer
 // ("python"; "txt" or "unknown" where its score fell short of the authors'
 // threshold), the answer's type in the database's names, its score (0 to
-// 1), whether the label's files are text, and the type's description.
+// 1), whether the label's files are text, the type's description, and the
+// usual endings of the label's files (without dots, spaces between).
 struct ModelAnswer {
   std::string_view Label;
   std::string_view Mime;
   float Score = 0;
   bool IsText = false;
   std::string_view Description;
+  std::string_view Endings;
 };
 
 // What kind of file the file system says a path is, where the run looked.
