@@ -348,7 +348,10 @@ std::optional<Decision> LearnedModel(const Facts& facts) {
       facts.Of.Model->IsText != facts.Text)
     return std::nullopt;
   const magic::MimeDatabase& database = facts.Database;
-  if (facts.Magic && facts.MagicPriority() >= TellingPriority &&
+  // The database's rules below 50 are comment marks and keywords ("/*" for
+  // C); from 50 on they name a format by its own marks ("BEGIN:VCARD").
+  constexpr unsigned MarksOfItsOwn = 50;
+  if (facts.Magic && facts.MagicPriority() >= MarksOfItsOwn &&
       !database.Related(mime, facts.MagicType()))
     return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
