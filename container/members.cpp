@@ -243,14 +243,19 @@ void ListPastStop(ByteSource& bytes, std::string_view prefix, int depth, std::si
   std::string& held = listing.Held[static_cast<std::size_t>(depth - 1)];
   std::string path;
   WalkTarHeaders(bytes, [&](const TarEntry& entry) {
-    if (!entry.Regular() || seen++ < listed) return true;
+    if (seen < listed) {
+      if (entry.Regular()) ++seen;
+      return true;
+    }
+    // Past what libarchive listed, every header counts, as it would have.
+    if (!CountHeader(512 + entry.Name.size(), listing)) return false;
+    if (!entry.Regular()) return true;
     if (listing.Problem == stopped) {
       listing.Problem = "the archive's reader stopped before byte " +
                         std::to_string(entry.HeaderOffset) +
                         (stopped.empty() ? "" : " (" + stopped + ")") +
                         "; the members from there on are listed from their tar headers";
     }
-    if (!CountHeader(512 + entry.Name.size(), listing)) return false;
     if (listing.Members == listing.Limits.MaxMembers) {
       listing.Problem = "more than " + std::to_string(listing.Limits.MaxMembers) +
                         " members: the rest are not listed";

@@ -653,6 +653,14 @@ TEST(ContainerTest, HostileArchivesEndTheirListingInBounds) {
        1,
        "the archive's reader stopped before byte 4608; the members from there on are listed "
        "from their tar headers"},
+      {"link headers behind a link with data",
+       [] {
+         std::string tar = TarEntry("link", '2', 4096, std::string(4096, '\0'));
+         for (int i = 0; i < 2000; ++i) tar += TarEntry("link" + std::to_string(i), '2', 0);
+         return tar + TarEnd;
+       }(),
+       MemberLimits{.ExpansionBytes = 64 << 10, .ExpansionRatio = 0}, 0,
+       "the members expand past the limit: the rest are not listed"},
       // libarchive refuses pax headers over a MiB.
       {"a gzipped tar whose first header is too large",
        Gzipped(

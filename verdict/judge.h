@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "identify/header/format.h"
 #include "verdict/verdict.h"
@@ -84,10 +87,13 @@ class TypeJudge {
 
   const magic::MimeDatabase& Database() const { return database_; }
   const magic::ContentSniffer& Sniffer() const { return sniffer_; }
+  // The magic sections of Type, by their index; empty when it has none.
+  std::span<const std::uint32_t> SectionsOf(std::string_view type) const;
 
  private:
   const magic::MimeDatabase& database_;
   const magic::ContentSniffer& sniffer_;
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> sections_;
 };
 
 // The system's judge on Evidence.
