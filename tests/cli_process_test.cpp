@@ -345,15 +345,22 @@ TEST_F(CliProcess, AnAddressSpaceLimitNeverAbortsTheScan) {
   rlim_t start = 8;
   while (start < 1024 && RunLimited({"--version"}, start).Status != 0) start += 8;
   Files(1500);
-  const Finished unlimited = RunCli({"-j15", "-r", "--json", root_});
+  // The records, past the stream's provenance, whose start time differs
+  // from run to run.
+  const auto records = [](const std::string& out) {
+    return out.starts_with("{\"provenance\": ") ? out.substr(out.find('\n') + 1) : out;
+  };
+  Finished unlimited = RunCli({"-j15", "-r", "--json", root_});
   ASSERT_EQ(unlimited.Status, 0);
+  unlimited.Out = records(unlimited.Out);
   struct Case {
     rlim_t MebibytesMore;
     bool Whole;  // room enough for every record
   };
   for (const Case c : {Case{64, true}, Case{4, false}, Case{8, false}, Case{16, false}}) {
     SCOPED_TRACE(c.MebibytesMore);
-    const Finished limited = RunLimited({"-j15", "-r", "--json", root_}, start + c.MebibytesMore);
+    Finished limited = RunLimited({"-j15", "-r", "--json", root_}, start + c.MebibytesMore);
+    limited.Out = records(limited.Out);
     if (c.Whole) {
       EXPECT_EQ(limited.Status, 0) << limited.Err;
       EXPECT_EQ(limited.Out, unlimited.Out);
