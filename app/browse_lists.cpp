@@ -1,5 +1,6 @@
 #include "app/browse_lists.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QListWidget>
 #include <QStyle>
@@ -50,6 +51,21 @@ int DriveTextWidth(const QComboBox& drive1) {
   return std::max(1, field.width() - drive1.iconSize().width() - 4);
 }
 
+// The drive list's popup shows each path whole, however the closed list
+// cuts the one it shows, cut in the middle only where even the popup, as
+// wide as the longest path, has no room for it.
+class DrivePopupDelegate final : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+ protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    option->text = index.data(Qt::ToolTipRole).toString();
+    option->textElideMode = Qt::ElideMiddle;
+  }
+};
+
 }  // namespace
 
 bool WiderThanList(const QAbstractItemView& list, const QString& text) {
@@ -75,6 +91,15 @@ std::string EntryBytes(const QComboBox& list, int index) {
 void FillDriveList(QComboBox& drive1, const std::vector<std::string>& drives) {
   const QIcon icon = ThemeIcon(drive1, "drive-harddisk", QStyle::SP_DriveHDIcon);
   const int width = DriveTextWidth(drive1);
+  drive1.setItemDelegate(new DrivePopupDelegate(&drive1));
+  int widest = 0;
+  for (const std::string& root : drives) {
+    widest = std::max(widest, drive1.fontMetrics().horizontalAdvance(DisplayName(root)));
+  }
+  // Room for the longest path beside its icon, and for a scroll bar.
+  drive1.view()->setMinimumWidth(
+      widest + drive1.iconSize().width() + 24 +
+      drive1.style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, &drive1));
   for (const std::string& root : drives) {
     // Cut in the middle, so that two mounts under one long folder still
     // differ by their last names.

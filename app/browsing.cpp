@@ -8,8 +8,12 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <memory>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include "common/ascii_case.h"
 #include "common/path_name.h"
@@ -22,14 +26,20 @@ struct DirCloser {
   void operator()(DIR* dir) const { ::closedir(dir); }
 };
 
-// Sorts in NameLess order. Each name is lowered once, and lowered names
-// compare byte by byte as unsigned values, which is NameLess's order up to
-// its tie-break on the names themselves.
-void SortNames(std::vector<std::string>& names) {
-  struct Keyed {
-    std::string Lowered;
-    std::string Name;
-  };
+// A name with its letters lowered, so that it is lowered once for a sort.
+// Lowered names compare byte by byte as unsigned values, which is NameLess's
+// order up to its tie-break on the names themselves.
+struct Keyed {
+  std::string Lowered;
+  std::string Name;
+};
+
+bool KeyedLess(const Keyed& a, const Keyed& b) {
+  if (const int order = a.Lowered.compare(b.Lowered); order != 0) return order < 0;
+  return a.Name < b.Name;
+}
+
+std::vector<Keyed> SortedPart(std::vector<std::string> names) {
   std::vector<Keyed> keyed;
   keyed.reserve(names.size());
   for (std::string& name : names) {
@@ -37,35 +47,81 @@ void SortNames(std::vector<std::string>& names) {
     for (char& c : lowered) c = LowerAscii(c);
     keyed.push_back({std::move(lowered), std::move(name)});
   }
-  const auto less = [](const Keyed& a, const Keyed& b) {
-    if (const int order = a.Lowered.compare(b.Lowered); order != 0) return order < 0;
-    return a.Name < b.Name;
-  };
-  // A folder of many thousands of files is sorted in parts on threads of
-  // their own, then merged: the window waits for it to list the first names.
-  constexpr std::size_t PartFrom = 16384;
-  const std::size_t parts =
-      keyed.size() < 2 * PartFrom
-          ? 1
-          : std::min<std::size_t>(
-                {4, keyed.size() / PartFrom, std::max(1U, std::thread::hardware_concurrency())});
-  std::vector<std::size_t> bounds;
-  for (std::size_t part = 0; part <= parts; ++part) bounds.push_back(keyed.size() * part / parts);
-  {
-    std::vector<std::jthread> sorters;
-    for (std::size_t part = 1; part < parts; ++part) {
-      sorters.emplace_back([&, part] {
-        std::sort(keyed.begin() + static_cast<std::ptrdiff_t>(bounds[part]),
-                  keyed.begin() + static_cast<std::ptrdiff_t>(bounds[part + 1]), less);
-      });
+  std::sort(keyed.begin(), keyed.end(), KeyedLess);
+  return keyed;
+}
+
+// How many names a part of a sort holds: a folder of many thousands of files
+// is sorted in parts, each on a thread of its own from the moment the
+// directory has given that many, while the rest is still being read; the
+// parts are merged at the end. The window waits for the sort to list the
+// first names.
+constexpr std::size_t PartSize = 32768;
+
+// Sorts names in NameLess order, handed over in parts.
+class PartSorter {
+ public:
+  void Add(std::vector<std::string> part) {
+    std::vector<Keyed>& slot = parts_.emplace_back();
+    try {
+      sorters_.emplace_back(
+          [&slot, part = std::move(part)]() mutable { slot = SortedPart(std::move(part)); });
+    } catch (const std::system_error&) {
+      slot = SortedPart(std::move(part));  // no thread to be had: sorted here
     }
-    std::sort(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(bounds[1]), less);
   }
-  for (std::size_t part = 1; part < parts; ++part) {
-    std::inplace_merge(keyed.begin(), keyed.begin() + static_cast<std::ptrdiff_t>(bounds[part]),
-                       keyed.begin() + static_cast<std::ptrdiff_t>(bounds[part + 1]), less);
+
+  // Every name handed over, in order, once every part is sorted.
+  std::vector<std::string> Merged() {
+    sorters_.clear();  // joins them
+    std::size_t total = 0;
+    for (const std::vector<Keyed>& part : parts_) total += part.size();
+    std::vector<std::string> names;
+    names.reserve(total);
+    // The least name of each part's rest, least first.
+    std::vector<std::pair<std::size_t, std::size_t>> heads;  // part, position
+    const auto later = [this](const auto& a, const auto& b) {
+      return KeyedLess(parts_[b.first][b.second], parts_[a.first][a.second]);
+    };
+    for (std::size_t part = 0; part < parts_.size(); ++part) {
+      if (!parts_[part].empty()) heads.emplace_back(part, 0);
+    }
+    std::make_heap(heads.begin(), heads.end(), later);
+    while (!heads.empty()) {
+      std::pop_heap(heads.begin(), heads.end(), later);
+      auto& [part, position] = heads.back();
+      names.push_back(std::move(parts_[part][position].Name));
+      if (++position < parts_[part].size()) {
+        std::push_heap(heads.begin(), heads.end(), later);
+      } else {
+        heads.pop_back();
+      }
+    }
+    parts_.clear();
+    return names;
   }
-  for (std::size_t i = 0; i < names.size(); ++i) names[i] = std::move(keyed[i].Name);
+
+ private:
+  std::deque<std::vector<Keyed>> parts_;  // stays put as parts are added
+  std::vector<std::jthread> sorters_;     // ended before the parts go
+};
+
+// Hands the names of Names from Handed on to Sorter, and moves Handed on.
+void HandOver(const std::vector<std::string>& names, std::size_t& handed, PartSorter& sorter) {
+  sorter.Add(
+      std::vector<std::string>(names.begin() + static_cast<std::ptrdiff_t>(handed), names.end()));
+  handed = names.size();
+}
+
+void SortNames(std::vector<std::string>& names) {
+  PartSorter sorter;
+  for (std::size_t start = 0; start < names.size(); start += PartSize) {
+    const std::size_t end = std::min(names.size(), start + PartSize);
+    sorter.Add(std::vector<std::string>(
+        std::make_move_iterator(names.begin() + static_cast<std::ptrdiff_t>(start)),
+        std::make_move_iterator(names.begin() + static_cast<std::ptrdiff_t>(end))));
+  }
+  names = sorter.Merged();
 }
 
 }  // namespace
@@ -73,7 +129,10 @@ void SortNames(std::vector<std::string>& names) {
 namespace {
 
 // The entries in the order the file system gives them.
-DirectoryEntries ReadUnsorted(const std::string& directory) {
+// Files, as the directory gives them, are handed to Files in parts as they
+// come, where it is given; the caller hands over the rest.
+DirectoryEntries ReadUnsorted(const std::string& directory, PartSorter* files = nullptr,
+                              std::size_t* handed = nullptr) {
   std::unique_ptr<DIR, DirCloser> dir(::opendir(directory.c_str()));
   if (!dir) throw BrowseFailure(std::strerror(errno));
   DirectoryEntries entries;
@@ -103,6 +162,9 @@ DirectoryEntries ReadUnsorted(const std::string& directory) {
       if (!IsHidden(name)) entries.Subdirectories.push_back(name);
     } else if (isFile) {
       entries.Files.push_back(name);
+      if (files != nullptr && entries.Files.size() - *handed == PartSize) {
+        HandOver(entries.Files, *handed, *files);
+      }
     }
   }
   if (errno != 0) throw BrowseFailure(std::strerror(errno));
@@ -124,16 +186,19 @@ DirectoryEntries ReadDirectory(const std::string& directory) {
 
 std::shared_ptr<const DirectoryListing> ReadListing(
     const std::string& directory, const std::shared_ptr<const DirectoryListing>& previous) {
-  DirectoryEntries unsorted = ReadUnsorted(directory);
+  PartSorter files;
+  std::size_t handed = 0;
+  DirectoryEntries unsorted = ReadUnsorted(directory, &files, &handed);
   if (previous && previous->Directory == directory && SameEntries(unsorted, previous->Unsorted)) {
     return previous;
   }
   auto listing = std::make_shared<DirectoryListing>();
   listing->Directory = directory;
-  listing->Sorted = unsorted;
-  listing->Unsorted = std::move(unsorted);
+  listing->Sorted.Subdirectories = unsorted.Subdirectories;
   SortNames(listing->Sorted.Subdirectories);
-  SortNames(listing->Sorted.Files);
+  HandOver(unsorted.Files, handed, files);
+  listing->Sorted.Files = files.Merged();
+  listing->Unsorted = std::move(unsorted);
   return listing;
 }
 

@@ -145,6 +145,13 @@ MainWindow::MainWindow(MainWindowSetup setup) : setup_(std::move(setup)) {
   }
   if (!setup_.OpenUrl) setup_.OpenUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
   analyses_ = new BackgroundWork(setup_.Patience, this);
+  models_ = std::make_unique<ModelAsker>(
+      *this, [this](std::uint64_t ticket, std::optional<ModelAnswer> answer) {
+        // An answer on a file no longer shown is dropped.
+        if (ticket != modelTicket_ || !details_ || !answer) return;
+        details_->Model = std::move(answer);
+        ShowTypeDetails(details_);
+      });
   listings_ = new BackgroundWork(
       setup_.ListingPatience.value_or(std::max(setup_.Patience, DefaultPatience)), this);
   // The browse layout's first directory is read while the window builds
@@ -517,7 +524,12 @@ void MainWindow::AddFileCommands() {
     // The file under the pointer is the one the commands act on, so it is
     // selected (and analysed) first, as a file manager does.
     const QModelIndex under = fileList_->indexAt(point);
-    if (under.isValid() && under.row() != SelectedFileRow()) SelectFileRow(under.row());
+    if (under.isValid() && under.row() != SelectedFileRow()) {
+      SelectFileRow(under.row());
+    } else if (SelectedFileRow() >= 0 &&
+               (!details_ || details_->Path != fileModel_->PathOf(SelectedFileRow()))) {
+      FileChosen();  // its result was cleared meanwhile (a key in the pattern box)
+    }
     const bool chosen = SelectedFileRow() >= 0;
     openCommand_->setEnabled(chosen);
     showCommand_->setEnabled(chosen);
@@ -551,7 +563,14 @@ void MainWindow::OpenWithDefaultProgram() {
   const std::string path = fileModel_->PathOf(row);
   // A name that misfits what the file is may hand it to the wrong program,
   // or an executable to one that runs it: that is said first.
-  if (details_ && details_->Path == path && details_->Verdict.Mismatch &&
+  // One not identified (its read hangs, or failed) is asked about too.
+  const bool known = details_ && details_->Path == path;
+  if (!known && !setup_.Confirm(DisplayName(path) +
+                                QStringLiteral("\nWhat this file is could not be told yet. "
+                                               "Open it all the same?"))) {
+    return;
+  }
+  if (known && details_->Verdict.Mismatch &&
       !setup_.Confirm(DisplayName(path) + QStringLiteral("\nIts name does not fit what it is: ") +
                       FileTypeText(details_->Verdict) +
                       QStringLiteral(".\nThe program chosen by its name may not be the right "
@@ -810,6 +829,8 @@ void MainWindow::ClearOutputs() {
 }
 
 void MainWindow::ShowTypeDetails(std::optional<TypeDetails> details) {
+  // A model's answer still to come is on the file shown until now.
+  if (!details || !details_ || details->Path != details_->Path) ++modelTicket_;
   details_ = std::move(details);
   if (detailsCommand_) detailsCommand_->setEnabled(details_.has_value());
   QString description = HeaderListDescription;
@@ -832,34 +853,31 @@ struct MainWindow::AnalysisOutcome {
   QString Type;
   QString Magic;
   std::optional<TypeDetails> Details;
+  // What the learned model is to read, where it is to be asked.
+  std::optional<ModelBytes> ForModel;
 };
 
 namespace {
 
-// The learned model's answer on the run's file: its first bytes as the run
-// read them and its last ones through the descriptor kept open (-1: the
-// head is the whole file).
-std::optional<TypeDetails::ModelAnswer> AskModel(int descriptor, std::string_view head) {
-  std::string tail;
-  model::Sample sample = model::SampleOf(head);
+// The bytes the learned model reads of the run's file: its first bytes as
+// the run read them and its last ones through the descriptor kept open (-1:
+// the head is the whole file). Empty when the tail cannot be read.
+std::optional<ModelBytes> ModelBytesOf(int descriptor, std::string_view head) {
+  ModelBytes bytes;
+  bytes.Head.assign(head);
+  bytes.Size = head.size();
   struct stat info {};
   if (descriptor >= 0 && ::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode)) {
     const auto size = static_cast<std::uint64_t>(info.st_size);
-    sample.Size = size;
+    bytes.Size = size;
     if (size > head.size()) {
-      tail.resize(std::min<std::uint64_t>(size, HeadLength));
-      const ssize_t got =
-          ::pread(descriptor, tail.data(), tail.size(), static_cast<off_t>(size - tail.size()));
-      if (got != static_cast<ssize_t>(tail.size())) return std::nullopt;
-      sample.Tail = tail;
+      bytes.Tail.resize(std::min<std::uint64_t>(size, HeadLength));
+      const ssize_t got = ::pread(descriptor, bytes.Tail.data(), bytes.Tail.size(),
+                                  static_cast<off_t>(size - bytes.Tail.size()));
+      if (got != static_cast<ssize_t>(bytes.Tail.size())) return std::nullopt;
     }
   }
-  std::string failure;
-  const model::Prediction prediction = model::Predict(sample, model::Mode::HighConfidence, failure);
-  if (prediction.Type == nullptr) return std::nullopt;
-  return TypeDetails::ModelAnswer{std::string(prediction.Label),
-                                  std::string(prediction.Type->Description),
-                                  std::string(prediction.Type->Mime), prediction.Score};
+  return bytes;
 }
 
 }  // namespace
@@ -910,7 +928,7 @@ void MainWindow::RunAnalysis() {
       // Where the rules leave no more than a guess, the learned model is
       // asked too.
       if (details.Verdict.Sure == verdict::Confidence::Guess) {
-        details.Model = AskModel(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
+        outcome->ForModel = ModelBytesOf(posix != nullptr ? posix->KeptOpen() : -1, outcome->Head);
       }
       outcome->Type = FileTypeText(details.Verdict);
       outcome->Magic = SecondOpinion::Shown(magic);
@@ -943,6 +961,11 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   }
   ShowSecondOpinion(outcome.Type, analysed ? outcome.Magic : QString());
   ShowTypeDetails(outcome.Details);
+  // The learned model is asked after the result is shown: its answer joins
+  // the details when it comes, and a newer analysis makes it stale.
+  if (outcome.ForModel) {
+    models_->Ask(*outcome.ForModel, ++modelTicket_);
+  }
   // A list keeps its scroll position across clearing and refilling; a new
   // file starts from its first header line and dump row 00.
   for (QListWidget* list : {headerList_, dump_}) {

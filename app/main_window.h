@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -14,6 +15,7 @@
 #include "analysis/file_access.h"
 #include "app/background_work.h"
 #include "app/browsing.h"
+#include "app/model_asker.h"
 #include "app/result_text.h"
 #include "app/second_opinion.h"
 #include "app/type_details.h"
@@ -210,6 +212,10 @@ class MainWindow final : public QMainWindow {
   MainWindowSetup setup_;
   AnalysisState state_;
   BackgroundWork* analyses_ = nullptr;
+  // The learned model's answers, asked after a result is shown; each
+  // question has a ticket, and only the last one's answer is taken.
+  std::unique_ptr<ModelAsker> models_;
+  std::uint64_t modelTicket_ = 0;
   std::shared_ptr<SecondOpinion> secondOpinion_ = std::make_shared<SecondOpinion>();
   std::unique_ptr<WindowView> view_;
   TwipSize outer_ = BrowseOuterSize;

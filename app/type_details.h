@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include "app/model_asker.h"
 #include "magic/magic_library.h"
 #include "verdict/verdict.h"
 
@@ -27,12 +28,7 @@ struct TypeDetails {
   std::optional<magic::MagicVerdict> Magic;
   // The learned content model's answer, where it was asked: where the rules
   // leave the judge no more than a guess.
-  struct ModelAnswer {
-    std::string Label;
-    std::string Description;
-    std::string Mime;
-    float Score = 0;
-  };
+  using ModelAnswer = tarvolin::ModelAnswer;
   std::optional<ModelAnswer> Model;
 };
 

@@ -7,12 +7,12 @@ from the same name and bytes. A type is right when it is one the row accepts
 misses, with what was expected and what came. The output is sorted, so that
 two runs can be compared with diff. A developer runs it by hand; it is not a
 test.
-  bench/score_labels.py [-b BUILD_DIR] [-c CLI] [-s SET_DIR] [--deep] [--all-misses]
+  bench/score_labels.py [-b BUILD_DIR] [-c CLI] [-s SET_DIR] [--no-deep] [--all-misses]
   bench/score_labels.py --make-up     (the set's files and kinds by group, from the manifest)
 -c scores another build's command line (an older commit's, say) with this
 build's GIO helper; -s scores a set laid out before by bench/make_labels.sh (else one is laid out
-in a scratch folder); --deep adds the learned witness's columns where the
-command line has the option (it does by default then)."""
+in a scratch folder); the learned witness's columns (--magic --deep) come
+where the command line has --deep, unless --no-deep."""
 
 import argparse
 import json
@@ -125,6 +125,8 @@ def record_types(cli, options, paths):
     types = {}
     for line in result.stdout.splitlines():
         record = json.loads(line)
+        if "path" not in record:
+            continue  # the run's provenance, before the records
         kind = record.get("type") or {}
         types[record["path"]] = kind.get("mime") if isinstance(kind, dict) else kind
     return [types.get(p) for p in paths]
@@ -135,7 +137,8 @@ def main():
     parser.add_argument("-b", "--build", default=os.path.join(ROOT, "build", "ci"))
     parser.add_argument("-c", "--cli", help="the command line to score (else BUILD_DIR's)")
     parser.add_argument("-s", "--set", dest="set_dir")
-    parser.add_argument("--deep", action="store_true", default=None)
+    parser.add_argument("--deep", action=argparse.BooleanOptionalAction, default=None,
+                        help="the learned witness's columns (default: where the CLI has --deep)")
     parser.add_argument("--all-misses", action="store_true",
                         help="also list file(1)'s and GIO's misses")
     parser.add_argument("--make-up", action="store_true",
@@ -197,7 +200,7 @@ def score(args, cli, gio, set_dir):
 
     helptext = subprocess.run([cli, "--help"], capture_output=True, text=True,
                               check=False).stdout
-    deep = args.deep if args.deep is not None else False
+    deep = args.deep if args.deep is not None else "--deep" in helptext
     if deep and "--deep" not in helptext:
         print("this build has no --deep: its columns are left out", file=sys.stderr)
         deep = False

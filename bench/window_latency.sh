@@ -3,8 +3,11 @@
 # starts (default 15) of each layout in a folder of FILES files (default
 # 20000: a program, a text file and empty files), and in the browse layout
 # the medians of Enter in the pattern box and of a click to the dump drawn;
-# beside them the start of an empty Qt window, the floor of the two starts.
-# REPEATS (default 100) Enters and clicks are taken in each browse run.
+# beside them the start of an empty Qt window, the floor of the two starts,
+# and the browse layout's start in a folder of 100 files (start_small_ms),
+# the baseline of the large folder's start. Every round takes each of them
+# once, so the ratios compare starts under the same load. REPEATS (default
+# 100) Enters and clicks are taken in each browse run.
 #   bench/window_latency.sh [-b BUILD]        (default build: build/ci)
 # With WM=1 the runs are taken under openbox, as on a desktop.
 set -eu
@@ -26,9 +29,14 @@ cleanup() {
   rm -rf "$samples"
 }
 trap cleanup EXIT INT TERM
-cp "$bench" "$samples/program"
 printf 'Release notes\r\n\r\nNothing changed.\r\n' >"$samples/notes.txt"
-(cd "$samples" && seq -f 'file%05g.dat' 3 "$files" | xargs touch)
+mkdir "$samples/large" "$samples/small"
+for folder in large small; do
+  cp "$bench" "$samples/$folder/program"
+  cp "$samples/notes.txt" "$samples/$folder/notes.txt"
+done
+(cd "$samples/large" && seq -f 'file%06g.dat' 3 "$files" | xargs touch)
+(cd "$samples/small" && seq -f 'file%06g.dat' 3 100 | xargs touch)
 
 # Xvfb writes its display number once it takes connections.
 exec 3>"$samples/display"
@@ -47,8 +55,10 @@ i=0
 while [ "$i" -lt "$runs" ]; do
   QT_QPA_PLATFORM=xcb "$bench" bare 2>/dev/null
   for layout in compact browse; do
-    QT_QPA_PLATFORM=xcb "$bench" "$layout" "$samples" program notes.txt "$repeats" 2>/dev/null
+    QT_QPA_PLATFORM=xcb "$bench" "$layout" "$samples/large" program notes.txt "$repeats" 2>/dev/null
   done
+  QT_QPA_PLATFORM=xcb "$bench" browse "$samples/small" program notes.txt 1 2>/dev/null |
+    sed -n 's/^start_browse_ms /start_small_ms /p'
   i=$((i + 1))
 done | awk '
   { values[$1] = values[$1] " " $2 }

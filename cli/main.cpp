@@ -221,8 +221,7 @@ void DefineOptions(CLI::App& app, Request& request) {
   longForm->excludes(json);
   csv->excludes(json)->excludes(longForm);
   droid->excludes(json)->excludes(longForm)->excludes(csv);
-  for (CLI::Option* style :
-       {brief, mimeType, mime, mimeEncoding, extension, separator, noPad, print0, keepGoing})
+  for (CLI::Option* style : {brief, mimeType, mime, extension, separator, noPad, print0, keepGoing})
     style->excludes(json)->excludes(longForm)->excludes(csv)->excludes(droid);
   // One answer a line.
   for (CLI::Option* type : {mimeType, mime, mimeEncoding}) extension->excludes(type);

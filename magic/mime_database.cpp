@@ -339,8 +339,10 @@ bool MimeDatabase::IsKindOf(std::string_view type, std::string_view ancestor) co
   };
   std::string typeCopy;
   std::string ancestorCopy;
+  if (type == ancestor || (ancestor == "text/plain" && type.starts_with("text/"))) return true;
   const std::string_view goal = CanonicalOfLower(lowered(ancestor, ancestorCopy));
   if (goal == "application/octet-stream") return true;
+  if (goal == "text/plain" && type.starts_with("text/")) return true;
   // Depth first over the parents. The steps are bounded, so that a cycle
   // in a broken database ends.
   std::array<std::string_view, 32> pending;

@@ -114,8 +114,9 @@ class MimeDatabase {
   GlobTable caseSensitiveEndings_;
   std::array<bool, 256> endingStarts_{};  // the first bytes of those endings
   std::vector<PatternGlob> patterns_;
-  std::map<std::string, std::string, std::less<>> aliases_;
-  std::map<std::string, std::vector<std::string>, std::less<>> parents_;
+  // Looked up for every file a scan types, several times: hashed.
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> aliases_;
+  std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> parents_;
   std::unordered_set<std::string, TextHash, std::equal_to<>> types_;
 };
 

@@ -16,6 +16,8 @@ bool InRun(const RecordField& field, const RecordStyle& style) {
       return style.Magic;
     case Needs::Hash:
       return style.Hash != HashAlgorithm::None;
+    case Needs::Charset:
+      return style.MimeEncoding;
   }
   return false;
 }

@@ -49,8 +49,9 @@ void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view
   if (report.Magic)
     evidence.Magic = verdict::MagicAnswer{report.Magic->Mime, report.Magic->Description};
   if (report.ModelAsked)
-    evidence.Model = verdict::ModelAnswer{report.Model.Label, report.Model.Mime, report.Model.Score,
-                                          report.Model.IsText, report.Model.Description};
+    evidence.Model =
+        verdict::ModelAnswer{report.Model.Label,  report.Model.Mime,        report.Model.Score,
+                             report.Model.IsText, report.Model.Description, report.Model.Endings};
   verdict::TypeJudge::System().Judge(evidence, verdict);
   // A container's type that its directory names without a description (a
   // "mimetype" entry's) is described by the judge, as long as the record is.

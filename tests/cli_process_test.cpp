@@ -345,30 +345,29 @@ TEST_F(CliProcess, AnAddressSpaceLimitNeverAbortsTheScan) {
   rlim_t start = 8;
   while (start < 1024 && RunLimited({"--version"}, start).Status != 0) start += 8;
   Files(1500);
-  // The records, past the stream's provenance, whose start time differs
-  // from run to run.
-  const auto records = [](const std::string& out) {
-    return out.starts_with("{\"provenance\": ") ? out.substr(out.find('\n') + 1) : out;
-  };
-  Finished unlimited = RunCli({"-j15", "-r", "--json", root_});
+  const Finished unlimited = RunCli({"-j15", "-r", "--json", root_});
   ASSERT_EQ(unlimited.Status, 0);
-  unlimited.Out = records(unlimited.Out);
+  // The records, after the stream's first object, whose start time may differ.
+  const auto records = [](const std::string& out) {
+    const std::size_t first = out.find('\n');
+    return first == std::string::npos ? std::string() : out.substr(first + 1);
+  };
   struct Case {
     rlim_t MebibytesMore;
     bool Whole;  // room enough for every record
   };
   for (const Case c : {Case{64, true}, Case{4, false}, Case{8, false}, Case{16, false}}) {
     SCOPED_TRACE(c.MebibytesMore);
-    Finished limited = RunLimited({"-j15", "-r", "--json", root_}, start + c.MebibytesMore);
-    limited.Out = records(limited.Out);
+    const Finished limited = RunLimited({"-j15", "-r", "--json", root_}, start + c.MebibytesMore);
     if (c.Whole) {
       EXPECT_EQ(limited.Status, 0) << limited.Err;
-      EXPECT_EQ(limited.Out, unlimited.Out);
+      EXPECT_EQ(records(limited.Out), records(unlimited.Out));
     } else {
       EXPECT_TRUE(limited.Status == 0 || (limited.Status == 1 && !limited.Err.empty()))
           << limited.Status << limited.Err;
       EXPECT_TRUE(limited.Out.empty() || limited.Out.back() == '\n');
-      EXPECT_EQ(unlimited.Out.compare(0, limited.Out.size(), limited.Out), 0);
+      const std::string shown = records(limited.Out);
+      EXPECT_EQ(records(unlimited.Out).compare(0, shown.size(), shown), 0);
     }
   }
 }

@@ -42,17 +42,27 @@ bool SaysNothing(std::string_view type) {
 
 // What every rule reads, worked out once a file.
 struct Facts {
-  Facts(const Evidence& of, const magic::MimeDatabase& database,
-        const magic::ContentSniffer& sniffer)
-      : Of(of), Database(database), Sniffer(sniffer) {}
+  Facts(const Evidence& of, const TypeJudge& judge)
+      : Of(of), Judge(judge), Database(judge.Database()), Sniffer(judge.Sniffer()) {}
   const Evidence& Of;
+  const TypeJudge& Judge;
   const magic::MimeDatabase& Database;
   const magic::ContentSniffer& Sniffer;
   std::string_view Sniffed;                  // the head as the database's rules read it
   const magic::MagicMatch* Magic = nullptr;  // the database's magic on it
-  bool Text = false;                         // the head passes the text test
-  bool Binary = false;                       // it holds binary data (not UTF-16 or -32 text)
-  magic::MimeDatabase::NameTypes Names{};    // the name's globs, heaviest first
+  // The head passes the text test; it holds binary data (not UTF-16 or -32
+  // text). Worked out when a rule first asks.
+  bool Text() const {
+    if (!text_)
+      text_ = !Sniffed.empty() && magic::ContentSniffer::WithoutMagic(Sniffed) == TextType;
+    return *text_;
+  }
+  bool Binary() const {
+    if (!binary_) binary_ = magic::HoldsBinaryData(Of.Head);
+    return *binary_;
+  }
+  magic::MimeDatabase::NameTypes Names{};  // the name's globs' types, heaviest first
+  std::string_view Header;                 // the firm header verdict's type
   std::size_t NameCount = 0;
   std::string_view Libmagic;  // libmagic's type by the database's name; empty: none
   bool LibmagicText = false;
@@ -68,25 +78,30 @@ struct Facts {
   // first two bytes with every release).
   bool NearlyHolds(std::string_view type) const;
   bool HasRules(std::string_view type) const;
+
+ private:
+  mutable std::optional<bool> text_;
+  mutable std::optional<bool> binary_;
 };
 
 template <typename Each>
-void ForEachSection(const magic::ContentSniffer& sniffer, std::string_view type, Each each) {
-  for (const magic::MagicMatch& match : sniffer.Magic().Matches()) {
-    if (match.Type == type && each(match)) return;
+void ForEachSection(const TypeJudge& judge, std::string_view type, Each each) {
+  const std::vector<magic::MagicMatch>& matches = judge.Sniffer().Magic().Matches();
+  for (const std::uint32_t index : judge.SectionsOf(type)) {
+    if (each(matches[index])) return;
   }
 }
 
 bool Facts::HasRules(std::string_view type) const {
   bool found = false;
-  ForEachSection(Sniffer, type, [&](const magic::MagicMatch&) { return found = true; });
+  ForEachSection(Judge, type, [&](const magic::MagicMatch&) { return found = true; });
   return found;
 }
 
 bool Facts::HoldsOwnRule(std::string_view type) const {
   if (type == MagicType()) return true;
   bool holds = false;
-  ForEachSection(Sniffer, type, [&](const magic::MagicMatch& match) {
+  ForEachSection(Judge, type, [&](const magic::MagicMatch& match) {
     return holds = Sniffer.Magic().MatchHolds(match, Sniffed);
   });
   return holds;
@@ -95,7 +110,7 @@ bool Facts::HoldsOwnRule(std::string_view type) const {
 bool Facts::NearlyHolds(std::string_view type) const {
   const magic::DatabaseMagic& magic = Sniffer.Magic();
   bool nearly = false;
-  ForEachSection(Sniffer, type, [&](const magic::MagicMatch& match) {
+  ForEachSection(Judge, type, [&](const magic::MagicMatch& match) {
     for (std::uint32_t at = match.FirstRule; at < match.EndRule && !nearly;
          at += 1 + magic.Rule(at).Descendants) {
       const magic::MagicRule& rule = magic.Rule(at);
@@ -180,23 +195,19 @@ std::optional<Decision> ElfHeader(const Facts& facts) {
 }
 
 // The firm header verdict's type; empty when there is none.
-std::string_view HeaderType(const Facts& facts) {
-  const Format* header = facts.Of.Header;
-  if (header == nullptr || header->Strength == tarvolin::Evidence::Weak || header->Mime.empty())
-    return {};
-  return facts.Database.CanonicalOfLower(header->Mime);
-}
+std::string_view HeaderType(const Facts& facts) { return facts.Header; }
 
 std::optional<Decision> NamesOwnSignature(const Facts& facts) {
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
-    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
+    const std::string_view named = facts.Names[i];
     // Where the header says the same or a related type, or one the database
     // cannot weigh against the name's (it lists no Windows program apart from
     // a DOS one), the header decides.
     const std::string_view header = HeaderType(facts);
     if (!header.empty() && (!facts.Database.Knows(header) || facts.Database.Related(named, header)))
       return std::nullopt;
-    if (facts.IsText(named) || !facts.HoldsOwnRule(named)) continue;
+    if (facts.Judge.SectionsOf(named).empty() || facts.IsText(named) || !facts.HoldsOwnRule(named))
+      continue;
     // The database's magic may know a finer kind (Vorbis in an Ogg file).
     const std::string_view found = facts.MagicType();
     if (!found.empty() && found != named && facts.Database.IsKindOf(found, named))
@@ -215,7 +226,7 @@ std::optional<Decision> LibmagicBinary(const Facts& facts) {
     return std::nullopt;
   // Ours is finer: the header's type, or the database's magic on the bytes.
   const std::array<std::string_view, 2> ours_types{
-      HeaderType(facts), facts.Text ? std::string_view() : facts.MagicType()};
+      HeaderType(facts), facts.Text() ? std::string_view() : facts.MagicType()};
   for (const std::string_view ours : ours_types) {
     if (!ours.empty() && facts.Database.IsKindOf(ours, facts.Libmagic)) return std::nullopt;
   }
@@ -249,7 +260,8 @@ bool HeldBySignature(const Facts& facts) {
 }
 
 std::optional<Decision> BinarySignature(const Facts& facts) {
-  if (facts.Text || facts.Magic == nullptr || facts.IsText(facts.MagicType())) return std::nullopt;
+  if (facts.Magic == nullptr || facts.IsText(facts.MagicType()) || facts.Text())
+    return std::nullopt;
   return Decision{facts.MagicType(), Witness::Content,
                   HeldBySignature(facts) ? Confidence::Certain : Confidence::Likely};
 }
@@ -262,14 +274,14 @@ std::optional<Decision> BinarySignature(const Facts& facts) {
 std::optional<Decision> ScriptLine(const Facts& facts) {
   // A rule below AlarmingPriority finds a word anywhere ("BEGIN {"), not
   // the interpreter.
-  if (facts.NameCount == 0 || !facts.Text || !facts.Sniffed.starts_with("#!") ||
+  if (facts.NameCount == 0 || !facts.Sniffed.starts_with("#!") || !facts.Text() ||
       facts.Magic == nullptr || facts.MagicPriority() < AlarmingPriority ||
       !facts.IsText(facts.MagicType()))
     return std::nullopt;
   // The name's kind of script stands where its own line holds or it is the
   // line's kind or a finer one.
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
-    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
+    const std::string_view named = facts.Names[i];
     if (facts.HoldsOwnRule(named) || facts.Database.IsKindOf(named, facts.MagicType()))
       return std::nullopt;
   }
@@ -290,7 +302,7 @@ std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
   if (HoldsTransportStream(facts.Sniffed))
     return Decision{"video/mp2t", Witness::Content, Confidence::Certain};
   // Qt's translation sources are XML; other text is TypeScript.
-  if (!facts.Text || facts.Database.IsKindOf(facts.MagicType(), "application/xml"))
+  if (!facts.Text() || facts.Database.IsKindOf(facts.MagicType(), "application/xml"))
     return std::nullopt;
   return Decision{"application/typescript", Witness::Name, Confidence::Likely};
 }
@@ -298,11 +310,14 @@ std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
 // The name's types are all binary formats with rules of their own, none of
 // which holds, and the head is text that a rule names: a script named .png.
 std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
-  if (!facts.Text || facts.NameCount == 0) return std::nullopt;
+  if (facts.NameCount == 0) return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
-    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
-    if (facts.IsText(named) || !facts.HasRules(named) || facts.NearlyHolds(named))
-      return std::nullopt;
+    const std::string_view named = facts.Names[i];
+    if (facts.IsText(named) || !facts.HasRules(named)) return std::nullopt;
+  }
+  if (!facts.Text()) return std::nullopt;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    if (facts.NearlyHolds(facts.Names[i])) return std::nullopt;
   }
   const std::string_view found = facts.MagicType();
   if (facts.Names[0] == found) return std::nullopt;
@@ -318,6 +333,22 @@ std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
   return Decision{TextType, Witness::Text, Confidence::Likely};
 }
 
+// Whether Name has no ending of letters (a version number is none), or one
+// of Endings, the model's label's usual endings.
+bool EndsAsLabelDoes(std::string_view name, std::string_view endings) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size()) return true;
+  const std::string ending = LowerAscii(name.substr(dot + 1));
+  if (std::all_of(ending.begin(), ending.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return true;
+  while (!endings.empty()) {
+    const std::size_t space = endings.find(' ');
+    if (endings.substr(0, space) == ending) return true;
+    endings = space == std::string_view::npos ? std::string_view() : endings.substr(space + 1);
+  }
+  return false;
+}
+
 // The learned model, where it was asked: its answer, when it passed the
 // authors' threshold and agrees with the text test. A rule of the database's
 // that says more than a word (priority 50 and up) stands against it. Of a
@@ -329,19 +360,24 @@ std::optional<Decision> LearnedModel(const Facts& facts) {
   if (!facts.Of.Model) return std::nullopt;
   const std::string_view mime = facts.Of.Model->Mime;
   if (mime.empty() || mime == TextType || mime == UnknownType ||
-      facts.Of.Model->IsText != facts.Text)
+      facts.Of.Model->IsText != facts.Text())
     return std::nullopt;
   const magic::MimeDatabase& database = facts.Database;
-  if (facts.Magic && facts.MagicPriority() >= TellingPriority &&
+  if (facts.Magic && facts.MagicPriority() >= AlarmingPriority &&
       !database.Related(mime, facts.MagicType()))
     return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
-    const std::string_view named = database.CanonicalOfLower(facts.Names[i]);
+    const std::string_view named = facts.Names[i];
     if (!database.Related(mime, named)) continue;
     if (mime == named || !database.IsKindOf(mime, named)) return std::nullopt;
     return Decision{mime, Witness::Model, Confidence::Likely};
   }
-  if (facts.NameCount == 0) return Decision{mime, Witness::Model, Confidence::Likely};
+  if (facts.NameCount == 0) {
+    // An ending the database does not know (.vim, .conf) still says what the
+    // file is not: a label whose files never end so (Tcl for a .conf).
+    if (!EndsAsLabelDoes(facts.Of.Name, facts.Of.Model->Endings)) return std::nullopt;
+    return Decision{mime, Witness::Model, Confidence::Likely};
+  }
   // Against the name: a type the database does not know cannot be weighed
   // against the name's.
   if (!database.Knows(mime)) return std::nullopt;
@@ -355,10 +391,10 @@ std::optional<Decision> LearnedModel(const Facts& facts) {
 // rules (had it any, they would have held) or one of them nearly holds, and
 // never a text type.
 std::optional<Decision> NameOfBinaryData(const Facts& facts) {
-  if (facts.Text || facts.NameCount == 0) return std::nullopt;
-  bool onlyText = facts.Binary;
+  if (facts.NameCount == 0 || facts.Text()) return std::nullopt;
+  bool onlyText = facts.Binary();
   for (std::size_t i = 0; i < facts.NameCount; ++i)
-    onlyText = onlyText && facts.IsText(facts.Database.CanonicalOfLower(facts.Names[i]));
+    onlyText = onlyText && facts.IsText(facts.Names[i]);
   // Binary data under a name that claims only text: libmagic, where asked,
   // knows no format it could be either, so the name is wrong. Without it the
   // bytes may be a format of the name's ending that the database does not
@@ -369,20 +405,18 @@ std::optional<Decision> NameOfBinaryData(const Facts& facts) {
                     sure};
   }
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
-    const std::string_view named = facts.Database.CanonicalOfLower(facts.Names[i]);
-    if (facts.Binary && facts.IsText(named)) continue;
+    const std::string_view named = facts.Names[i];
+    if (facts.Binary() && facts.IsText(named)) continue;
     if (facts.HasRules(named) && !facts.NearlyHolds(named)) continue;
     return Decision{named, Witness::Name, Confidence::Likely};
   }
-  return Decision{facts.Binary ? UnknownType : magic::ContentSniffer::WithoutMagic(facts.Sniffed),
+  return Decision{facts.Binary() ? UnknownType : magic::ContentSniffer::WithoutMagic(facts.Sniffed),
                   Witness::Text, Confidence::Guess};
 }
 
 std::optional<Decision> NameByDatabase(const Facts& facts) {
   if (facts.NameCount == 0) return std::nullopt;
-  if (facts.NameCount == 1)
-    return Decision{facts.Database.CanonicalOfLower(facts.Names[0]), Witness::Name,
-                    Confidence::Likely};
+  if (facts.NameCount == 1) return Decision{facts.Names[0], Witness::Name, Confidence::Likely};
   std::string_view found = facts.MagicType();
   // A desktop entry is never taken from its bytes under another name: it
   // would run what it says.
@@ -392,11 +426,9 @@ std::optional<Decision> NameByDatabase(const Facts& facts) {
   const std::string_view sniffed = !found.empty() ? found : TextType;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     if (facts.Database.IsKindOf(facts.Names[i], sniffed))
-      return Decision{facts.Database.CanonicalOfLower(facts.Names[i]), Witness::Name,
-                      Confidence::Likely};
+      return Decision{facts.Names[i], Witness::Name, Confidence::Likely};
   }
-  return Decision{facts.Database.CanonicalOfLower(facts.Names[0]), Witness::Name,
-                  Confidence::Guess};
+  return Decision{facts.Names[0], Witness::Name, Confidence::Guess};
 }
 
 std::optional<Decision> WholeNameOfOurs(const Facts& facts) {
@@ -407,7 +439,7 @@ std::optional<Decision> WholeNameOfOurs(const Facts& facts) {
 
 std::optional<Decision> EndingOfKnowledgeBase(const Facts& facts) {
   for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
-    if (ending.Kind.Text == facts.Text)
+    if (ending.Kind.Text == facts.Text())
       return Decision{ending.Kind.Mime, Witness::Name, Confidence::Likely};
   }
   return std::nullopt;
@@ -424,7 +456,7 @@ std::optional<Decision> TellingTextRule(const Facts& facts) {
 }
 
 std::optional<Decision> CommentMarkOnText(const Facts& facts) {
-  if (facts.Magic == nullptr || !facts.Text || !facts.IsText(facts.MagicType()))
+  if (facts.Magic == nullptr || !facts.Text() || !facts.IsText(facts.MagicType()))
     return std::nullopt;
   return Decision{TextType, Witness::Text, Confidence::Guess};
 }
@@ -546,8 +578,7 @@ void ListCandidates(const Facts& facts, Verdict& verdict) {
   };
   const std::string_view header = HeaderType(facts);
   const std::string_view found = facts.MagicType();
-  const std::string_view named =
-      facts.NameCount > 0 ? facts.Database.CanonicalOfLower(facts.Names[0]) : std::string_view();
+  const std::string_view named = facts.NameCount > 0 ? facts.Names[0] : std::string_view();
   const std::string_view model = facts.Of.Model ? facts.Of.Model->Mime : std::string_view();
   const bool any = disagrees(header) || disagrees(facts.Of.ContainerMime) || disagrees(found) ||
                    disagrees(named) || disagrees(facts.Libmagic) || disagrees(model);
@@ -564,8 +595,7 @@ void ListCandidates(const Facts& facts, Verdict& verdict) {
   add(header, Witness::Header);
   add(facts.Libmagic, Witness::Magic);
   add(found, Witness::Content);
-  for (std::size_t i = 0; i < facts.NameCount; ++i)
-    add(facts.Database.CanonicalOfLower(facts.Names[i]), Witness::Name);
+  for (std::size_t i = 0; i < facts.NameCount; ++i) add(facts.Names[i], Witness::Name);
   if (model != TextType && model != UnknownType) add(model, Witness::Model);
 }
 
@@ -596,7 +626,17 @@ bool NameMisfitsType(const Facts& facts, const Decision& decision, std::string_v
 }  // namespace
 
 TypeJudge::TypeJudge(const magic::MimeDatabase& database, const magic::ContentSniffer& sniffer)
-    : database_(database), sniffer_(sniffer) {}
+    : database_(database), sniffer_(sniffer) {
+  const std::vector<magic::MagicMatch>& matches = sniffer_.Magic().Matches();
+  for (std::uint32_t index = 0; index < matches.size(); ++index)
+    sections_[matches[index].Type].push_back(index);
+}
+
+std::span<const std::uint32_t> TypeJudge::SectionsOf(std::string_view type) const {
+  const auto found = sections_.find(type);
+  if (found == sections_.end()) return {};
+  return found->second;
+}
 
 const TypeJudge& TypeJudge::System() {
   // Never destroyed, as what it stands on is not.
@@ -612,20 +652,22 @@ Verdict TypeJudge::Judge(const Evidence& evidence) const {
 }
 
 void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
-  Facts facts{evidence, database_, sniffer_};
+  Facts facts{evidence, *this};
   facts.Sniffed = evidence.Head.substr(0, std::min(evidence.Head.size(), SniffLength));
   if (!facts.Sniffed.empty()) {
     facts.Magic = sniffer_.BestMatch(facts.Sniffed);
-    facts.Text = magic::ContentSniffer::WithoutMagic(facts.Sniffed) == TextType;
-    facts.Binary = magic::HoldsBinaryData(evidence.Head);
   }
   if (!evidence.Name.empty()) facts.NameCount = database_.TypesOfName(evidence.Name, facts.Names);
+  for (std::size_t i = 0; i < facts.NameCount; ++i)
+    facts.Names[i] = database_.CanonicalOfLower(facts.Names[i]);
+  const Format* header = evidence.Header;
+  if (header != nullptr && header->Strength != tarvolin::Evidence::Weak && !header->Mime.empty())
+    facts.Header = database_.CanonicalOfLower(header->Mime);
   if (evidence.Magic && !SaysNothing(evidence.Magic->Mime)) {
     facts.Libmagic = database_.CanonicalOfLower(magic::DatabaseName(evidence.Magic->Mime));
-    // A type the database does not know is text where the bytes are.
     // On bytes that pass the text test, any answer of libmagic is a guess
     // from words (a C++ header's first line is a Sega Pico ROM to it).
-    facts.LibmagicText = database_.IsKindOf(facts.Libmagic, TextType) || facts.Text;
+    facts.LibmagicText = database_.IsKindOf(facts.Libmagic, TextType) || facts.Text();
   }
 
   Decision decision;
@@ -643,7 +685,7 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
   if (basis != Witness::Name && basis != Witness::Container && basis != Witness::Inode &&
       type != UnknownType && type != TextType && type != ZeroSizeType) {
     for (std::size_t i = 0; i < facts.NameCount; ++i) {
-      const std::string_view named = database_.CanonicalOfLower(facts.Names[i]);
+      const std::string_view named = facts.Names[i];
       if (named == type) break;
       if (database_.IsKindOf(named, type)) {
         type = named;

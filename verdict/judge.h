@@ -2,7 +2,10 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
+#include <unordered_map>
+#include <vector>
 
 #include "identify/header/format.h"
 #include "verdict/verdict.h"
@@ -23,13 +26,15 @@ struct MagicAnswer {
 // The learned content model's answer, where it was asked: its answer
 // ("python"; "txt" or "unknown" where its score fell short of the authors'
 // threshold), the answer's type in the database's names, its score (0 to
-// 1), whether the label's files are text, and the type's description.
+// 1), whether the label's files are text, the type's description, and the
+// usual endings of the label's files (without dots, spaces between).
 struct ModelAnswer {
   std::string_view Label;
   std::string_view Mime;
   float Score = 0;
   bool IsText = false;
   std::string_view Description;
+  std::string_view Endings;
 };
 
 // What kind of file the file system says a path is, where the run looked.
@@ -82,10 +87,13 @@ class TypeJudge {
 
   const magic::MimeDatabase& Database() const { return database_; }
   const magic::ContentSniffer& Sniffer() const { return sniffer_; }
+  // The magic sections of Type, by their index; empty when it has none.
+  std::span<const std::uint32_t> SectionsOf(std::string_view type) const;
 
  private:
   const magic::MimeDatabase& database_;
   const magic::ContentSniffer& sniffer_;
+  std::unordered_map<std::string_view, std::vector<std::uint32_t>> sections_;
 };
 
 // The system's judge on Evidence.

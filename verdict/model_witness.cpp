@@ -46,6 +46,7 @@ ModelWitness WitnessOf(const magic::MimeDatabase& database, const model::Predict
   witness.Score = prediction.Score;
   if (prediction.Type == nullptr) return witness;
   witness.IsText = prediction.Type->IsText;
+  witness.Endings = prediction.Type->Endings;
   witness.Mime = ModelMime(database, *prediction.Type);
   witness.Description = database.Knows(witness.Mime) ? database.Comment(witness.Mime) : "";
   if (witness.Description.empty()) witness.Description.assign(prediction.Type->Description);

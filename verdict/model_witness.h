@@ -28,6 +28,7 @@ struct ModelWitness {
   std::string Description;
   float Score = 0;
   bool IsText = false;
+  std::string_view Endings;  // the label's usual endings, from the knowledge base
 };
 
 // The database's name for the type of a label of the model's knowledge

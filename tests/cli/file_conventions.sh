@@ -66,6 +66,12 @@ for file in picture.gif ascii.txt latin1.txt utf8.txt; do
   expect "-i $file" "$(file -i "$file")" "$("$cli" -i "$file")"
   expect "--mime $file" "$(file --mime "$file")" "$("$cli" --mime "$file")"
 done
+# In the other forms the charset is a field of the record, in the runs that ask it.
+expect "--json --mime-encoding" '"charset": "iso-8859-1"' \
+  "$("$cli" --json --no-dump --mime-encoding latin1.txt | grep -o '"charset": "[^"]*"')"
+expect "--csv --mime-encoding" "charset utf-8" \
+  "$("$cli" --csv --mime-encoding utf8.txt | awk -F, 'NR == 1 {print $NF} NR == 2 {print $NF}' | tr -d '\r' | paste -sd ' ')"
+expect "--json without it" "" "$("$cli" --json --no-dump latin1.txt | grep -o '"charset"' || true)"
 # A path that names nothing keeps its line-form text and its status.
 status=0
 "$cli" -i missing.txt >out 2>/dev/null || status=$?
@@ -118,7 +124,7 @@ expect "-k of a GIF named .png" 'picture.png: image/gif\012- image/png' \
 expect "-k where the witnesses agree" "picture.gif: image/gif" "$("$cli" -k --mime-type picture.gif)"
 
 # --- usage ------------------------------------------------------------------------
-for options in "--json -i" "--csv --mime-encoding" "--long -F x" "--extension -i" \
+for options in "--json -i" "--csv --mime-type" "--long -F x" "--extension -i" \
                "--json --print0"; do
   status=0
   # shellcheck disable=SC2086

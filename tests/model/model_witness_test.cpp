@@ -16,8 +16,9 @@ const std::string Rust =
     "fn main() {\n    let numbers = vec![1, 2, 3];\n    for n in &numbers {\n"
     "        println!(\"{}\", n);\n    }\n}\n";
 
-ModelAnswer Says(std::string_view label, std::string_view mime, float score, bool text) {
-  return {label, mime, score, text, "the model's description"};
+ModelAnswer Says(std::string_view label, std::string_view mime, float score, bool text,
+                 std::string_view endings = "") {
+  return {label, mime, score, text, "the model's description", endings};
 }
 
 // The judge weighs the model's answer where it was asked, as its rule says.
@@ -87,6 +88,22 @@ TEST(ModelWitness, TheJudgeWeighsTheModelWhereRulesAreWeak) {
        {},
        "application/postscript",
        Witness::Name,
+       false},
+      {"an ending the database lacks speaks against a label that never ends so",
+       "set -g mouse on\nbind r source-file ~/.tmux.conf\n",
+       "pen.tablet",
+       Says("tcl", "text/tcl", 0.9f, true, "tcl"),
+       {},
+       "text/plain",
+       Witness::Text,
+       false},
+      {"a version number is no ending",
+       Rust,
+       "tool3.11",
+       Says("rust", "text/rust", 0.98f, true, "rs"),
+       {},
+       "text/rust",
+       Witness::Model,
        false},
       {"a binary signature is never overruled",
        png,

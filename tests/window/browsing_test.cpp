@@ -1,5 +1,8 @@
 // Browsing without widgets: patterns, paths, the mount table, the command
 // line and directory reading.
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -134,6 +137,30 @@ TEST(ReadDirectory, SortsAsNameLessDoes) {
   std::vector<std::string> expected = names;
   std::sort(expected.begin(), expected.end(), NameLess);
   EXPECT_EQ(ReadDirectory(scratch.Path()).Files, expected);
+}
+
+// A folder large enough to be sorted in parts while it is read: the parts
+// merge into one order, the same as sorting the whole, with no name lost or
+// doubled.
+TEST(ReadDirectory, AFolderOfManyFilesIsSortedWhole) {
+  testing::ScratchDirectory scratch;
+  std::vector<std::string> names;
+  for (int k = 0; k < 70000; ++k) {
+    // Cases and lengths mixed, so that the parts interleave.
+    std::string name = (k % 3 == 0 ? "F" : "f") + std::to_string((k * 7919) % 70000);
+    if (k % 5 == 0) name += "_x";
+    names.push_back(name);
+    const int file =
+        ::open((scratch.Path() + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+  }
+  std::sort(names.begin(), names.end(), NameLess);
+  const auto listing = ReadListing(scratch.Path(), nullptr);
+  EXPECT_EQ(listing->Sorted.Files, names);
+  EXPECT_EQ(listing->Unsorted.Files.size(), names.size());
+  // Read again unchanged, the same listing comes back.
+  EXPECT_EQ(ReadListing(scratch.Path(), listing), listing);
 }
 
 TEST(ReadDirectory, AMissingDirectoryFailsWithTheSystemsDescription) {

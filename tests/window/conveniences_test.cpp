@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -831,6 +832,30 @@ TEST(Conveniences, ADroppedDirectoryOpensInTheDirectoryList) {
   }
 }
 
+// Where the rules leave only a guess (a script with no name to go by), the
+// learned model is asked after the result is shown, and its answer joins the
+// type's description and the details.
+TEST(Conveniences, TheContentModelIsAskedWhereTheRulesOnlyGuess) {
+  testing::ScratchDirectory scratch;
+  scratch.Write("script",
+                "import os\n\ndef main():\n    print(os.getcwd())\n\n"
+                "if __name__ == \"__main__\":\n    main()\n");
+  Window window("", scratch.Path());
+  window.Activate();
+  window.Select("script");
+  QWidget* header = window.Control("List1");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return header->accessibleDescription().contains("content model: "); }, 20000))
+      << header->accessibleDescription().toStdString();
+  EXPECT_TRUE(header->accessibleDescription().contains(", guess, by "));
+  EXPECT_TRUE(
+      header->accessibleDescription().contains(QRegularExpression(", score [01]\\.\\d\\d")));
+  window.Main->findChild<QAction*>(QStringLiteral("Details"))->trigger();
+  ASSERT_EQ(window.Messages.size(), 1u);
+  EXPECT_TRUE(window.Messages[0].contains("  Content model: Python source"))
+      << window.Messages[0].toStdString();
+}
+
 // The file list's commands hand the selected file to the desktop: to its
 // default program, after a warning when the name misfits the type, and its
 // folder to the file manager. Files drag out as file URLs, and a drag over
@@ -877,6 +902,13 @@ TEST(Conveniences, TheFileListHandsFilesToTheDesktop) {
   open->trigger();
   ASSERT_EQ(opened.size(), 3u);
   EXPECT_EQ(opened[2], FileUrl(zip));
+  // With its result cleared (a key in the pattern box), the file is not
+  // opened unasked either.
+  answer = false;
+  QTest::keyClick(mainWindow.findChild<QWidget*>(QStringLiteral("Combo1")), Qt::Key_A);
+  open->trigger();
+  ASSERT_EQ(asked.size(), 3u);
+  EXPECT_EQ(opened.size(), 3u);
 
   EXPECT_TRUE(file1->dragEnabled());
   const std::unique_ptr<QMimeData> dragged(file1->model()->mimeData({file1->model()->index(0, 0)}));
@@ -1114,6 +1146,11 @@ TEST(Conveniences, LongMountPointsAreCutInTheMiddleWithTheWholePathAsTooltip) {
             QString::fromStdString(folder + "/disk-one"));
   drive1->setCurrentIndex(2);
   EXPECT_EQ(drive1->toolTip(), QString::fromStdString(folder + "/disk-two"));
+  // The popup has room for every path whole, and shows it so.
+  const int whole =
+      drive1->fontMetrics().horizontalAdvance(QString::fromStdString(folder + "/disk-one"));
+  EXPECT_GE(drive1->view()->minimumWidth(), whole);
+  EXPECT_GE(drive1->view()->sizeHintForColumn(0), whole);
 }
 
 TEST(Conveniences, LongFileNamesHaveThemselvesAsTooltip) {

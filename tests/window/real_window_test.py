@@ -338,6 +338,12 @@ class ScreenReader(unittest.TestCase):
         wait_for(lambda: row.description.endswith(
             "; extension: Graphics Interchange Format (CompuServe GIF)"), "the row described")
         self.assertTrue(row.description.startswith("Portable Network Graphics"), row.description)
+        # The header list tells today's type with its confidence, and that
+        # the name misfits it.
+        header = [c for c in self.controls(application, []) if c.name == "Header(s)"][0]
+        wait_for(lambda: "Type: PNG image (image/png), certain, by the header" in
+                 header.description, "the type told")
+        self.assertIn("the name does not fit it", header.description)
 
         visited = []
         for _ in range(12):
@@ -349,6 +355,31 @@ class ScreenReader(unittest.TestCase):
         self.assertEqual(visited, ["Display files of type:", "Folders", "Drives:",
                                    "Graphics Interchange Format (CompuServe GIF)",
                                    "Header(s)", "First 128 bytes", "Files"])
+
+
+    def test_the_documented_high_density_setting_gives_true_positions(self):
+        # Qt 6.4's bridge gives positions unscaled under a scale factor; with
+        # Qt's scaling off and the fonts at 192 dpi the window is as large,
+        # and a magnifier finds each control where it is drawn.
+        import pyatspi
+        folder = tempfile.mkdtemp(dir=SCRATCH)
+        env = dict(x_environment(), QT_ENABLE_HIGHDPI_SCALING="0", QT_FONT_DPI="192")
+        process = subprocess.Popen([TARVOLIN, sample("big.png", PNG)], env=env, cwd=folder,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        program = Program.__new__(Program)
+        program.process = process
+        self.addCleanup(program.end)
+        window = program.window("^Tarvolin .*big.png$")
+        frame = [c for c in (self.application(program).getChildAtIndex(i)
+                             for i in range(self.application(program).childCount))
+                 if c is not None and c.getRoleName() == "frame"][0]
+        info = x_tool("xwininfo", "-id", str(window))
+        field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+        extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+        self.assertEqual((extents.x, extents.y, extents.width, extents.height),
+                         (int(field["Absolute upper-left X"]), int(field["Absolute upper-left Y"]),
+                          int(field["Width"]), int(field["Height"])))
+        self.assertGreater(extents.width, 800, "drawn at twice the size")
 
 
 class WindowManager(unittest.TestCase):
