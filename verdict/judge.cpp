@@ -13,6 +13,7 @@
 #include "magic/type_verdict.h"
 #include "verdict/container_claims.h"
 #include "verdict/elf_kind.h"
+#include "verdict/font_directory.h"
 #include "verdict/name_kinds.h"
 
 namespace tarvolin::verdict {
@@ -262,6 +263,8 @@ bool HeldBySignature(const Facts& facts) {
 std::optional<Decision> BinarySignature(const Facts& facts) {
   if (facts.Magic == nullptr || facts.IsText(facts.MagicType()) || facts.Text())
     return std::nullopt;
+  // TrueType's four bytes alone begin other formats too.
+  if (facts.MagicType() == "font/ttf" && !HoldsFontDirectory(facts.Sniffed)) return std::nullopt;
   return Decision{facts.MagicType(), Witness::Content,
                   HeldBySignature(facts) ? Confidence::Certain : Confidence::Likely};
 }
@@ -451,7 +454,8 @@ std::optional<Decision> LibmagicTextType(const Facts& facts) {
 }
 
 std::optional<Decision> TellingTextRule(const Facts& facts) {
-  if (facts.Magic == nullptr || facts.MagicPriority() < TellingPriority) return std::nullopt;
+  if (facts.Magic == nullptr || facts.MagicPriority() < TellingPriority || !facts.Text())
+    return std::nullopt;
   return Decision{facts.MagicType(), Witness::Content, Confidence::Guess};
 }
 
