@@ -110,7 +110,23 @@ ContentSniffer::ContentSniffer(DatabaseMagic magic) : magic_(std::move(magic)) {
   }
   std::stable_sort(windows_.begin(), windows_.end(),
                    [](const WindowEntry& a, const WindowEntry& b) { return a.Pair < b.Pair; });
-  for (const WindowEntry& entry : windows_) windowPairs_[entry.Pair] = 1;
+  // One byte numbers a pair's run: pairs past the 255th are few enough in
+  // no real database that their rules are simply checked on every head.
+  std::vector<WindowEntry> kept;
+  for (const WindowEntry& entry : windows_) {
+    if (kept.empty() || kept.back().Pair != entry.Pair) {
+      if (windowRuns_.size() == UINT8_MAX) {
+        others_.push_back(entry.Target);
+        continue;
+      }
+      const auto at = static_cast<std::uint32_t>(kept.size());
+      windowRuns_.emplace_back(at, at);
+      windowPairs_[entry.Pair] = static_cast<std::uint8_t>(windowRuns_.size());
+    }
+    kept.push_back(entry);
+    windowRuns_.back().second = static_cast<std::uint32_t>(kept.size());
+  }
+  windows_ = std::move(kept);
   windowEndBefore_.assign(windowEnd.size() + 1, 0);
   for (std::size_t index = 0; index < windowEnd.size(); ++index)
     windowEndBefore_[index + 1] = std::max(windowEndBefore_[index], windowEnd[index]);
@@ -205,11 +221,9 @@ void ContentSniffer::SearchWindows(std::string_view data, std::uint32_t& best) c
   // The rules whose value starts at At, best section first: true when one
   // holds that no later window can beat.
   const auto tryAt = [&](std::size_t at) {
-    const std::uint16_t pair = PairAt(bytes + at);
-    for (auto entry =
-             std::lower_bound(windows_.begin(), windows_.end(), pair,
-                              [](const WindowEntry&e, std::uint16_t p) { return e.Pair < p; });
-         entry != windows_.end() && entry->Pair == pair && entry->Target.Match < best; ++entry) {
+    const auto [first, last] = windowRuns_[starts[PairAt(bytes + at)] - 1U];
+    for (std::uint32_t k = first; k < last && windows_[k].Target.Match < best; ++k) {
+      const WindowEntry* const entry = &windows_[k];
       const MagicRule& rule = magic_.Rule(entry->Target.Rule);
       if (at >= rule.Start && at - rule.Start < rule.RangeLength &&
           HoldsAt(entry->Target, data, at)) {

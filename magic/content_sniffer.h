@@ -90,10 +90,11 @@ class ContentSniffer {
   std::vector<FixedEntry> fixed_;
   void SearchWindows(std::string_view data, std::uint32_t& best) const;
 
-  // Whether some window rule's value starts with a pair of bytes, by the
-  // pair's first byte plus 256 times its second.
+  // By a pair of bytes (PairAt): 0 when no window rule's value starts with
+  // it, else one more than the place of its rules' run in windowRuns_.
   std::vector<std::uint8_t> windowPairs_ = std::vector<std::uint8_t>(1U << 16);
   std::vector<WindowEntry> windows_;  // sorted by pair, then by section
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> windowRuns_;  // into windows_
   // How far the pass must read when the best section found so far is the
   // index: one past the last offset any better section's window starts at.
   std::vector<std::uint32_t> windowEndBefore_{0};
