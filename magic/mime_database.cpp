@@ -277,7 +277,21 @@ std::size_t MimeDatabase::TypesOfName(std::string_view name, NameTypes& types) c
 }
 
 std::string MimeDatabase::Comment(std::string_view type) const {
-  const std::string canonical = Canonical(type);
+  std::string canonical = Canonical(type);
+  {
+    const std::lock_guard<std::mutex> hold(comments_->Lock);
+    const auto found = comments_->ByType.find(canonical);
+    if (found != comments_->ByType.end()) return found->second;
+  }
+  std::string comment = CommentInFiles(canonical);
+  const std::lock_guard<std::mutex> hold(comments_->Lock);
+  // A database knows a few hundred types; a bound keeps what callers
+  // invent from growing it.
+  if (comments_->ByType.size() < 4096) comments_->ByType.emplace(std::move(canonical), comment);
+  return comment;
+}
+
+std::string MimeDatabase::CommentInFiles(const std::string& canonical) const {
   // A type names a file under the database's directory: "media/subtype" of
   // the characters types are made of, and nothing that climbs out.
   const std::size_t slash = canonical.find('/');

@@ -11,6 +11,7 @@
 #include "magic/magic_library.h"
 #include "scan/dump_lines.h"
 #include "scan/lines.h"
+#include "scan/utc_time.h"
 #include "verdict/model_witness.h"
 #include "verdict/verdict.h"
 
@@ -96,6 +97,10 @@ struct FileReport {
   bool Stated = false;
   std::uint64_t Size = 0;
   std::int64_t Modified = 0;  // seconds since 1970, UTC
+  // Modified as the records give it; empty for none, or a year past 9999.
+  UtcText ModifiedText{};
+  bool ModifiedShown = false;
+  std::string_view ModifiedUtc() const { return ModifiedShown ? View(ModifiedText) : ""; }
 
   bool Analysed() const { return End == Outcome::Analysed; }
   bool Failed() const { return End == Outcome::Failed; }

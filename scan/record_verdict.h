@@ -17,16 +17,8 @@ const magic::MimeDatabase& SystemMimeDatabase();
 // (the header chain's verdict, its container's, libmagic's where asked),
 // its head and its name, written into the record: its type, and whether a
 // sure witness says the name misfits it. A file that was not analysed has
-// neither. Verdict is the caller's, kept from file to file.
-//
-// Kind is what the file system said the path is, where the run looked: a
-// directory, a pipe, a socket, a device or a link not followed is typed as
-// such (inode/...), though it was not analysed and its record says so.
-void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view head,
-                 verdict::Verdict& verdict, verdict::FileKind kind = verdict::FileKind::Unknown);
-
-// The kind of file a stat's mode (its S_IFMT bits) names; Unknown for 0.
-verdict::FileKind KindOfMode(unsigned mode);
+// neither. The verdict is written into the record's Type, whose storage is
+// kept from file to file.
 //
 // Kind is what the file system said the path is, where the run looked: a
 // directory, a pipe, a socket, a device or a link not followed is typed as
