@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <functional>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -47,6 +49,10 @@ class MimeDatabase {
   // ("tclsh8.6") and files named after their purpose as readily as what they
   // stand for. Empty when no ending glob matches.
   std::vector<std::string> TypesOfEnding(std::string_view name) const;
+  // The same into Types, without an allocation; returns how many it holds
+  // (at most its size).
+  using EndingTypes = std::array<std::string_view, 16>;
+  std::size_t TypesOfEnding(std::string_view name, EndingTypes& types) const;
 
   // The types a file's name gives it, as the desktop's readers type names,
   // most likely first: a whole name ("Makefile", "README"), else the longest
@@ -61,7 +67,7 @@ class MimeDatabase {
   std::vector<std::string> EndingsOf(std::string_view type) const;
 
   // The type's comment in the database ("PNG image"), read from its
-  // definition file; empty when it has none.
+  // definition file once for all threads; empty when it has none.
   std::string Comment(std::string_view type) const;
 
   // The database's own name for Type when Type is one of its aliases.
@@ -101,6 +107,8 @@ class MimeDatabase {
       std::unordered_map<std::string, std::vector<WeightedType>, TextHash, std::equal_to<>>;
 
   void DropGlobsOf(std::string_view type);
+  // The comment as the type's definition file holds it, read now.
+  std::string CommentInFiles(const std::string& canonical) const;
 
   std::vector<std::string> directories_;  // most important first
   bool found_ = false;                    // any of the files, anywhere
@@ -118,6 +126,13 @@ class MimeDatabase {
   std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> aliases_;
   std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> parents_;
   std::unordered_set<std::string, TextHash, std::equal_to<>> types_;
+  // The comments read so far, for every thread that asks: each type's file
+  // is read once, however many workers meet the type.
+  struct Comments {
+    std::mutex Lock;
+    std::unordered_map<std::string, std::string> ByType;
+  };
+  std::unique_ptr<Comments> comments_ = std::make_unique<Comments>();
 };
 
 }  // namespace tarvolin::magic

@@ -126,7 +126,7 @@ Report AnalyzeDescriptor(const py::object& file, const py::object& name) {
     py::gil_scoped_release release;
     const std::string bytes(argument.Bytes);
     DescriptorFiles files(descriptor);
-    analyzed = AnalyzeWith(files, bytes);
+    analyzed = AnalyzeWith(files, bytes, descriptor);
     if (analyzed.Analysed()) analyzed.SetCharset(CharsetAt(descriptor));
   }
   return Report{std::move(argument.Path), std::move(analyzed)};

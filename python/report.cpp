@@ -1,5 +1,7 @@
 #include "python/report.h"
 
+#include <sys/stat.h>
+
 #include <pybind11/stl.h>
 
 #include <array>
@@ -236,9 +238,18 @@ AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path) {
   return AnalyzedFile(analyzer.Analyze(path));
 }
 
-AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path) {
+AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path, int descriptor) {
   AnalysisState state;
-  return AnalyzedFile(scan::AnalyzeWith(state, files, path));
+  scan::FileReport report = scan::AnalyzeWith(state, files, path);
+  struct stat status {};
+  if (descriptor >= 0 && !report.NamesNoFile() && ::fstat(descriptor, &status) == 0 &&
+      (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode))) {
+    report.Stated = true;
+    report.Size = static_cast<std::uint64_t>(status.st_size);
+    report.Modified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
+    report.ModifiedShown = scan::FormatUtc(report.Modified, report.ModifiedText);
+  }
+  return AnalyzedFile(report);
 }
 
 void DefineReport(py::module_& module) {

@@ -171,6 +171,7 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
     report_.Stated = status.has_value();
     report_.Size = status ? status->Size : 0;
     report_.Modified = status ? status->ModifiedSeconds : 0;
+    report_.ModifiedShown = status && FormatUtc(report_.Modified, report_.ModifiedText);
     // The head the run read stays after the run, as long as the file was.
     if (names_ != nullptr) AskMagic(report_, files_.Head(), files_.KeptOpen());
     if (charset_) FindCharset(report_, files_.Head(), files_.KeptOpen());
@@ -187,6 +188,7 @@ const FileReport& Analyzer::Analyze(std::string_view path, const Listing& listin
   if (standardInput_->Error) data.FailFromOperation(0, *standardInput_->Error);
   AnalyzeInto(state_, data, path, report_, &containers_);
   report_.Stated = false;
+  report_.ModifiedShown = false;
   if (names_ != nullptr) AskMagic(report_, data.Head(), -1);
   if (charset_) FindCharset(report_, standardInput_->Data, -1);
   HashFile(report_, -1);

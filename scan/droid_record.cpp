@@ -134,16 +134,6 @@ std::string_view StatusOf(const FileReport& report) {
   return "Done";
 }
 
-std::string Iso8601(std::int64_t seconds) {
-  const auto time = static_cast<std::time_t>(seconds);
-  std::tm parts{};
-  std::array<char, 32> text{};
-  if (gmtime_r(&time, &parts) == nullptr ||
-      std::strftime(text.data(), text.size(), "%Y-%m-%dT%H:%M:%SZ", &parts) == 0)
-    return {};
-  return text.data();
-}
-
 // The version a header line gives ("Version= 89a"), if one does.
 std::string VersionOf(const FileReport& report) {
   for (const std::string& line : report.Header) {
@@ -188,7 +178,7 @@ void AppendDroid(std::string& out, const FileReport& report, bool member) {
   out += ',';
   AppendCsvField(out, EndingOf(name));
   out += ',';
-  if (report.Stated) out += Iso8601(report.Modified);
+  out += report.ModifiedUtc();
   out += ',';
   out += report.Type.Mismatch ? "true" : "false";
   out += ',';

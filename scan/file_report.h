@@ -11,6 +11,7 @@
 #include "magic/magic_library.h"
 #include "scan/dump_lines.h"
 #include "scan/lines.h"
+#include "scan/utc_time.h"
 #include "verdict/model_witness.h"
 #include "verdict/verdict.h"
 
@@ -48,7 +49,10 @@ struct FileReport {
 
   // The type a container's own directory gives (a ZIP's, an OLE2 compound
   // file's, a tar's), or with --uncompress a compressed file's type by what
-  // it holds; none for other files.
+  // it holds; none for other files. Its description is a view: of the
+  // container tables, or, for a type that only a "mimetype" entry names, of
+  // this record's own Type.Description, so that a copy of the record reads
+  // it only while the record it was copied from stands.
   container::ContainerVerdict Container;
   // With --uncompress, for a compressed file: what its start holds.
   bool Uncompressed = false;
@@ -96,6 +100,10 @@ struct FileReport {
   bool Stated = false;
   std::uint64_t Size = 0;
   std::int64_t Modified = 0;  // seconds since 1970, UTC
+  // Modified as the records give it; empty for none, or a year past 9999.
+  UtcText ModifiedText{};
+  bool ModifiedShown = false;
+  std::string_view ModifiedUtc() const { return ModifiedShown ? View(ModifiedText) : ""; }
 
   bool Analysed() const { return End == Outcome::Analysed; }
   bool Failed() const { return End == Outcome::Failed; }

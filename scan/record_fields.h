@@ -110,6 +110,8 @@ inline FieldValue MagicDescription(const FileReport& r) {
 inline FieldValue MagicMime(const FileReport& r) {
   return r.Magic ? TextOrNull(r.Magic->Mime) : Null();
 }
+inline FieldValue FileSize(const FileReport& r) { return r.Stated ? Count(r.Size) : Null(); }
+inline FieldValue FileModified(const FileReport& r) { return TextOrNull(r.ModifiedUtc()); }
 inline FieldValue Charset(const FileReport& r) {
   if (!r.Charset.empty()) return Word(r.Charset);
   return r.Typed() ? Word("binary") : Null();
@@ -145,6 +147,11 @@ inline constexpr std::array Fields{
     // A path that is not UTF-8 lost bytes in "path"; its exact bytes follow.
     RecordField{"path_base64", "", "", [](R r) { return PresentOrAbsent(!IsValidUtf8(r.Path)); },
                 Needs::Nothing, JsonPathBytes},
+    // The file's size in bytes and the time of its last change, from the
+    // run's look at the open file; null where there was none (no file,
+    // standard input's data, a member).
+    RecordField{"size", "", "", FileSize},
+    RecordField{"mtime", "", "", FileModified},
     RecordField{"header", "", "Header(s)", [](R r) { return LinesOf(r.Header); }},
     RecordField{"extension", "", "Extension", [](R r) { return Windows1252(r.Extension); }},
     RecordField{"dump", "", "", [](R) { return Object(); }, Needs::Nothing, JsonDump},
@@ -227,6 +234,12 @@ inline constexpr std::array Fields{
     RecordField{
         "depth", "", "",
         [](R r) { return r.Depth > 0 ? Count(static_cast<std::size_t>(r.Depth)) : Absent(); }},
+    // The size and the time of the last change in CSV and the long form,
+    // after what came before them (in JSON they follow the path).
+    RecordField{"", "size", "Size", FileSize},
+    RecordField{"", "mtime", "Modified", FileModified},
+    // With --hash, the digest as a CSV column of its own.
+    RecordField{"", "hash", "", [](R r) { return TextOrNull(r.Digest); }, Needs::Hash},
     // The content's charset as file --mime-encoding names it ("us-ascii",
     // "utf-8", "binary"), in the runs that find it; "binary" for what was
     // not read but typed (a pipe), null for what names nothing.

@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <string>
+#include <vector>
 
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
@@ -229,6 +231,39 @@ TEST_F(MagicScan, ManyWorkersEachWithTheirOwnHandlePrintWhatOneDoes) {
   EXPECT_EQ(std::count(one.begin(), one.end(), '\n'), 120);
   EXPECT_NE(one.find("\"basis\": \"header\""), std::string::npos);
   EXPECT_EQ(scan(6), one);
+}
+
+// libmagic parses JSON whole: given only its first 64 KiB, a long JSON file
+// whose strings hold markup reads as HTML.
+TEST_F(MagicScan, ALongJsonFileIsReadWholeAndStaysJson) {
+  std::string json = "[\n";
+  for (int i = 0; i < 4000; ++i)
+    json += " {\"key" + std::to_string(i) + "\": \"<html> value " + std::to_string(i) + "\"},\n";
+  json += " {}\n]\n";
+  ASSERT_GT(json.size(), magic::MagicHeadLength);
+  Analyzer analyzer(nullptr, &names_);
+  const FileReport& report = analyzer.Analyze(Write("data.json", json));
+  ASSERT_TRUE(report.Magic.has_value());
+  EXPECT_EQ(report.Magic->Mime, "application/json");
+  EXPECT_EQ(report.Type.Mime, "application/json");
+}
+
+// Members are asked of libmagic as files are, and judged with its answer.
+TEST_F(MagicScan, AnArchivesMembersAreAskedOfLibmagicToo) {
+  struct Members final : MemberRecords {
+    void TakeMemberRecord(const FileReport& report) override {
+      Paths.push_back(report.Path);
+      Asked.push_back(report.Magic.has_value() ? report.Magic->Mime : "");
+    }
+    std::vector<std::string> Paths;
+    std::vector<std::string> Asked;
+  } members;
+  Analyzer analyzer(nullptr, &names_, ContainerSettings{.Members = true});
+  analyzer.SetMemberRecords(&members);
+  const std::string archive = std::string(TARVOLIN_SOURCE_DIR) + "/tests/containers/plain.zip";
+  analyzer.Analyze(archive);
+  ASSERT_EQ(members.Paths, std::vector<std::string>{archive + "#note.txt"});
+  EXPECT_EQ(members.Asked, std::vector<std::string>{"text/plain"});
 }
 
 }  // namespace

@@ -178,7 +178,7 @@ TEST(Csv, FieldsAreQuotedOnlyWhenTheyMustBe) {
   }
 }
 
-TEST(Csv, ARowHasTheTenColumnsInOrder) {
+TEST(Csv, ARowHasItsColumnsInOrder) {
   FileReport zip = AnalyzeData(Hex("50 4B 03 04 14 00"));
   zip.Path = "holiday, 2024.jpg";
   zip.Type.Mismatch = true;
@@ -188,29 +188,30 @@ TEST(Csv, ARowHasTheTenColumnsInOrder) {
   EXPECT_EQ(out,
             "\"holiday, 2024.jpg\",zip,application/zip,true,,"
             "ZIP archive (zip); Version needed= 2.xx; caf\xC3\xA9,Unknown,"
-            "application/zip,Zip archive,container\r\n");
+            "application/zip,Zip archive,container,,\r\n");
   FileReport failed;
   failed.Path = "locked";
   failed.Extension = "Unknown";
   failed.Fail("Permission denied");
   out.clear();
   AppendCsv(out, failed);
-  EXPECT_EQ(out, "locked,,,false,Permission denied,,Unknown,,,\r\n");
+  EXPECT_EQ(out, "locked,,,false,Permission denied,,Unknown,,,,,\r\n");
   std::string header;
   AppendCsvHeader(header);
   EXPECT_EQ(
       header,
-      "path,id,mime,mismatch,error,header,extension,type_mime,type_description,type_basis\r\n");
+      "path,id,mime,mismatch,error,header,extension,type_mime,type_description,type_basis,size,"
+      "mtime\r\n");
   // With --magic, which witness made the mismatch and libmagic's answer follow,
   // on every row: a row of no answer has them empty.
   header.clear();
   AppendCsvHeader(header, {.Magic = true});
   EXPECT_EQ(header,
             "path,id,mime,mismatch,error,header,extension,type_mime,type_description,type_basis,"
-            "basis,magic_description,magic_mime\r\n");
+            "basis,magic_description,magic_mime,size,mtime\r\n");
   out.clear();
   AppendCsv(out, failed, {.Magic = true});
-  EXPECT_EQ(out, "locked,,,false,Permission denied,,Unknown,,,,,,\r\n");
+  EXPECT_EQ(out, "locked,,,false,Permission denied,,Unknown,,,,,,,,\r\n");
 }
 
 TEST(Summary, CountsEachTypeMostFrequentFirst) {

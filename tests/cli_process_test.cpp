@@ -347,6 +347,11 @@ TEST_F(CliProcess, AnAddressSpaceLimitNeverAbortsTheScan) {
   Files(1500);
   const Finished unlimited = RunCli({"-j15", "-r", "--json", root_});
   ASSERT_EQ(unlimited.Status, 0);
+  // The records, after the stream's first object, whose start time may differ.
+  const auto records = [](const std::string& out) {
+    const std::size_t first = out.find('\n');
+    return first == std::string::npos ? std::string() : out.substr(first + 1);
+  };
   struct Case {
     rlim_t MebibytesMore;
     bool Whole;  // room enough for every record
@@ -356,12 +361,13 @@ TEST_F(CliProcess, AnAddressSpaceLimitNeverAbortsTheScan) {
     const Finished limited = RunLimited({"-j15", "-r", "--json", root_}, start + c.MebibytesMore);
     if (c.Whole) {
       EXPECT_EQ(limited.Status, 0) << limited.Err;
-      EXPECT_EQ(limited.Out, unlimited.Out);
+      EXPECT_EQ(records(limited.Out), records(unlimited.Out));
     } else {
       EXPECT_TRUE(limited.Status == 0 || (limited.Status == 1 && !limited.Err.empty()))
           << limited.Status << limited.Err;
       EXPECT_TRUE(limited.Out.empty() || limited.Out.back() == '\n');
-      EXPECT_EQ(unlimited.Out.compare(0, limited.Out.size(), limited.Out), 0);
+      const std::string shown = records(limited.Out);
+      EXPECT_EQ(records(unlimited.Out).compare(0, shown.size(), shown), 0);
     }
   }
 }

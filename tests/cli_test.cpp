@@ -205,7 +205,7 @@ TEST(Report, JsonKeepsItsContract) {
   AppendJson(out, report);
   EXPECT_EQ(out,
             "{\"path\": \"/t/caf\xEF\xBF\xBD\", \"path_base64\": \"L3QvY2Fm6Q==\", "
-            "\"header\": [\"Line with \\u0001 and \xC3\xA9\"], "
+            "\"size\": null, \"mtime\": null, \"header\": [\"Line with \\u0001 and \xC3\xA9\"], "
             "\"extension\": \"Unknown\", \"dump\": [\"00: 41\"], \"error\": \"Permission denied\", "
             "\"id\": null, \"weak\": false, \"mime\": null, \"mismatch\": false, "
             "\"type\": null, \"basis\": null}");
@@ -251,10 +251,10 @@ TEST(Report, JsonGivesTheExactBytesOfAPathThatIsNotUtf8) {
     std::string Start;
   };
   const Case cases[] = {
-      {"bad\xFF", "{\"path\": \"bad\xEF\xBF\xBD\", \"path_base64\": \"YmFk/w==\", \"header\""},
-      {"bad\xFE", "{\"path\": \"bad\xEF\xBF\xBD\", \"path_base64\": \"YmFk/g==\", \"header\""},
-      {"caf\xC3\xA9", "{\"path\": \"caf\xC3\xA9\", \"header\""},
-      {"plain", "{\"path\": \"plain\", \"header\""},
+      {"bad\xFF", "{\"path\": \"bad\xEF\xBF\xBD\", \"path_base64\": \"YmFk/w==\", \"size\""},
+      {"bad\xFE", "{\"path\": \"bad\xEF\xBF\xBD\", \"path_base64\": \"YmFk/g==\", \"size\""},
+      {"caf\xC3\xA9", "{\"path\": \"caf\xC3\xA9\", \"size\""},
+      {"plain", "{\"path\": \"plain\", \"size\""},
   };
   for (const Case& c : cases) {
     FileReport report;

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "magic/mime_database.h"
@@ -202,6 +203,27 @@ TEST_F(DataDirectories, AMoreImportantDirectoryDropsAndReplacesGlobs) {
   EXPECT_EQ(database.TypesOfEnding("a.pic"), std::vector<std::string>{"image/x-new"});
   EXPECT_EQ(database.TypesOfEnding("a.png"), std::vector<std::string>{"image/png"});
   EXPECT_TRUE(database.IsKindOf("image/x-new", "image/png"));
+}
+
+// Every worker asks the one database for the comments of the types it meets:
+// each type's file is read once, whichever thread asks first.
+TEST_F(DataDirectories, ATypesCommentIsReadOnceForEveryThread) {
+  const std::string directory = Write("comments", "globs2", "50:image/png:*.png\n");
+  std::filesystem::create_directories(directory + "/mime/image");
+  std::ofstream(directory + "/mime/image/png.xml")
+      << "<mime-type type=\"image/png\"><comment xml:lang=\"de\">PNG-Bild</comment>"
+         "<comment>PNG &amp; image</comment></mime-type>";
+  const MimeDatabase database = MimeDatabase::Load({directory});
+  std::vector<std::string> seen(8);
+  {
+    std::vector<std::jthread> threads;
+    for (std::string& comment : seen)
+      threads.emplace_back([&database, &comment] { comment = database.Comment("image/png"); });
+  }
+  EXPECT_EQ(seen, std::vector<std::string>(8, "PNG & image"));
+  std::filesystem::remove(directory + "/mime/image/png.xml");
+  EXPECT_EQ(database.Comment("image/png"), "PNG & image");
+  EXPECT_EQ(database.Comment("image/x-none"), "");
 }
 
 TEST_F(DataDirectories, APipeInPlaceOfADatabaseFileIsSkippedWithoutWaiting) {

@@ -84,7 +84,7 @@ TEST(RecordFields, TheCandidatesAreShownOnlyWhereTheWitnessesDisagree) {
   AppendCsv(csv, report);
   EXPECT_EQ(csv,
             "code.css,,,false,,Could be Unix text,Cascading Style Sheet,text/css,CSS stylesheet,"
-            "name\r\n");
+            "name,,\r\n");
 }
 
 }  // namespace

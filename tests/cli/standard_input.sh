@@ -9,10 +9,12 @@ set -euo pipefail
 cli=$1
 directory=$2
 
-# The record without its "path" and "extension" values.
-# The stream's first object, what made it, names the path too: left out.
+# The record without its "path", "size", "mtime" and "extension" values, which
+# a pipe has not; the stream's first object, what made it, names the path too:
+# left out.
 verdicts() {
-  sed -E '/^\{"provenance": /d; s/^\{"path": "([^"\\]|\\.)*", /{/; s/, "extension": "([^"\\]|\\.)*", /, /'
+  sed -E '/^\{"provenance": /d; s/^\{"path": "([^"\\]|\\.)*", "size": [^,]*, "mtime": [^,]*, /{/
+          s/, "extension": "([^"\\]|\\.)*", /, /'
 }
 # Of a file longer than a run reads of a pipe (64 KiB and 100 bytes), the
 # model sees another end: its score may differ, its answer not.

@@ -48,6 +48,8 @@ ln -s .. files/sub/up
 mkdir disguised
 printf '\xFD7zXZ\x00\x00\x04\xE6\xD6\xB4\x46\x02\x00\x21\x01\x16\x00\x00\x00' > disguised/photo.png
 printf '\x1F\x8B\x08\x00\x00\x00\x00\x00\x00\x03\x4B\x4C\x4A\x06\x00' > disguised/song.mp3
+# The records give each file's time of last change: the same in every run.
+find . -exec touch -h -d '2001-02-03 04:05:06 UTC' {} +
 
 # A JSON stream's first object tells the program, the command line, the time
 # and the host, which differ from run to run: shown by its key alone.

@@ -472,6 +472,10 @@ def test_analyze_bytes_is_the_analysis_of_a_file_with_that_content(sample_tree):
         for record in (on_disk, in_memory):
             del record["path"]
             record.pop("path_base64", None)
+        # Bytes in memory have no size on disk nor time of change.
+        assert in_memory["size"] is None and in_memory["mtime"] is None
+        assert on_disk["size"] == len(content) and on_disk["mtime"] is not None
+        del on_disk["size"], on_disk["mtime"], in_memory["size"], in_memory["mtime"]
         assert in_memory == on_disk, name
 
 

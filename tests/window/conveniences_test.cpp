@@ -743,6 +743,33 @@ TEST(Conveniences, TheFirstKeyInAListStartsAtItsFirstRow) {
   }
 }
 
+// What has the focus is drawn so that it can be found: a current row that is
+// not selected is outlined in the focus's blue, not the style's faint band,
+// and the extension text, given the focus, shows the lists' ring.
+TEST(Conveniences, TheCurrentRowAndTheExtensionTextShowTheFocus) {
+  testing::ScratchDirectory scratch;
+  const std::string gif = scratch.Write("a.gif", GifBytes);
+  Window window(gif, scratch.Path());
+  window.Activate();
+  const QColor blue(31, 111, 168);
+  auto* header = window.List("List1");
+  header->setFocus(Qt::TabFocusReason);
+  ASSERT_TRUE(header->currentIndex().isValid());
+  ASSERT_FALSE(header->selectionModel()->hasSelection());
+  const QRect row = header->visualRect(header->currentIndex())
+                        .translated(header->viewport()->mapTo(header, QPoint(0, 0)));
+  const QImage list = header->grab().toImage();
+  // The row's outline, halfway along its bottom edge.
+  EXPECT_EQ(list.pixelColor(row.center().x(), row.bottom()), blue);
+  auto* label = window.Control("Label7");
+  label->setFocus(Qt::TabFocusReason);
+  const QImage text = label->grab().toImage();
+  const int inset = static_cast<QFrame*>(label)->frameWidth() + 1;
+  EXPECT_EQ(text.pixelColor(inset, label->height() / 2), blue);
+  label->clearFocus();
+  EXPECT_NE(label->grab().toImage().pixelColor(inset, label->height() / 2), blue);
+}
+
 // -- Drag and drop --------------------------------------------------------------------
 
 TEST(DroppedPaths, TheFirstLocalFileIsTaken) {
@@ -1151,6 +1178,9 @@ TEST(Conveniences, LongMountPointsAreCutInTheMiddleWithTheWholePathAsTooltip) {
       drive1->fontMetrics().horizontalAdvance(QString::fromStdString(folder + "/disk-one"));
   EXPECT_GE(drive1->view()->minimumWidth(), whole);
   EXPECT_GE(drive1->view()->sizeHintForColumn(0), whole);
+  // A screen reader reads each path whole too.
+  EXPECT_EQ(drive1->itemData(1, Qt::AccessibleTextRole).toString(),
+            QString::fromStdString(folder + "/disk-one"));
 }
 
 TEST(Conveniences, LongFileNamesHaveThemselvesAsTooltip) {

@@ -26,6 +26,7 @@
 #include "app/dump_display.h"
 #include "app/extension_label.h"
 #include "app/main_window.h"
+#include "app/window_icon.h"
 #include "app/window_view.h"
 #include "identify/extension/extension_table.h"
 #include "tests/support/scratch_directory.h"
@@ -140,6 +141,14 @@ TEST(MainWindow, StartsInTheBrowseLayoutWithoutACommandLine) {
   EXPECT_EQ(window.Control<QComboBox>("Combo1")->currentText(), "*.*");
   EXPECT_EQ(window.Control<QComboBox>("Combo1")->count(), 1);
   EXPECT_TRUE(window.Messages.empty());
+}
+
+// The window icon has every size the desktop's theme has, drawn, not
+// stretched at need from 32 x 32.
+TEST(MainWindow, TheWindowIconComesInEveryThemeSize) {
+  const QList<QSize> sizes = WindowIcon().availableSizes();
+  for (int size : {16, 32, 48, 64, 128, 256})
+    EXPECT_TRUE(sizes.contains(QSize(size, size))) << size;
 }
 
 TEST(MainWindow, TheMenuBarHoldsTwoDirectCommands) {
