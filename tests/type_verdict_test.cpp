@@ -277,6 +277,12 @@ TEST(JudgeOnTheSystemsDatabase, MendsWhatTheDatabaseAloneGetsWrong) {
        "pcmanfm.conf", "text/x-c", "text/plain", false},
       {"a JavaScript file with 'use strict' is JavaScript", nullptr, "'use strict';\nf();\n",
        "app.js", "", "application/javascript", false},
+      {"an icon cache is no TrueType font", nullptr,
+       Hex("00 01 00 00 00 00 00 0C 00 01 DD 64 00 00 02 2D") + std::string(32, '\0'),
+       "icon-theme.cache", "", "application/octet-stream", false},
+      {"a TrueType font's table directory holds together", nullptr,
+       Hex("00 01 00 00 00 10 01 00 00 04 00 00 46 46 54 4D") + std::string(32, '\0'), "font", "",
+       "font/ttf", false},
   };
   for (const SystemCase& c : cases) {
     SCOPED_TRACE(TestName(std::string(c.Why)));
