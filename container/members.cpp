@@ -2,6 +2,7 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <locale.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -317,6 +318,35 @@ class StoredZipNames {
   std::size_t next_ = 0;
 };
 
+// While it stands, the calling thread's character set is UTF-8, whatever the
+// program's locale: libarchive converts a 7z's UTF-16 names, and a ZIP's
+// UTF-8 ones, to that character set as it reads a header, and gives no name
+// at all for one the C locale has no room for.
+class NamesInUtf8 {
+ public:
+  NamesInUtf8() : before_(Utf8() != nullptr ? ::uselocale(Utf8()) : nullptr) {}
+  ~NamesInUtf8() {
+    if (before_ != nullptr) ::uselocale(before_);
+  }
+  NamesInUtf8(const NamesInUtf8&) = delete;
+  NamesInUtf8& operator=(const NamesInUtf8&) = delete;
+
+ private:
+  // Made once, and kept for the program's life.
+  static locale_t Utf8() {
+    static const locale_t utf8 = ::newlocale(LC_CTYPE_MASK, "C.UTF-8", nullptr);
+    return utf8;
+  }
+
+  locale_t before_;
+};
+
+// The next header of Reader, its names in UTF-8.
+int NextHeader(archive* reader, archive_entry*& entry) {
+  const NamesInUtf8 utf8;
+  return Libarchive().ReadNextHeader(reader, &entry);
+}
+
 // Lists the members of Reader's archive; false when not even a first header
 // could be read and no format was found: no format reads the stream, and
 // nothing is said of it. Bytes, when given, are the archive's own, for a tar
@@ -336,7 +366,7 @@ bool ListOpen(archive* reader, ByteSource* bytes, std::string_view prefix, int d
   };
   std::unique_ptr<StoredZipNames> zipNames;
   for (;;) {
-    const int status = Libarchive().ReadNextHeader(reader, &entry);
+    const int status = NextHeader(reader, entry);
     if (status == ARCHIVE_EOF) {
       stopped();
       return true;

@@ -8,7 +8,7 @@ more files than that is dealt into several tasks by a hash of the names, so a
 flat directory of a million files is scanned by many workers at once. Each
 worker lists its directories again, hands their files to `tarvolin-cli
 --json` with the options given here (--no-dump, --magic, -z, --members,
---hash) and writes the records to OUTPUT/part-NNNNN.jsonl (or .jsonl.zst).
+--deep, --hash) and writes the records to OUTPUT/part-NNNNN.jsonl (or .jsonl.zst).
 Each part begins with the provenance record of the run that wrote it; after
 them, together the parts hold exactly the records of `tarvolin-cli --json -r
 ROOT` with the same options, in another order. A line a part tells, as it
@@ -421,6 +421,8 @@ def arguments_of(argv: list[str] | None) -> argparse.Namespace:
     scan.add_argument("-z", "--uncompress", action="store_true",
                       help="look inside compressed files")
     scan.add_argument("--members", action="store_true", help="a record for each archive member")
+    scan.add_argument("--deep", action="store_true",
+                      help="the learned content model where the rules leave a type open")
     scan.add_argument("--hash", choices=["md5", "sha1", "sha256", "xxh128"],
                       help="each file's digest, read to its end")
     return parser.parse_args(argv)
@@ -430,7 +432,8 @@ def scan_options(arguments: argparse.Namespace) -> list[str]:
     options = [option for option, given in (("--no-dump", arguments.no_dump),
                                             ("--magic", arguments.magic),
                                             ("-z", arguments.uncompress),
-                                            ("--members", arguments.members)) if given]
+                                            ("--members", arguments.members),
+                                            ("--deep", arguments.deep)) if given]
     if arguments.hash:
         options += ["--hash", arguments.hash]
     return options + ["-j", str(arguments.jobs)]

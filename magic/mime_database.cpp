@@ -225,6 +225,30 @@ std::vector<std::string> MimeDatabase::TypesOfEnding(std::string_view name) cons
   return types;
 }
 
+std::size_t MimeDatabase::TypesOfEnding(std::string_view name, EndingTypes& types) const {
+  std::size_t count = 0;
+  const auto take = [&](const GlobTable& table, std::string_view ending) {
+    const auto entry = table.find(ending);
+    if (entry == table.end()) return;
+    for (const WeightedType& is : entry->second) {
+      const auto end = types.begin() + static_cast<std::ptrdiff_t>(count);
+      if (count < types.size() && std::find(types.begin(), end, is.Type) == end)
+        types[count++] = is.Type;
+    }
+  };
+  // A file's name is at most 255 bytes; a longer one is judged by its end.
+  std::array<char, 256> buffer;
+  if (name.size() > buffer.size()) name = name.substr(name.size() - buffer.size());
+  std::transform(name.begin(), name.end(), buffer.begin(), [](char c) { return LowerAscii(c); });
+  const std::string_view lower(buffer.data(), name.size());
+  for (std::size_t dot = name.rfind('.'); dot != std::string_view::npos && dot > 0;
+       dot = name.rfind('.', dot - 1)) {
+    take(endings_, lower.substr(dot));
+    take(caseSensitiveEndings_, name.substr(dot));
+  }
+  return count;
+}
+
 std::size_t MimeDatabase::TypesOfName(std::string_view name, NameTypes& types) const {
   // Kept on the stack: a scan types every file's name.
   std::array<const WeightedType*, 16> found;
@@ -341,7 +365,12 @@ std::string MimeDatabase::Canonical(std::string_view type) const {
   return std::string(CanonicalOfLower(LowerAscii(type)));
 }
 
-bool MimeDatabase::Knows(std::string_view type) const { return types_.contains(Canonical(type)); }
+bool MimeDatabase::Knows(std::string_view type) const {
+  // Types are written in small letters; only others pay for a copy.
+  if (std::none_of(type.begin(), type.end(), [](char c) { return c >= 'A' && c <= 'Z'; }))
+    return types_.contains(CanonicalOfLower(type));
+  return types_.contains(Canonical(type));
+}
 
 bool MimeDatabase::IsKindOf(std::string_view type, std::string_view ancestor) const {
   // Types are written in small letters; only others pay for a copy.

@@ -49,6 +49,10 @@ class MimeDatabase {
   // ("tclsh8.6") and files named after their purpose as readily as what they
   // stand for. Empty when no ending glob matches.
   std::vector<std::string> TypesOfEnding(std::string_view name) const;
+  // The same into Types, without an allocation; returns how many it holds
+  // (at most its size).
+  using EndingTypes = std::array<std::string_view, 16>;
+  std::size_t TypesOfEnding(std::string_view name, EndingTypes& types) const;
 
   // The types a file's name gives it, as the desktop's readers type names,
   // most likely first: a whole name ("Makefile", "README"), else the longest

@@ -61,10 +61,12 @@ bool ContentMisfitsName(const MimeDatabase& database, std::string_view contentTy
   if (SaysNothing(contentType)) return false;
   const std::string_view content = DatabaseName(contentType);
   if (!database.Knows(content)) return false;
-  const std::vector<std::string> claims = database.TypesOfEnding(fileName);
-  if (claims.empty()) return false;
+  MimeDatabase::EndingTypes claims;
+  const std::size_t count = database.TypesOfEnding(fileName, claims);
+  if (count == 0) return false;
   const bool contentIsText = database.IsKindOf(content, "text/plain");
-  for (const std::string& claimed : claims) {
+  for (std::size_t i = 0; i < count; ++i) {
+    const std::string_view claimed = claims[i];
     if (database.Related(content, claimed)) return false;
     if (contentIsText && database.IsKindOf(claimed, "text/plain")) return false;
   }

@@ -555,6 +555,8 @@ TEST(ContainerTest, MembersStreamPastWithTheirFirstBytes) {
       {"files.tar.xz", {"note.txt"}},
       {"files.7z", {"note.txt"}},
       {"files.cab", {"note.txt"}},
+      // UTF-16 in the 7z, UTF-8 whatever the locale (the tests run in C's).
+      {"accented.7z", {"caf\xC3\xA9.txt"}},
       {"nested.zip",
        {"files.tar.gz", "files.tar.gz#note.txt", "note.docx", "note.docx#_rels/.rels",
         "note.docx#docProps/core.xml", "note.docx#docProps/app.xml",

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -277,6 +278,12 @@ TEST(JudgeOnTheSystemsDatabase, MendsWhatTheDatabaseAloneGetsWrong) {
        "pcmanfm.conf", "text/x-c", "text/plain", false},
       {"a JavaScript file with 'use strict' is JavaScript", nullptr, "'use strict';\nf();\n",
        "app.js", "", "application/javascript", false},
+      {"an icon cache is no TrueType font", nullptr,
+       Hex("00 01 00 00 00 00 00 0C 00 01 DD 64 00 00 02 2D") + std::string(32, '\0'),
+       "icon-theme.cache", "", "application/octet-stream", false},
+      {"a TrueType font's table directory holds together", nullptr,
+       Hex("00 01 00 00 00 10 01 00 00 04 00 00 46 46 54 4D") + std::string(32, '\0'), "font", "",
+       "font/ttf", false},
   };
   for (const SystemCase& c : cases) {
     SCOPED_TRACE(TestName(std::string(c.Why)));
@@ -314,7 +321,7 @@ std::string ElfHeader(int elfClass, bool big, int type, int segment) {
   header[4] = static_cast<char>(elfClass);
   header[5] = big ? '\2' : '\1';
   header[6] = '\1';
-  const auto put = [&](std::size_t at, std::size_t size, unsigned value) {
+  const auto put = [&](std::size_t at, std::size_t size, std::uint64_t value) {
     for (std::size_t i = 0; i < size; ++i)
       header[at + (big ? size - 1 - i : i)] = static_cast<char>(value >> (8 * i) & 0xFF);
   };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <tuple>
 #include <unordered_map>
 
 #include "common/ascii_case.h"
@@ -13,6 +14,7 @@
 #include "magic/type_verdict.h"
 #include "verdict/container_claims.h"
 #include "verdict/elf_kind.h"
+#include "verdict/font_directory.h"
 #include "verdict/name_kinds.h"
 
 namespace tarvolin::verdict {
@@ -62,7 +64,8 @@ struct Facts {
     return *binary_;
   }
   magic::MimeDatabase::NameTypes Names{};  // the name's globs' types, heaviest first
-  std::string_view Header;                 // the firm header verdict's type
+  std::array<bool, std::tuple_size_v<magic::MimeDatabase::NameTypes>> NameIsText{};
+  std::string_view Header;  // the firm header verdict's type
   std::size_t NameCount = 0;
   std::string_view Libmagic;  // libmagic's type by the database's name; empty: none
   bool LibmagicText = false;
@@ -70,6 +73,8 @@ struct Facts {
   std::string_view MagicType() const { return Magic ? std::string_view(Magic->Type) : ""; }
   unsigned MagicPriority() const { return Magic ? Magic->Priority : 0; }
   bool IsText(std::string_view type) const { return Database.IsKindOf(type, TextType); }
+  // The same of the name's type I, worked out once.
+  bool NameText(std::size_t i) const { return NameIsText[i]; }
   // A type the name claims whose own rule holds on the head.
   bool HoldsOwnRule(std::string_view type) const;
   // A rule of Type nearly holds: half the bytes of its value or more sit
@@ -206,7 +211,7 @@ std::optional<Decision> NamesOwnSignature(const Facts& facts) {
     const std::string_view header = HeaderType(facts);
     if (!header.empty() && (!facts.Database.Knows(header) || facts.Database.Related(named, header)))
       return std::nullopt;
-    if (facts.Judge.SectionsOf(named).empty() || facts.IsText(named) || !facts.HoldsOwnRule(named))
+    if (facts.Judge.SectionsOf(named).empty() || facts.NameText(i) || !facts.HoldsOwnRule(named))
       continue;
     // The database's magic may know a finer kind (Vorbis in an Ogg file).
     const std::string_view found = facts.MagicType();
@@ -262,6 +267,8 @@ bool HeldBySignature(const Facts& facts) {
 std::optional<Decision> BinarySignature(const Facts& facts) {
   if (facts.Magic == nullptr || facts.IsText(facts.MagicType()) || facts.Text())
     return std::nullopt;
+  // TrueType's four bytes alone begin other formats too.
+  if (facts.MagicType() == "font/ttf" && !HoldsFontDirectory(facts.Sniffed)) return std::nullopt;
   return Decision{facts.MagicType(), Witness::Content,
                   HeldBySignature(facts) ? Confidence::Certain : Confidence::Likely};
 }
@@ -313,7 +320,7 @@ std::optional<Decision> TextUnderBinaryName(const Facts& facts) {
   if (facts.NameCount == 0) return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     const std::string_view named = facts.Names[i];
-    if (facts.IsText(named) || !facts.HasRules(named)) return std::nullopt;
+    if (facts.NameText(i) || !facts.HasRules(named)) return std::nullopt;
   }
   if (!facts.Text()) return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
@@ -392,9 +399,9 @@ std::optional<Decision> LearnedModel(const Facts& facts) {
 // never a text type.
 std::optional<Decision> NameOfBinaryData(const Facts& facts) {
   if (facts.NameCount == 0 || facts.Text()) return std::nullopt;
-  bool onlyText = facts.Binary();
-  for (std::size_t i = 0; i < facts.NameCount; ++i)
-    onlyText = onlyText && facts.IsText(facts.Names[i]);
+  bool onlyText = true;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) onlyText = onlyText && facts.NameText(i);
+  onlyText = onlyText && facts.Binary();
   // Binary data under a name that claims only text: libmagic, where asked,
   // knows no format it could be either, so the name is wrong. Without it the
   // bytes may be a format of the name's ending that the database does not
@@ -406,7 +413,7 @@ std::optional<Decision> NameOfBinaryData(const Facts& facts) {
   }
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     const std::string_view named = facts.Names[i];
-    if (facts.Binary() && facts.IsText(named)) continue;
+    if (facts.NameText(i) && facts.Binary()) continue;
     if (facts.HasRules(named) && !facts.NearlyHolds(named)) continue;
     return Decision{named, Witness::Name, Confidence::Likely};
   }
@@ -451,7 +458,8 @@ std::optional<Decision> LibmagicTextType(const Facts& facts) {
 }
 
 std::optional<Decision> TellingTextRule(const Facts& facts) {
-  if (facts.Magic == nullptr || facts.MagicPriority() < TellingPriority) return std::nullopt;
+  if (facts.Magic == nullptr || facts.MagicPriority() < TellingPriority || !facts.Text())
+    return std::nullopt;
   return Decision{facts.MagicType(), Witness::Content, Confidence::Guess};
 }
 
@@ -523,17 +531,22 @@ constexpr std::array<Rule, 20> Rules{{
 
 // Per worker: the database's comments on the types it met.
 std::string_view CommentOn(const magic::MimeDatabase& database, std::string_view mime) {
+  struct TextHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view text) const {
+      return std::hash<std::string_view>{}(text);
+    }
+  };
   thread_local const magic::MimeDatabase* of = nullptr;
-  thread_local std::unordered_map<std::string, std::string> comments;
+  thread_local std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> comments;
   if (of != &database) {
     comments.clear();
     of = &database;
   }
-  const std::string key(mime);
-  auto found = comments.find(key);
+  auto found = comments.find(mime);
   if (found == comments.end()) {
     if (comments.size() > 4096) comments.clear();
-    found = comments.emplace(key, database.Comment(magic::DatabaseName(mime))).first;
+    found = comments.emplace(mime, database.Comment(magic::DatabaseName(mime))).first;
   }
   return found->second;
 }
@@ -658,8 +671,10 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
     facts.Magic = sniffer_.BestMatch(facts.Sniffed);
   }
   if (!evidence.Name.empty()) facts.NameCount = database_.TypesOfName(evidence.Name, facts.Names);
-  for (std::size_t i = 0; i < facts.NameCount; ++i)
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
     facts.Names[i] = database_.CanonicalOfLower(facts.Names[i]);
+    facts.NameIsText[i] = database_.IsKindOf(facts.Names[i], TextType);
+  }
   const Format* header = evidence.Header;
   if (header != nullptr && header->Strength != tarvolin::Evidence::Weak && !header->Mime.empty())
     facts.Header = database_.CanonicalOfLower(header->Mime);

@@ -88,6 +88,9 @@ msibuild "$out/setup.msi" -i Property.idt
 # A cabinet, a 7z, tar in its three header forms, and compressed tars.
 gcab -c "$out/files.cab" note.txt
 7z a -bd -bso0 "$out/files.7z" note.txt
+# A 7z keeps its names in UTF-16: one that is not ASCII.
+mkdir -p accented && cp note.txt "accented/caf$(printf '\xc3\xa9').txt"
+(cd accented && 7z a -bd -bso0 "$out/accented.7z" ./*.txt)
 tar -b1 --format=gnu -cf "$out/gnu.tar" note.txt
 tar -b1 --format=ustar -cf "$out/ustar.tar" note.txt
 tar -b1 --format=v7 -cf "$out/v7.tar" note.txt

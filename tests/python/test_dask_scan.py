@@ -113,7 +113,8 @@ def make_containers(root):
     subprocess.run(["gzip", "-k", "notes.txt"], cwd=root, check=True)
 
 
-@pytest.mark.parametrize("options", [["--no-dump", "--members", "-z"], ["--magic", "--hash", "sha256"]])
+@pytest.mark.parametrize("options", [["--no-dump", "--members", "-z"],
+                                     ["--magic", "--deep", "--hash", "sha256"]])
 def test_the_clis_options_reach_the_workers(tmp_path, options):
     root = os.path.join(os.fsencode(tmp_path), b"files")
     make_containers(root)
