@@ -49,7 +49,10 @@ struct FileReport {
 
   // The type a container's own directory gives (a ZIP's, an OLE2 compound
   // file's, a tar's), or with --uncompress a compressed file's type by what
-  // it holds; none for other files.
+  // it holds; none for other files. Its description is a view: of the
+  // container tables, or, for a type that only a "mimetype" entry names, of
+  // this record's own Type.Description, so that a copy of the record reads
+  // it only while the record it was copied from stands.
   container::ContainerVerdict Container;
   // With --uncompress, for a compressed file: what its start holds.
   bool Uncompressed = false;

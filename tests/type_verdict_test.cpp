@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -320,7 +321,7 @@ std::string ElfHeader(int elfClass, bool big, int type, int segment) {
   header[4] = static_cast<char>(elfClass);
   header[5] = big ? '\2' : '\1';
   header[6] = '\1';
-  const auto put = [&](std::size_t at, std::size_t size, unsigned value) {
+  const auto put = [&](std::size_t at, std::size_t size, std::uint64_t value) {
     for (std::size_t i = 0; i < size; ++i)
       header[at + (big ? size - 1 - i : i)] = static_cast<char>(value >> (8 * i) & 0xFF);
   };
