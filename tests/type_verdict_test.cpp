@@ -360,6 +360,30 @@ TEST(ElfKind, TheHeaderTellsProgramsFromLibrariesObjectsAndCores) {
   for (const auto& c : cases) EXPECT_EQ(ElfKind(c.Head, c.Name), c.Kind) << c.Name;
 }
 
+TEST(JudgeOnTheSystemsDatabase, ALibraryIsJudgedAgainstBinaryNamesAloneAProgramAgainstAny) {
+  if (magic::MimeDatabase::System().TypesOfEnding("a.png").empty())
+    GTEST_SKIP() << "no shared MIME database on this system";
+  constexpr int Load = 1;
+  constexpr int Interpreter = 3;
+  const struct {
+    std::string Head;
+    std::string_view Name;
+    bool Mismatch;
+  } cases[] = {
+      // A compiled module named after its source language, as Guile names them.
+      {ElfHeader(2, false, 3, Load), "boot-9.go", false},
+      {ElfHeader(2, false, 3, Load), "photo.jpg", true},
+      {ElfHeader(2, false, 3, Interpreter), "notes.txt", true},
+      {ElfHeader(2, false, 3, Interpreter), "boot-9.go", true},
+  };
+  for (const auto& c : cases) {
+    Evidence evidence;
+    evidence.Head = c.Head;
+    evidence.Name = c.Name;
+    EXPECT_EQ(Judge(evidence).Mismatch, c.Mismatch) << c.Name;
+  }
+}
+
 TEST(HoldsBinaryData, ZeroBytesButNotWideTextNorNothingAtAll) {
   std::string utf16;
   for (const char c : std::string("plain words in sixteen bits\n")) utf16 += std::string{c, '\0'};
