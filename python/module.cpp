@@ -227,6 +227,10 @@ ValueError for a path with a NUL byte.)");
 name (str, bytes or os.PathLike) is the file's name: its ending gives the
 extension verdict and the mismatch, and it is the Report's path. Nothing is
 read from disk.)");
+  // Whether the shared MIME database was found, which the package tells
+  // once, as the command line does, where it was not.
+  module.def("_mime_database_found",
+             [] { return !tarvolin::magic::MimeDatabase::System().Empty(); });
   module.def("analyze_fd", &AnalyzeDescriptor, py::arg("file"), py::arg("name") = "",
              R"(Analyses the file open under a descriptor: an int, or an object with fileno()
 (an open file). name (str, bytes or os.PathLike) is the file's name, for the

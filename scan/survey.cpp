@@ -30,6 +30,7 @@ constexpr GroupRule GroupRules[] = {
     {"application/vnd.ms-outlook", TypeGroup::Documents},
     {"application/vnd.ms-publisher", TypeGroup::Documents},
     {"application/vnd.visio", TypeGroup::Documents},
+    {"application/vnd.ms-works", TypeGroup::Documents},
     {"application/vnd.openxmlformats-officedocument.*", TypeGroup::Documents},
     {"application/vnd.oasis.opendocument.*", TypeGroup::Documents},
     {"application/epub+zip", TypeGroup::Documents},
@@ -88,6 +89,13 @@ constexpr GroupRule GroupRules[] = {
     // Code: scripts and sources, which the database files under text or
     // under application.
     {"application/x-shellscript", TypeGroup::Code},
+    {"application/x-perl", TypeGroup::Code},
+    {"application/x-php", TypeGroup::Code},
+    {"application/x-ruby", TypeGroup::Code},
+    {"application/x-awk", TypeGroup::Code},
+    {"application/x-csh", TypeGroup::Code},
+    {"application/x-m4", TypeGroup::Code},
+    {"application/sql", TypeGroup::Code},
     {"application/javascript", TypeGroup::Code},
     {"application/json", TypeGroup::Code},
     {"application/xml", TypeGroup::Code},

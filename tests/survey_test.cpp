@@ -33,6 +33,7 @@ TEST(GroupOf, SortsTypesByWhatPeopleLookFor) {
       {"application/vnd.ms-cab-compressed", TypeGroup::Archives},
       {"text/x-python", TypeGroup::Code},
       {"application/x-shellscript", TypeGroup::Code},
+      {"application/x-perl", TypeGroup::Code},
       {"application/x-sharedlib", TypeGroup::Programs},
       {"application/x-dosexec", TypeGroup::Programs},
       {"application/vnd.microsoft.portable-executable", TypeGroup::Programs},

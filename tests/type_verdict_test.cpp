@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -320,7 +321,7 @@ std::string ElfHeader(int elfClass, bool big, int type, int segment) {
   header[4] = static_cast<char>(elfClass);
   header[5] = big ? '\2' : '\1';
   header[6] = '\1';
-  const auto put = [&](std::size_t at, std::size_t size, unsigned value) {
+  const auto put = [&](std::size_t at, std::size_t size, std::uint64_t value) {
     for (std::size_t i = 0; i < size; ++i)
       header[at + (big ? size - 1 - i : i)] = static_cast<char>(value >> (8 * i) & 0xFF);
   };
@@ -357,6 +358,30 @@ TEST(ElfKind, TheHeaderTellsProgramsFromLibrariesObjectsAndCores) {
       {"plain text", "notes", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(ElfKind(c.Head, c.Name), c.Kind) << c.Name;
+}
+
+TEST(JudgeOnTheSystemsDatabase, ALibraryIsJudgedAgainstBinaryNamesAloneAProgramAgainstAny) {
+  if (magic::MimeDatabase::System().TypesOfEnding("a.png").empty())
+    GTEST_SKIP() << "no shared MIME database on this system";
+  constexpr int Load = 1;
+  constexpr int Interpreter = 3;
+  const struct {
+    std::string Head;
+    std::string_view Name;
+    bool Mismatch;
+  } cases[] = {
+      // A compiled module named after its source language, as Guile names them.
+      {ElfHeader(2, false, 3, Load), "boot-9.go", false},
+      {ElfHeader(2, false, 3, Load), "photo.jpg", true},
+      {ElfHeader(2, false, 3, Interpreter), "notes.txt", true},
+      {ElfHeader(2, false, 3, Interpreter), "boot-9.go", true},
+  };
+  for (const auto& c : cases) {
+    Evidence evidence;
+    evidence.Head = c.Head;
+    evidence.Name = c.Name;
+    EXPECT_EQ(Judge(evidence).Mismatch, c.Mismatch) << c.Name;
+  }
 }
 
 TEST(HoldsBinaryData, ZeroBytesButNotWideTextNorNothingAtAll) {

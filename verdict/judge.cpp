@@ -626,6 +626,13 @@ bool NameMisfitsType(const Facts& facts, const Decision& decision, std::string_v
   }
   if (decision.By == Witness::Container)
     return ContainerMisfitsName(facts.Database, type, facts.Of.Name);
+  // A shared object named after a kind of source is its compiled form, as
+  // the program that loads it names it (Guile's .go modules).
+  if (type == "application/x-sharedlib" && facts.NameCount > 0) {
+    bool onlySource = true;
+    for (std::size_t i = 0; i < facts.NameCount; ++i) onlySource = onlySource && facts.NameText(i);
+    if (onlySource) return false;
+  }
   // The header chain's own endings for its format fit, though the database
   // may not list them (an Illustrator file is a PDF to the chain).
   if (NameFits(facts.Of.Header, facts.Of.Name) || EndingClaimsNoFormat(facts.Of.Name)) return false;

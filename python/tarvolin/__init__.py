@@ -14,6 +14,7 @@ executor (multiprocessing, concurrent.futures, Dask).
 
 import errno as _errno
 import os as _os
+import warnings as _warnings
 
 from tarvolin import _tarvolin
 from tarvolin._tarvolin import Report, ScanIterator, WalkIterator, __version__
@@ -60,6 +61,14 @@ directory IsADirectoryError, and a file that cannot be read OSError (its
 subclass for the system's error, such as PermissionError), instead of
 returning a Report that says so."""
 del _function
+
+# Without the shared MIME database the types lose what it adds (a
+# container's mismatch, the type of a name): said once, as the command line
+# says it.
+if not _tarvolin._mime_database_found():
+    _warnings.warn("no shared MIME database in the XDG data directories (install "
+                   "shared-mime-info): types come from the content alone", RuntimeWarning,
+                   stacklevel=2)
 
 # The system's descriptions of its errors, to give a failure its errno back.
 _ERRNO_BY_DESCRIPTION = {_os.strerror(code): code for code in sorted(_errno.errorcode, reverse=True)}

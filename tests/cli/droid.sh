@@ -14,6 +14,7 @@ mkdir -p tree/inner
 printf 'GIF89a\002\000\003\000' >tree/inner/picture.gif
 printf 'plain words\n' >'tree/notes, "quoted".txt'
 printf 'PK\003\004rest' >tree/holiday.jpg
+printf 'x' >'tree/=SUM(1).txt'
 (cd tree/inner && tar -cf ../nested.tar picture.gif && cd .. && tar -cf outer.tar nested.tar 'notes, "quoted".txt')
 touch -d '2001-02-03 04:05:06 UTC' tree/inner/picture.gif
 
@@ -60,7 +61,9 @@ for row in rows:
         continue
     info = os.stat(path)
     modified = datetime.datetime.fromtimestamp(int(info.st_mtime), datetime.timezone.utc)
-    expected = {"STATUS": "Done", "SIZE": str(info.st_size), "NAME": os.path.basename(path),
+    name = os.path.basename(path)
+    expected = {"STATUS": "Done", "SIZE": str(info.st_size),
+                "NAME": "'" + name if name.startswith("=") else name,
                 "LAST_MODIFIED": modified.strftime("%Y-%m-%dT%H:%M:%SZ"),
                 "HASH": hashlib.md5(open(path, "rb").read()).hexdigest(),
                 "MIME_TYPE": types[path], "FORMAT_COUNT": "1",
@@ -71,6 +74,9 @@ for row in rows:
 checks = {"tree/outer.tar": ("TYPE", "Container"), "tree/holiday.jpg": ("EXTENSION_MISMATCH", "true"),
           "tree/outer.tar#nested.tar#picture.gif": ("FORMAT_VERSION", "89a"),
           "tree/inner/picture.gif": ("LAST_MODIFIED", "2001-02-03T04:05:06Z")}
+# A spreadsheet runs a cell that starts like a formula: the name's has an apostrophe.
+if by_path.get("tree/=SUM(1).txt", {}).get("NAME") != "'=SUM(1).txt":
+    problems.append(f"the formula-like name is {by_path.get('tree/=SUM(1).txt', {}).get('NAME')!r}")
 for path, (column, value) in checks.items():
     if by_path.get(path, {}).get(column) != value:
         problems.append(f"{path}: {column} {by_path.get(path, {}).get(column)!r}, not {value!r}")

@@ -71,7 +71,9 @@ printf 'abc' | "$cli" --json --no-dump --hash sha256 - nowhere >records 2>/dev/n
 if command -v strace >/dev/null; then
   for options in "" "--magic"; do
     # shellcheck disable=SC2086 # no options, or one
-    strace -f -e trace=open,openat -o trace "$cli" --hash sha256 $options -j1 tree/large.bin >/dev/null
+    # LeakSanitizer cannot run under ptrace: a sanitized build counts without it.
+    ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
+      strace -f -e trace=open,openat -o trace "$cli" --hash sha256 $options -j1 tree/large.bin >/dev/null
     opens=$(grep -c 'large\.bin' trace || true)
     [ "$opens" -eq 1 ] || fail "--hash sha256 $options opened the file $opens times"
   done

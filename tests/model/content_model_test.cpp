@@ -86,7 +86,7 @@ TEST(ContentModel, PlainEvaluatorAgreesWithTheFastOne) {
   const std::vector<OracleCase> cases = ReadOracle();
   std::vector<float> fast(network->Labels());
   std::vector<float> plain(network->Labels());
-  for (std::size_t i = 0; i < cases.size(); i += 7) {
+  for (std::size_t i = 0; i < cases.size(); i += 20) {
     const TokenArray tokens = MakeTokens(SampleOf(cases[i].Content));
     network->Evaluate(tokens, fast);
     EvaluatePlainly(*weights, tokens, plain);

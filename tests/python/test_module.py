@@ -685,3 +685,15 @@ def test_deep_asks_the_learned_model_as_the_cli_does(tmp_path):
     assert json.loads(line)["type"] == deep.type
     assert json.loads(line)["deep"] == deep.to_dict()["deep"]
     assert deep.to_dict()["deep"]["label"] == "rust"
+
+
+def test_a_system_without_the_mime_database_is_told_once(tmp_path):
+    script = ("import warnings, tarvolin; warnings.simplefilter('default');"
+              "tarvolin.analyze(tarvolin.__file__); tarvolin.analyze(tarvolin.__file__)")
+    for data_dirs, told in ((str(tmp_path), 1), (None, 0)):
+        env = dict(os.environ, XDG_DATA_HOME=str(tmp_path))
+        if data_dirs:
+            env["XDG_DATA_DIRS"] = data_dirs
+        run = subprocess.run([sys.executable, "-W", "default", "-c", script], env=env,
+                             stderr=subprocess.PIPE, text=True, check=True, timeout=60)
+        assert run.stderr.count("no shared MIME database") == told, run.stderr
