@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include <QAccessible>
 #include <QMimeData>
 #include <QUrl>
 
@@ -19,15 +20,21 @@ void FileListModel::SetNames(std::shared_ptr<const std::vector<std::string>> all
   beginResetModel();
   all_ = std::move(all);
   rows_ = std::move(rows);
+  describedRow_ = -1;
   endResetModel();
 }
 
-void FileListModel::Describe(const std::string& name, const QString& description) {
-  const std::string previous = std::exchange(describedName_, name);
+void FileListModel::Describe(int row, const QString& description) {
+  const int previous = std::exchange(describedRow_, row);
   description_ = description;
-  for (const std::string& changed : {previous, name}) {
-    const int row = changed.empty() ? -1 : RowOf(changed);
-    if (row >= 0) Q_EMIT dataChanged(index(row), index(row), {Qt::AccessibleDescriptionRole});
+  // Only a screen reader reads it, and the list's handling of a changed row
+  // costs milliseconds in a folder of 200,000 files: it is told only where
+  // one may be listening.
+  if (!QAccessible::isActive()) return;
+  for (const int changed : {previous, row}) {
+    if (changed >= 0 && changed < rowCount()) {
+      Q_EMIT dataChanged(index(changed), index(changed), {Qt::AccessibleDescriptionRole});
+    }
   }
 }
 
@@ -79,8 +86,7 @@ QVariant FileListModel::data(const QModelIndex& index, int role) const {
       return tooWide_ && tooWide_(text) ? QVariant(text) : QVariant();
     }
     case Qt::AccessibleDescriptionRole:
-      return !describedName_.empty() && name == describedName_ ? QVariant(description_)
-                                                               : QVariant();
+      return index.row() == describedRow_ ? QVariant(description_) : QVariant();
     case BytesRole:
       return QByteArray(name.data(), static_cast<qsizetype>(name.size()));
     default:

@@ -30,9 +30,10 @@ class FileListModel final : public QAbstractListModel {
                 std::vector<std::uint32_t> rows);
   // The name at Row, which must be listed.
   const std::string& Name(int row) const { return (*all_)[rows_[static_cast<std::size_t>(row)]]; }
-  // What a screen reader says of Name's row after its name: the verdicts of
-  // its analysis. One name has one at a time; an empty text takes it away.
-  void Describe(const std::string& name, const QString& description);
+  // What a screen reader says of Row after its name: the verdicts of its
+  // file's analysis. One row has one at a time, until the names are
+  // replaced; an empty text takes it away.
+  void Describe(int row, const QString& description);
 
   // The row of Name, or -1 when it is not listed.
   int RowOf(std::string_view name) const;
@@ -56,7 +57,7 @@ class FileListModel final : public QAbstractListModel {
       std::make_shared<const std::vector<std::string>>();
   std::vector<std::uint32_t> rows_;
   std::string folder_;
-  std::string describedName_;
+  int describedRow_ = -1;
   QString description_;
 };
 

@@ -951,13 +951,15 @@ void MainWindow::ShowAnalysis(const AnalysisOutcome& outcome) {
   const bool analysed = outcome.End == AnalysisEnd::Analyzed;
   // The file's row in the list tells a screen reader what the file is, so
   // walking the list speaks more than names.
-  if (!state_.FileName.empty() && state_.FilePath == JoinPath(fileListPath_, state_.FileName)) {
+  const int row = SelectedFileRow();
+  if (row >= 0 && fileModel_->Name(row) == state_.FileName &&
+      state_.FilePath == JoinPath(fileListPath_, state_.FileName)) {
     QString description;
     if (!results.HeaderLines.empty()) description = FromWindows1252(results.HeaderLines.front());
     if (analysed) {
       description += QStringLiteral("; extension: ") + FromWindows1252(results.ExtensionText);
     }
-    fileModel_->Describe(state_.FileName, description);
+    fileModel_->Describe(row, description);
   }
   ShowSecondOpinion(outcome.Type, analysed ? outcome.Magic : QString());
   ShowTypeDetails(outcome.Details);

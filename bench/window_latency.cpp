@@ -132,14 +132,18 @@ int main(int argc, char** argv) {
     std::printf("start_compact_ms %.2f\n", MillisecondsSince(start));
     return 0;
   }
-  // Drawn full: a paint after the list was filled.
+  // Drawn full: a paint after the list was filled. The paints are counted
+  // when the names arrive, not when the loop below next looks: the paint may
+  // come in the same pass of the event loop as the names.
   int paintsBeforeFilled = -1;
-  RunUntil([&] {
+  const auto filled = [&] {
     if (paintsBeforeFilled < 0 && file1->model()->rowCount() > 0) {
       paintsBeforeFilled = fileListPaints.Paints();
     }
-    return paintsBeforeFilled >= 0 && fileListPaints.Paints() > paintsBeforeFilled;
-  });
+  };
+  QObject::connect(file1->model(), &QAbstractItemModel::modelReset, &window, filled);
+  filled();
+  RunUntil([&] { return paintsBeforeFilled >= 0 && fileListPaints.Paints() > paintsBeforeFilled; });
   std::printf("start_browse_ms %.2f\n", MillisecondsSince(start));
 
   auto* combo1 = window.findChild<QComboBox*>(QStringLiteral("Combo1"));

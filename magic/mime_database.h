@@ -96,6 +96,10 @@ class MimeDatabase {
     WeightedType Is;
     std::string Pattern;
     bool CaseSensitive;
+    // The pattern's plain text before its first wildcard and after its
+    // last: a name that does not start and end so cannot match.
+    std::size_t PrefixLength = 0;
+    std::size_t SuffixLength = 0;
   };
   struct TextHash {
     using is_transparent = void;

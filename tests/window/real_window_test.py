@@ -346,15 +346,19 @@ class ScreenReader(unittest.TestCase):
         self.assertIn("the name does not fit it", header.description)
 
         visited = []
+        previous = "Files"
         for _ in range(12):
             x_tool("xdotool", "key", "Tab")
-            name = wait_for(focus_name, "a control with the focus")
-            if name in visited:
+            # The key is taken once the focus has left the control before.
+            name = wait_for(lambda: (lambda now: now if now and now != previous else None)(
+                focus_name()), "the focus moved on from " + previous)
+            if name in visited or name == "Files":
                 break
             visited.append(name)
+            previous = name
         self.assertEqual(visited, ["Display files of type:", "Folders", "Drives:",
                                    "Graphics Interchange Format (CompuServe GIF)",
-                                   "Header(s)", "First 128 bytes", "Files"])
+                                   "Header(s)", "First 128 bytes"])
 
 
     def test_the_documented_high_density_setting_gives_true_positions(self):
