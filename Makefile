@@ -60,7 +60,7 @@ check-format: test-deps
 # clang-tidy over the clang build's compile database (make test builds it),
 # with the checks of .clang-tidy: every file of ours but the probes of the
 # include fences, which are meant not to compile. Only the findings are shown.
-TIDY_FILES = ^(?!.*/tests/fence/)$(CURDIR)/(analysis|app|bench|cli|common|container|fuzz|identify|magic|model|python|scan|tests)/
+TIDY_FILES = ^(?!.*/tests/fence/)$(CURDIR)/(analysis|app|bench|cli|common|container|fuzz|identify|magic|model|python|scan|tests|verdict)/
 tidy: test-deps
 	@run-clang-tidy -p build/clang -j $(JOBS) -quiet '$(TIDY_FILES)' > build/clang-tidy.log 2>&1 \
 	  && echo "clang-tidy: clean" \

@@ -49,6 +49,11 @@ class CMakeBuild(build_ext):
         target = Path(self.get_ext_fullpath(ext.name))
         target.parent.mkdir(parents=True, exist_ok=True)
         shutil.copyfile(built, target)
+        # The learned model's weights go beside the module, where it looks
+        # for them when no share/tarvolin/ above it holds them.
+        weights = build / "share" / "tarvolin" / "content-model.weights"
+        if weights.exists():
+            shutil.copyfile(weights, target.parent / weights.name)
 
 
 setup(

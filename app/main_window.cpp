@@ -112,8 +112,9 @@ QString LineAt(const std::vector<std::string>& lines, int row, const QFontMetric
 bool IsEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
 
 // The header list's own description; the type of the file shown follows it.
-const QString HeaderListDescription =
-    QStringLiteral("What the file is according to its first bytes, in one line or more");
+QString HeaderListDescription() {
+  return QStringLiteral("What the file is according to its first bytes, in one line or more");
+}
 
 }  // namespace
 
@@ -324,7 +325,7 @@ void MainWindow::DescribeControls() {
       {identificationTitle_, identificationTitle_->text().trimmed(),
        QStringLiteral("The title of the verdicts")},
       {headerCaption_, headerCaption_->text(), QStringLiteral("The caption of the header list")},
-      {headerList_, QStringLiteral("Header(s)"), HeaderListDescription},
+      {headerList_, QStringLiteral("Header(s)"), HeaderListDescription()},
       {extensionCaption_, extensionCaption_->text(),
        QStringLiteral("The caption of the extension text")},
       {openButton_, QStringLiteral("Open"),
@@ -833,7 +834,7 @@ void MainWindow::ShowTypeDetails(std::optional<TypeDetails> details) {
   if (!details || !details_ || details->Path != details_->Path) ++modelTicket_;
   details_ = std::move(details);
   if (detailsCommand_) detailsCommand_->setEnabled(details_.has_value());
-  QString description = HeaderListDescription;
+  QString description = HeaderListDescription();
   if (details_) description += QStringLiteral(". ") + SpokenType(*details_);
   headerList_->setAccessibleDescription(description);
 }

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <fstream>
 #include <memory>
 #include <new>
 #include <sstream>
@@ -34,6 +35,7 @@
 #include "scan/shard.h"
 #include "scan/standard_input.h"
 #include "scan/standard_streams.h"
+#include "scan/survey_data.h"
 #include "version.h"
 
 namespace {
@@ -108,6 +110,8 @@ struct Request {
   bool NoDump = false;
   std::string Hash;
   std::string Report;
+  std::string SurveyData;
+  bool Surveys = false;
   bool Droid = false;
   bool Nul = false;
   bool Magic = false;
@@ -200,6 +204,12 @@ void DefineOptions(CLI::App& app, Request& request) {
                  "(JSON: \"hash\")")
       ->type_name("ALG")
       ->check(CLI::IsMember({"md5", "sha1", "sha256", "xxh128"}));
+  app.add_option("--survey-data", request.SurveyData,
+                 "Write what --report counts to FILE as text, for --surveys to merge")
+      ->type_name("FILE");
+  app.add_flag("--surveys", request.Surveys,
+               "The PATHs are files --survey-data wrote: merge them into one --report, scanning "
+               "nothing");
   app.add_option("--report", request.Report,
                  "Write a survey of the scan to FILE as one HTML page: types, groups, sizes, "
                  "ages, mismatches, failures, containers, duplicates (with --hash)")
@@ -233,6 +243,9 @@ void CheckRequest(Request& request, bool readsData) {
   PathSource::Settings& paths = request.Paths;
   if (paths.Arguments.empty() && request.FilesFrom.empty()) {
     throw CLI::ValidationError("nothing to analyse: name a PATH or give --files-from");
+  }
+  if (request.Surveys && (request.Report.empty() || !request.FilesFrom.empty() || readsData)) {
+    throw CLI::ValidationError("--surveys merges the files PATH names into --report FILE.html");
   }
   if (request.ShardOption->count() != 0) {
     paths.OnlyShard = ParseShard(request.Shard);
@@ -268,7 +281,7 @@ void SettleScan(Request& request) {
   // records.
   const bool summaryAlone =
       (scan.Summary || !request.Report.empty()) && lineForm && !scan.Style.Brief && !typeOnly;
-  scan.Survey = !request.Report.empty();
+  scan.Survey = !request.Report.empty() || !request.SurveyData.empty();
   scan.Form = request.Json    ? OutputForm::Json
               : request.Long  ? OutputForm::Long
               : request.Csv   ? OutputForm::Csv
@@ -349,7 +362,7 @@ int Run(int argc, char** argv) {
   // Without the shared MIME database a record's type loses what the
   // database adds (a container's mismatch, the type of a name): said once,
   // and the scan goes on.
-  if (tarvolin::magic::MimeDatabase::System().Empty()) {
+  if (!tarvolin::magic::MimeDatabase::HasFiles(tarvolin::magic::MimeDatabase::DataDirectories())) {
     diagnostics.Hint(
         "no shared MIME database in the XDG data directories (install shared-mime-info): types "
         "come from the content alone");
@@ -365,6 +378,11 @@ int Run(int argc, char** argv) {
     }
     scan.Magic = &tarvolin::magic::MimeDatabase::System();
     scan.Style.Magic = true;
+    // Lines of types alone print neither libmagic's description nor the
+    // verdict's; a survey counts descriptions.
+    const bool typesOnly = scan.Style.MimeType || scan.Style.MimeEncoding || scan.Style.Extensions;
+    scan.MagicTypeOnly =
+        scan.Form == OutputForm::Line && typesOnly && !scan.Summary && !scan.Survey;
   }
   if (scan.Deep) {
     // The model's weights and OpenBLAS, loaded once for every worker: told
@@ -394,8 +412,28 @@ int Run(int argc, char** argv) {
     first += '\n';
     output.Write(first);
   }
-  PathSource source(std::move(request.Paths), diagnostics);
-  ScanTotals totals = Scan(source, scan, diagnostics, output);
+  ScanTotals totals;
+  if (request.Surveys) {
+    // The surveys of the parts of one scan, merged: nothing is scanned.
+    for (const std::string& path : request.Paths.Arguments) {
+      std::ifstream part(path, std::ios::binary);
+      std::string problem = "cannot be read";
+      if (!part || !AddSurveyData(part, totals.Surveyed, problem)) {
+        problem.insert(0, ": ").insert(0, path);
+        diagnostics.Error(problem);
+      }
+    }
+    totals.Surveyed.Settle();
+  } else {
+    PathSource source(std::move(request.Paths), diagnostics);
+    totals = Scan(source, scan, diagnostics, output);
+  }
+  if (!request.SurveyData.empty()) {
+    std::ofstream written(request.SurveyData, std::ios::binary | std::ios::trunc);
+    written << SurveyData(totals.Surveyed);
+    if (!written.flush())
+      diagnostics.Error(request.SurveyData + ": the survey could not be written");
+  }
   if (report) {
     provenance.Ended = UtcNow();
     const std::string page = ReportPage(totals.Surveyed, provenance);

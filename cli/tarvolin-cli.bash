@@ -19,6 +19,10 @@ _comp_tarvolin_cli()
             # I/N, or a separator: only the caller knows.
             return
             ;;
+        --survey-data)
+            _filedir
+            return
+            ;;
         --report)
             _filedir html
             return
@@ -40,7 +44,7 @@ _comp_tarvolin_cli()
             --mime-type -i --mime --mime-encoding --extension -F --separator
             -N --no-pad --print0 -k --keep-going --no-dump --summary -r --recursive -x --one-file-system
             -L --dereference -f --files-from -0 --null -j --jobs --shard --mismatch
-            -z --uncompress --members --magic --deep --progress --no-progress --hash --report --droid"
+            -z --uncompress --members --magic --deep --progress --no-progress --hash --report --droid --survey-data --surveys"
         COMPREPLY=($(compgen -W "$options" -- "$cur"))
         [[ ${COMPREPLY-} == *= ]] && compopt -o nospace
         return

@@ -63,7 +63,7 @@ MANIFEST = "manifest.jsonl"
 ITEMS_A_TASK = 1000
 # The lines of a part's standard error kept for the driver to tell.
 PROBLEMS_KEPT = 100
-OURS = re.compile(r"(part-[0-9]{5,}\.jsonl(\.zst)?(\..+\.partial)?|manifest\.jsonl(\..+\.partial)?)")
+OURS = re.compile(r"(part-[0-9]{5,}\.(jsonl(\.zst)?|survey)(\..+\.partial)?|manifest\.jsonl)")
 
 
 def positive(text: str) -> int:
@@ -198,19 +198,24 @@ def open_exclusively(path: str) -> BinaryIO:
 
 
 def scan_part(task: list[Item], output: str, index: int, cli: str, options: list[str],
-              compress: bool) -> Finished:
+              compress: bool, survey: bool = False) -> Finished:
     """Runs on a worker: scans the files of TASK with tarvolin-cli and writes
-    their records to OUTPUT/part-INDEX.jsonl; returns the part's summary."""
+    their records to OUTPUT/part-INDEX.jsonl, and with SURVEY what a report
+    counts of them to OUTPUT/part-INDEX.survey; returns the part's summary."""
     name = os.path.join(output, part_name(index, compress))
     problems: list[str] = []
     tree = task[0][0] == "tree"
     command = [cli, "--json", "--summary", *options]
+    survey_name = os.path.join(output, f"part-{index:05d}.survey")
+    attempt = f"{socket.gethostname()}-{os.getpid()}-{threading.get_ident()}.partial"
+    if survey:
+        command += ["--survey-data", f"{survey_name}.{attempt}"]
     command += ["-r", "--", os.fsdecode(task[0][1])] if tree else ["-0", "-f", "-"]
     # Written aside and renamed, so that a task the scheduler runs again
     # (after losing a worker) never leaves half a part behind; aside under a
     # name of this attempt's own, so that two attempts at once (a worker
     # taken for lost that still runs) never write into one file.
-    partial = f"{name}.{socket.gethostname()}-{os.getpid()}-{threading.get_ident()}.partial"
+    partial = f"{name}.{attempt}"
     told: list[bytes] = []
     with open_exclusively(partial) as file:
         process = subprocess.Popen(command, stdin=subprocess.DEVNULL if tree else subprocess.PIPE,
@@ -261,8 +266,12 @@ def scan_part(task: list[Item], output: str, index: int, cli: str, options: list
     if status not in (0, 1) or not last.startswith(b'{"summary": ') \
             or not first.startswith(b'{"provenance": '):
         os.remove(partial)
+        if survey and os.path.lexists(f"{survey_name}.{attempt}"):
+            os.remove(f"{survey_name}.{attempt}")
         raise RuntimeError(f"{' '.join(command)} exited with status {status}: "
                            + "; ".join(problems[-3:]))
+    if survey:
+        os.replace(f"{survey_name}.{attempt}", survey_name)
     os.replace(partial, name)
     summary = json.loads(last)["summary"]
     return {"files": summary["files"], "mismatches": summary["mismatches"],
@@ -324,10 +333,11 @@ class Manifest:
         if not lines or "run" not in lines[0]:
             raise SystemExit(f"dask_scan.py: {self.path} is not the manifest of a run")
         self.run = lines[0]["run"]
-        for key in ("root", "options", "compress"):
-            if self.run[key] != run[key]:
+        for key in ("root", "options", "compress", "report"):
+            if self.run.get(key) != run.get(key):
                 raise SystemExit(f"dask_scan.py: the run in {output} had {key} "
-                                 f"{self.run[key]!r}, not {run[key]!r}: resume it as it began")
+                                 f"{self.run.get(key)!r}, not {run.get(key)!r}: resume it as it "
+                                 "began")
         for line in lines[1:]:
             if "part" in line:
                 self.finished[line["part"]] = line
@@ -379,8 +389,9 @@ def tidy(output: str, parts: int, compress: bool) -> None:
     """Removes what attempts on lost workers left half written, and the
     parts of a former plan beyond this one's; every part is whole now."""
     for entry in os.listdir(output):
-        found = re.fullmatch(r"part-([0-9]+)\.jsonl(\.zst)?", entry)
-        stale = found is not None and (int(found[1]) >= parts or bool(found[2]) != compress)
+        found = re.fullmatch(r"part-([0-9]+)\.(jsonl(\.zst)?|survey)", entry)
+        stale = found is not None and (int(found[1]) >= parts or (
+            found[2] != "survey" and bool(found[3]) != compress))
         if entry.endswith(".partial") or stale:
             os.remove(os.path.join(output, entry))
 
@@ -413,6 +424,8 @@ def arguments_of(argv: list[str] | None) -> argparse.Namespace:
                        help="scan the parts a stopped run into OUTPUT has not finished")
     parser.add_argument("--zstd", action="store_true",
                         help="write the parts compressed, part-NNNNN.jsonl.zst")
+    parser.add_argument("--report", metavar="FILE.html",
+                        help="a survey of the whole run as one page (tarvolin-cli --report)")
     parser.add_argument("--cli", default="tarvolin-cli",
                         help="the tarvolin-cli the workers run (default: found on their PATH)")
     scan = parser.add_argument_group("options of tarvolin-cli, passed on")
@@ -469,6 +482,7 @@ def main(argv: list[str] | None = None) -> int:
     try:
         threads = max(1, sum(client.nthreads().values()))
         run = {"root": arguments.root, "options": options, "compress": arguments.zstd,
+               "report": arguments.report is not None,
                "host": socket.gethostname(),
                "started": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())}
         if not arguments.resume:
@@ -513,7 +527,7 @@ def main(argv: list[str] | None = None) -> int:
             if failure:
                 continue
             future = client.submit(scan_part, task, output, index, cli, options, arguments.zstd,
-                                   pure=False)
+                                   arguments.report is not None, pure=False)
             pending[future] = (index, planned)
             in_flight.add(future)
             while len(pending) >= 2 * threads + 2:
@@ -530,6 +544,15 @@ def main(argv: list[str] | None = None) -> int:
         print("dask_scan.py: the run stopped; --resume goes on with it", file=sys.stderr)
         return 1
     tidy(output, parts, arguments.zstd)
+    if arguments.report:
+        # The parts' surveys, merged into one page by the CLI's own report.
+        surveys = [os.path.join(output, f"part-{index:05d}.survey") for index in range(parts)]
+        made = subprocess.run([cli, "--surveys", "--report", arguments.report, *surveys],
+                              stderr=subprocess.PIPE, check=False)
+        if made.returncode != 0:
+            print(f"dask_scan.py: {arguments.report}: "
+                  f"{made.stderr.decode('utf-8', 'replace').strip()}", file=sys.stderr)
+            return 1
     manifest.append({"finished": {"parts": parts, "summary": totals.json(),
                                   "ended": time.strftime("%Y-%m-%dT%H:%M:%SZ", time.gmtime())}})
     for problem in totals.problems:

@@ -13,9 +13,14 @@ namespace {
 // the few that search further (a PDF's "%PDF-" anywhere in its first KiB, a
 // QML file's "import Qt" in its first 3,000 bytes) are found on their own.
 constexpr std::uint32_t LongestSharedWindow = 512;
-// The multi-pattern pass looks for this much of a value's start; a hit is
-// checked in full.
-constexpr std::size_t SearchKeyLength = 8;
+
+// The two bytes at P as one number, the same way for a rule's value and for
+// the data.
+std::uint16_t PairAt(const char* p) {
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, p, sizeof pair);
+  return pair;
+}
 
 // How often a byte turns up in files, roughly: the bytes of words, numbers
 // and padding most, then capitals and punctuation, then the rest.
@@ -62,7 +67,8 @@ bool LooksLikeText(std::string_view data) {
 
 ContentSniffer::ContentSniffer(DatabaseMagic magic) : magic_(std::move(magic)) {
   const std::vector<MagicMatch>& matches = magic_.Matches();
-  std::vector<std::pair<std::uint32_t, FixedEntry>> fixed;  // by position
+  std::vector<std::pair<std::uint32_t, FixedEntry>> fixed;      // by position
+  std::vector<std::uint32_t> windowEnd(matches.size() + 1, 0);  // by section
   for (std::uint32_t index = 0; index < matches.size(); ++index) {
     const MagicMatch& match = matches[index];
     // Sections are in priority order: none after a 0 can win.
@@ -91,22 +97,39 @@ ContentSniffer::ContentSniffer(DatabaseMagic magic) : magic_(std::move(magic)) {
         }
         continue;
       }
-      if (rule.Masked) {
+      if (rule.Masked || value.size() < 2) {
         others_.push_back(candidate);
       } else if (rule.Start + rule.RangeLength <= LongestSharedWindow) {
-        const std::string_view key = value.substr(0, SearchKeyLength);
-        const std::uint32_t pattern = windows_.Add(key);
-        if (windowTargets_.size() <= pattern) windowTargets_.resize(pattern + 1);
-        windowTargets_[pattern].push_back(candidate);
-        windowSearchEnd_ =
-            std::max<std::size_t>(windowSearchEnd_, rule.Start + rule.RangeLength - 1 + key.size());
+        windows_.push_back({PairAt(value.data()), candidate});
+        windowEnd[index] = std::max(windowEnd[index], rule.Start + rule.RangeLength);
         firstWindowMatch_ = std::min(firstWindowMatch_, index);
       } else {
         longWindows_.push_back({candidate, RarestByte(value)});
       }
     }
   }
-  windows_.Build();
+  std::stable_sort(windows_.begin(), windows_.end(),
+                   [](const WindowEntry& a, const WindowEntry& b) { return a.Pair < b.Pair; });
+  // One byte numbers a pair's run: pairs past the 255th are few enough in
+  // no real database that their rules are simply checked on every head.
+  std::vector<WindowEntry> kept;
+  for (const WindowEntry& entry : windows_) {
+    if (kept.empty() || kept.back().Pair != entry.Pair) {
+      if (windowRuns_.size() == UINT8_MAX) {
+        others_.push_back(entry.Target);
+        continue;
+      }
+      const auto at = static_cast<std::uint32_t>(kept.size());
+      windowRuns_.emplace_back(at, at);
+      windowPairs_[entry.Pair] = static_cast<std::uint8_t>(windowRuns_.size());
+    }
+    kept.push_back(entry);
+    windowRuns_.back().second = static_cast<std::uint32_t>(kept.size());
+  }
+  windows_ = std::move(kept);
+  windowEndBefore_.assign(windowEnd.size() + 1, 0);
+  for (std::size_t index = 0; index < windowEnd.size(); ++index)
+    windowEndBefore_[index + 1] = std::max(windowEndBefore_[index], windowEnd[index]);
   std::stable_sort(fixed.begin(), fixed.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : a.second.Byte < b.second.Byte;
   });
@@ -157,17 +180,7 @@ const MagicMatch* ContentSniffer::BestMatch(std::string_view data) const {
         best = entry->Target.Match;
     }
   }
-  if (best > firstWindowMatch_) {
-    windows_.Search(data.substr(0, windowSearchEnd_), [&](std::uint32_t pattern, std::size_t at) {
-      for (const Candidate& target : windowTargets_[pattern]) {
-        const MagicRule& rule = magic_.Rule(target.Rule);
-        if (target.Match < best && at >= rule.Start && at - rule.Start < rule.RangeLength &&
-            HoldsAt(target, data, at))
-          best = target.Match;
-      }
-      return best > firstWindowMatch_;
-    });
-  }
+  if (best > firstWindowMatch_) SearchWindows(data, best);
   for (const LongWindow& window : longWindows_) {
     if (window.Target.Match >= best) continue;
     const MagicRule& rule = magic_.Rule(window.Target.Rule);
@@ -192,6 +205,48 @@ const MagicMatch* ContentSniffer::BestMatch(std::string_view data) const {
     if (other.Match < best && magic_.RuleHolds(other.Rule, data)) best = other.Match;
   }
   return best == UINT32_MAX ? nullptr : &magic_.Matches()[best];
+}
+
+void ContentSniffer::SearchWindows(std::string_view data, std::uint32_t& best) const {
+  // Every value here is two bytes or more, so its start is before the last byte.
+  if (data.size() < 2) return;
+  const auto reach = [&] {
+    return std::min<std::size_t>(
+        data.size() - 1,
+        windowEndBefore_[std::min<std::size_t>(best, windowEndBefore_.size() - 1)]);
+  };
+  std::size_t end = reach();
+  const char* const bytes = data.data();
+  const std::uint8_t* const starts = windowPairs_.data();
+  // The rules whose value starts at At, best section first: true when one
+  // holds that no later window can beat.
+  const auto tryAt = [&](std::size_t at) {
+    const auto [first, last] = windowRuns_[starts[PairAt(bytes + at)] - 1U];
+    for (std::uint32_t k = first; k < last && windows_[k].Target.Match < best; ++k) {
+      const WindowEntry* const entry = &windows_[k];
+      const MagicRule& rule = magic_.Rule(entry->Target.Rule);
+      if (at >= rule.Start && at - rule.Start < rule.RangeLength &&
+          HoldsAt(entry->Target, data, at)) {
+        best = entry->Target.Match;
+        end = std::min(end, reach());
+        break;
+      }
+    }
+    return best <= firstWindowMatch_;
+  };
+  std::size_t at = 0;
+  // Four pairs a step, looked at one by one only when one of them starts a value.
+  for (; at + 4 <= end; at += 4) {
+    if ((starts[PairAt(bytes + at)] | starts[PairAt(bytes + at + 1)] |
+         starts[PairAt(bytes + at + 2)] | starts[PairAt(bytes + at + 3)]) == 0)
+      continue;
+    for (std::size_t k = at; k < at + 4 && k < end; ++k) {
+      if (starts[PairAt(bytes + k)] != 0 && tryAt(k)) return;
+    }
+  }
+  for (; at < end; ++at) {
+    if (starts[PairAt(bytes + at)] != 0 && tryAt(at)) return;
+  }
 }
 
 std::string_view ContentSniffer::Sniff(std::string_view data) const {

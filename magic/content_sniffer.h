@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "magic/database_magic.h"
-#include "magic/multi_pattern_search.h"
 
 namespace tarvolin::magic {
 
@@ -26,8 +25,10 @@ inline constexpr std::string_view UnknownType = "application/octet-stream";
 // holds wins. Each top-level rule is found by one of three means, and then
 // checked in full against the plain evaluator's meaning:
 //   - a rule at one fixed offset, by the byte it wants at one position;
-//   - a rule that searches a window of the head, by one pass of a
-//     multi-pattern search for the start of its value;
+//   - a rule that searches a window of the head, by one pass over the head
+//     that looks each pair of bytes up in a table of the pairs that start
+//     some such rule's value, read only as far as a window that could still
+//     beat the best section found reaches;
 //   - a rule whose window is far longer than the others', by memchr on its
 //     value's rarest byte, so that one long window does not stretch the pass.
 class ContentSniffer {
@@ -71,6 +72,11 @@ class ContentSniffer {
     std::uint32_t FirstEntry;            // into fixed_, sorted by byte
     std::uint32_t EndEntry;
   };
+  // The window rules whose value starts with Pair's two bytes.
+  struct WindowEntry {
+    std::uint16_t Pair;
+    Candidate Target;
+  };
   struct LongWindow {
     Candidate Target;
     std::uint16_t RareByte;  // its index in the value
@@ -82,9 +88,16 @@ class ContentSniffer {
   DatabaseMagic magic_;
   std::vector<FixedPosition> positions_;  // by position
   std::vector<FixedEntry> fixed_;
-  MultiPatternSearch windows_;
-  std::vector<std::vector<Candidate>> windowTargets_;  // by pattern
-  std::size_t windowSearchEnd_ = 0;                    // how far the pass reads
+  void SearchWindows(std::string_view data, std::uint32_t& best) const;
+
+  // By a pair of bytes (PairAt): 0 when no window rule's value starts with
+  // it, else one more than the place of its rules' run in windowRuns_.
+  std::vector<std::uint8_t> windowPairs_ = std::vector<std::uint8_t>(1U << 16);
+  std::vector<WindowEntry> windows_;  // sorted by pair, then by section
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> windowRuns_;  // into windows_
+  // How far the pass must read when the best section found so far is the
+  // index: one past the last offset any better section's window starts at.
+  std::vector<std::uint32_t> windowEndBefore_{0};
   std::uint32_t firstWindowMatch_ = UINT32_MAX;
   std::vector<LongWindow> longWindows_;
   std::vector<Candidate> others_;  // checked on every head

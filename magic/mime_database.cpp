@@ -1,6 +1,7 @@
 #include "magic/mime_database.h"
 
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -80,6 +81,13 @@ MimeDatabase MimeDatabase::Load(const std::vector<std::string>& dataDirectories)
   return database;
 }
 
+bool MimeDatabase::HasFiles(const std::vector<std::string>& dataDirectories) {
+  return std::ranges::any_of(dataDirectories, [](const std::string& directory) {
+    return ::access((directory + "/mime/globs2").c_str(), R_OK) == 0 ||
+           ::access((directory + "/mime/types").c_str(), R_OK) == 0;
+  });
+}
+
 const MimeDatabase& MimeDatabase::System() {
   // Never destroyed: tearing its tables down would only delay the exit.
   static const MimeDatabase& database = *new MimeDatabase(Load(DataDirectories()));
@@ -147,7 +155,11 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
       (caseSensitive ? caseSensitiveEndings_ : endings_)[key.substr(1)].push_back(is);
       endingStarts_[static_cast<unsigned char>(key[1])] = true;
     } else {
-      patterns_.push_back({is, key, caseSensitive});
+      // fnmatch's special characters, with the backslash that escapes one.
+      constexpr std::string_view special = "*?[]\\";
+      const std::size_t firstWild = key.find_first_of(special);
+      const std::size_t lastWild = key.find_last_of(special);
+      patterns_.push_back({is, key, caseSensitive, firstWild, key.size() - lastWild - 1});
     }
   });
 }
@@ -283,14 +295,24 @@ std::size_t MimeDatabase::TypesOfName(std::string_view name, NameTypes& types) c
     std::copy(name.begin(), name.end(), exact.begin());
     std::copy(lower.begin(), lower.end(), folded.begin());
     for (const PatternGlob& glob : patterns_) {
-      const char* text = glob.CaseSensitive ? exact.data() : folded.data();
-      if (::fnmatch(glob.Pattern.c_str(), text, 0) == 0 && count < found.size())
+      const std::string_view text = glob.CaseSensitive ? name : lower;
+      const std::string_view pattern = glob.Pattern;
+      if (!text.starts_with(pattern.substr(0, glob.PrefixLength)) ||
+          !text.ends_with(pattern.substr(pattern.size() - glob.SuffixLength)))
+        continue;
+      const char* ended = glob.CaseSensitive ? exact.data() : folded.data();
+      if (::fnmatch(glob.Pattern.c_str(), ended, 0) == 0 && count < found.size())
         found[count++] = &glob.Is;
     }
   }
-  std::stable_sort(
-      found.begin(), found.begin() + static_cast<std::ptrdiff_t>(count),
-      [](const WeightedType* a, const WeightedType* b) { return a->Weight > b->Weight; });
+  // Heaviest first, globs of equal weight in the database's order: an
+  // insertion sort, in place, as the few globs of a name need.
+  for (std::size_t i = 1; i < count; ++i) {
+    const WeightedType* const is = found[i];
+    std::size_t at = i;
+    for (; at > 0 && found[at - 1]->Weight < is->Weight; --at) found[at] = found[at - 1];
+    found[at] = is;
+  }
   std::size_t kept = 0;
   for (std::size_t i = 0; i < count && kept < types.size(); ++i) {
     const std::string_view type = found[i]->Type;

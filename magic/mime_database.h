@@ -77,6 +77,10 @@ class MimeDatabase {
   // True when no directory held any of the database's files: a system
   // without shared-mime-info.
   bool Empty() const { return !found_; }
+  // Whether Load would find the database's files in these directories, by
+  // asking for them rather than reading them: a program's start tells of a
+  // missing database without waiting for it to load.
+  static bool HasFiles(const std::vector<std::string>& dataDirectories);
   // True when the database lists Type (under its own name or an alias).
   bool Knows(std::string_view type) const;
   // Type is Ancestor, an alias of it, or a kind of it through the subclass
@@ -96,6 +100,10 @@ class MimeDatabase {
     WeightedType Is;
     std::string Pattern;
     bool CaseSensitive;
+    // The pattern's plain text before its first wildcard and after its
+    // last: a name that does not start and end so cannot match.
+    std::size_t PrefixLength = 0;
+    std::size_t SuffixLength = 0;
   };
   struct TextHash {
     using is_transparent = void;

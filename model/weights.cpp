@@ -135,11 +135,14 @@ Mapped Load() {
   std::vector<std::filesystem::path> places;
   // The folders above: bin/ under a prefix for the programs, a few more
   // for the Python module under lib/python3/dist-packages/.
-  std::filesystem::path folder = CodeFolder();
+  const std::filesystem::path own = CodeFolder();
+  std::filesystem::path folder = own;
   for (int up = 0; up < 5 && !folder.empty() && folder != folder.parent_path(); ++up) {
     folder = folder.parent_path();
     places.push_back(folder / "share" / "tarvolin" / FileName);
   }
+  // Beside the Python module, as a wheel installs it.
+  if (!own.empty()) places.push_back(own / FileName);
   places.push_back(std::filesystem::path(TARVOLIN_MODEL_DATA_DIR) / FileName);
   std::string tried;
   for (const auto& place : places) {

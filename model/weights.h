@@ -52,6 +52,7 @@ Weights ParseWeights(std::string_view image, std::string& failure);
 //     the prefix of a program in bin/ or of the Python module in
 //     lib/python3/dist-packages/, wherever the installation was put, and the
 //     build tree, which lays the file out the same way;
+//   - the folder of the shared object itself (a Python wheel's);
 //   - the data folder the build was configured to install into.
 // Null when no usable file is found; Failure then says why.
 const Weights* InstalledWeights(std::string& failure);

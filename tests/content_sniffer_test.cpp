@@ -80,6 +80,16 @@ const SniffCase SniffCases[] = {
     {"a value found past the search key's length is checked in full",
      Section(50, "text/x-a") + Rule(0, 0, "0123456789ab", {}, 20), "xx0123456789aX 0123456789ab",
      "text/x-a"},
+    {"a one-byte value holds in its window", Section(50, "text/x-a") + Rule(0, 0, "@", {}, 10),
+     "abc@", "text/x-a"},
+    {"a better section's window is looked for past a worse one's hit",
+     Section(60, "text/x-better") + Rule(0, 0, "<b", {}, 64) + Section(50, "text/x-worse") +
+         Rule(0, 0, "<w", {}, 8),
+     "<w and later <b", "text/x-better"},
+    {"a worse section's window does not stretch a better one's",
+     Section(60, "text/x-better") + Rule(0, 0, "<b", {}, 4) + Section(50, "text/x-worse") +
+         Rule(0, 0, "<w", {}, 64),
+     "<w and later <b", "text/x-worse"},
     {"a rule with children holds only with one of them",
      Section(50, "application/x-a") + Rule(0, 0, "PK") + Rule(1, 30, "mimetype"),
      Place({{0, "PK"}, {30, "mimetipe"}}, 64), "application/octet-stream"},
@@ -142,6 +152,24 @@ TEST(ContentSnifferTest, TypesDataAsTheRulesSay) {
     EXPECT_EQ(sniffer.Sniff(c.Data), c.Type);
     // The compiled matcher and the plain evaluator agree.
     EXPECT_EQ(sniffer.MagicType(c.Data), magic.FirstType(c.Data));
+  }
+}
+
+TEST(ContentSnifferTest, FindsAWindowValueAtEveryOffsetAndDataLength) {
+  // The window pass reads the data four pairs of bytes at a time: values that
+  // start at each place in such a step, and data that ends inside one.
+  DatabaseMagic magic;
+  ASSERT_TRUE(magic.Add(MagicFile(Section(50, "text/x-a") + Rule(0, 0, "<ab", {}, 24) +
+                                  Section(40, "text/x-b") + Rule(0, 3, "#!", {}, 9))));
+  const ContentSniffer sniffer(magic);
+  for (std::size_t at = 0; at < 26; ++at) {
+    for (std::string_view value : {"<ab", "#!"}) {
+      for (std::size_t tail = 0; tail < 5; ++tail) {
+        const std::string data = std::string(at, '.') + std::string(value) + std::string(tail, '.');
+        SCOPED_TRACE(data);
+        EXPECT_EQ(sniffer.MagicType(data), magic.FirstType(data));
+      }
+    }
   }
 }
 

@@ -237,7 +237,7 @@ TEST(GioOracleTest, TheJudgeDepartsOnPurposeWhereAStrongWitnessSpeaks) {
                           Hex("02 00 3E 00 01 00 00 00") + std::string(40, '\0');
   const std::string gzip = Hex("1F 8B 08 00 00 00 00 00 00 03") + std::string(20, '\x55');
   std::string stream;
-  while (stream.size() < 188 * 4) stream += "\x47" + std::string(187, '\x10');
+  while (stream.size() < std::size_t{188} * 4) stream += "\x47" + std::string(187, '\x10');
   const Departure departures[] = {
       {"a program's header decides against its name", "photo.jpg", elf, "application/x-executable"},
       {"a binary signature decides against its name", "notes.txt", gzip, "application/gzip"},

@@ -94,6 +94,39 @@ TEST(MimeDatabaseTest, EndingsClaimTheTypesOfTheirGlobs) {
   }
 }
 
+struct PatternCase {
+  std::string_view FileName;
+  Types Claims;
+};
+
+TEST(MimeDatabaseTest, PatternsClaimANameHeaviestFirstInTheDatabasesOrder) {
+  MimeDatabase database;
+  database.AddGlobs(
+      "10:text/x-low:read*\n"
+      "40:text/x-readme:readme*\n"
+      "40:text/x-second:re?dme*\n"
+      "60:application/x-sharedlib:*.so.[0-9]*\n"
+      "40:application/x-trash:*[0-9].bak\n"
+      "50:text/x-star:a\\*b:cs\n");
+  const PatternCase cases[] = {
+      {"README.txt", {"text/x-readme", "text/x-second", "text/x-low"}},
+      {"readm", {"text/x-low"}},
+      {"libc.so.6", {"application/x-sharedlib"}},
+      {"file1.bak", {"application/x-trash"}},
+      {"file.bak", {}},
+      {"file1.bakx", {}},
+      {"a*b", {"text/x-star"}},
+      {"axb", {}},
+      {"A*B", {}},
+  };
+  for (const PatternCase& c : cases) {
+    SCOPED_TRACE(c.FileName);
+    MimeDatabase::NameTypes types;
+    const std::size_t count = database.TypesOfName(c.FileName, types);
+    EXPECT_EQ(Types(types.begin(), types.begin() + static_cast<std::ptrdiff_t>(count)), c.Claims);
+  }
+}
+
 struct RelationCase {
   std::string_view Name;
   std::string_view Type;
@@ -191,6 +224,19 @@ TEST_F(DataDirectories, TheEnvironmentNamesThemMostImportantFirst) {
   ScopedVariable dataDirs("XDG_DATA_DIRS", nullptr);
   EXPECT_EQ(MimeDatabase::DataDirectories(),
             (std::vector<std::string>{"/home/u/.local/share", "/usr/local/share", "/usr/share"}));
+}
+
+TEST_F(DataDirectories, TheFilesAreFoundWithoutReadingThemAsLoadingFindsThem) {
+  const std::string types = Write("types", "types", "image/png\n");
+  const std::string globs = Write("globs", "globs2", "50:image/png:*.png\n");
+  const std::string aliases = Write("aliases", "aliases", "image/x-png image/png\n");
+  const std::string missing = root_ + "/missing";
+  const std::vector<std::string> cases[] = {
+      {types}, {globs}, {aliases}, {missing}, {missing, aliases, globs}, {}};
+  for (const std::vector<std::string>& directories : cases) {
+    EXPECT_EQ(MimeDatabase::HasFiles(directories), !MimeDatabase::Load(directories).Empty());
+  }
+  EXPECT_FALSE(MimeDatabase::HasFiles({aliases, missing}));
 }
 
 TEST_F(DataDirectories, AMoreImportantDirectoryDropsAndReplacesGlobs) {

@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "scan/report_page.h"
+#include "scan/survey_data.h"
 
 namespace tarvolin::scan {
 namespace {
@@ -123,6 +125,45 @@ TEST(ReportPage, ShowsHostilePathsAsTextAndHidesNothing) {
   // Self-contained: nothing is fetched from anywhere.
   for (const char* reference : {"src=", "<link", "@import", "url("})
     EXPECT_EQ(page.find(reference), std::string::npos) << reference;
+}
+
+// The parts of a cluster run are surveyed apart and merged: the text of a
+// survey reads back as the survey, whatever its paths hold, and two parts
+// merge as one scan of both would have counted.
+TEST(SurveyData, ReadsBackAsTheSurveyAndMergesAsOneScan) {
+  Survey first;
+  Survey second;
+  Survey whole;
+  const char* paths[] = {"tab\there", "line\nend", "back\\slash", "plain", "=formula"};
+  for (std::size_t k = 0; k < 5; ++k) {
+    FileReport report = Mismatched(paths[k]);
+    report.Digest = k % 2 == 0 ? "same" : "other";
+    report.Modified = 981173106;  // 2001-02-03
+    (k < 2 ? first : second).Count(report, k == 4);
+    whole.Count(report, k == 4);
+  }
+  FileReport failed;
+  failed.Path = "gone";
+  failed.Fail("Permission denied");
+  second.Count(failed, false);
+  whole.Count(failed, false);
+  for (Survey* survey : {&first, &second, &whole}) survey->Settle();
+
+  Survey merged;
+  std::string problem;
+  for (const Survey* part : {&first, &second}) {
+    std::istringstream data(SurveyData(*part));
+    ASSERT_TRUE(AddSurveyData(data, merged, problem)) << problem;
+  }
+  merged.Settle();
+  EXPECT_EQ(SurveyData(merged), SurveyData(whole));
+  EXPECT_EQ(ReportPage(merged, {}), ReportPage(whole, {}));
+
+  std::istringstream broken(SurveyData(first) + "type\tonly two\n");
+  EXPECT_FALSE(AddSurveyData(broken, merged, problem));
+  EXPECT_NE(problem.find("is not a survey's"), std::string::npos) << problem;
+  std::istringstream other("path,id\n");
+  EXPECT_FALSE(AddSurveyData(other, merged, problem));
 }
 
 }  // namespace

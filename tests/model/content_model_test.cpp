@@ -76,7 +76,8 @@ TEST(ContentModel, GivesTheAuthorsAnswerForEveryReferenceContent) {
 }
 
 // The plain evaluator computes what the graph states: it must give the
-// fast one's scores on the reference contents the network is asked for.
+// fast one's scores on a few reference contents (it takes seconds under the
+// sanitizers; the fuzz target's corpus tries more).
 TEST(ContentModel, PlainEvaluatorAgreesWithTheFastOne) {
   std::string failure;
   const Network* network = Network::Shared(failure);
@@ -86,7 +87,7 @@ TEST(ContentModel, PlainEvaluatorAgreesWithTheFastOne) {
   const std::vector<OracleCase> cases = ReadOracle();
   std::vector<float> fast(network->Labels());
   std::vector<float> plain(network->Labels());
-  for (std::size_t i = 0; i < cases.size(); i += 20) {
+  for (std::size_t i = 0; i < cases.size(); i += 47) {
     const TokenArray tokens = MakeTokens(SampleOf(cases[i].Content));
     network->Evaluate(tokens, fast);
     EvaluatePlainly(*weights, tokens, plain);

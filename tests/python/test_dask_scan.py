@@ -57,7 +57,14 @@ def example(root, output, *options, workers=4, **popen):
 
 
 def part_files(output):
-    return sorted(p for p in output.iterdir() if p.name.startswith("part-"))
+    return sorted(p for p in output.iterdir()
+                  if p.name.startswith("part-") and p.suffix != ".survey")
+
+
+def surveyed(page):
+    """What a report page tells of the files, without its provenance."""
+    text = page.read_text(encoding="utf-8")
+    return text[text.index('<h2 id="groups">'):text.index('<h2 id="provenance">')]
 
 
 def written_lines(output):
@@ -84,8 +91,11 @@ def test_parts_hold_the_clis_records_however_the_tree_is_cut_and_a_rerun_never_d
 
     # Directories of 1,000 files dealt into tasks of at most 300: each is
     # split by its names, and the part of each holds 300 records or fewer.
-    run = example(tree, output, "--task-files", "300")
+    run = example(tree, output, "--task-files", "300", "--report", str(tmp_path / "run.html"))
     assert run.returncode == 0, run.stderr.decode()
+    # The report of the whole run, merged from its parts, is the scan's.
+    subprocess.run([cli_path(), "-r", "--report", str(tmp_path / "scan.html"), tree], timeout=60)
+    assert surveyed(tmp_path / "run.html") == surveyed(tmp_path / "scan.html")
     assert b"20001 files in 81 parts, 0 not analysed" in run.stderr
     assert run.stdout.decode() == summary
     assert sorted(written_lines(output)) == expected
