@@ -362,7 +362,7 @@ int Run(int argc, char** argv) {
   // Without the shared MIME database a record's type loses what the
   // database adds (a container's mismatch, the type of a name): said once,
   // and the scan goes on.
-  if (tarvolin::magic::MimeDatabase::System().Empty()) {
+  if (!tarvolin::magic::MimeDatabase::HasFiles(tarvolin::magic::MimeDatabase::DataDirectories())) {
     diagnostics.Hint(
         "no shared MIME database in the XDG data directories (install shared-mime-info): types "
         "come from the content alone");
@@ -378,6 +378,11 @@ int Run(int argc, char** argv) {
     }
     scan.Magic = &tarvolin::magic::MimeDatabase::System();
     scan.Style.Magic = true;
+    // Lines of types alone print neither libmagic's description nor the
+    // verdict's; a survey counts descriptions.
+    const bool typesOnly = scan.Style.MimeType || scan.Style.MimeEncoding || scan.Style.Extensions;
+    scan.MagicTypeOnly =
+        scan.Form == OutputForm::Line && typesOnly && !scan.Summary && !scan.Survey;
   }
   if (scan.Deep) {
     // The model's weights and OpenBLAS, loaded once for every worker: told

@@ -74,6 +74,10 @@ class Analyzer {
   // type open or weak. It always is for standard input's data.
   void AskModel(bool deep);
 
+  // With --magic, libmagic is asked for the MIME type alone, one evaluation
+  // of its rules instead of two, when no output prints its description.
+  void AskMagicTypeOnly(bool typeOnly) { magicTypeOnly_ = typeOnly; }
+
   // The bytes its analyses have read from files so far.
   std::uint64_t BytesRead() const { return files_.BytesRead() + charsetBytesRead_; }
 
@@ -121,6 +125,7 @@ class Analyzer {
   verdict::FileKind kind_ = verdict::FileKind::Unknown;
   bool charset_ = false;
   bool deep_ = false;
+  bool magicTypeOnly_ = false;
   std::string tail_;  // the file's last bytes, for the model
   std::vector<char> charsetBytes_;
   std::uint64_t charsetBytesRead_ = 0;
