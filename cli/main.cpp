@@ -392,6 +392,7 @@ int Run(int argc, char** argv) {
       diagnostics.Error(failure);
       return 1;
     }
+    scan.Style.Deep = true;
   }
   // The report's file is opened before the scan, so that a path it cannot
   // be written to fails the run before any file is read.
@@ -418,8 +419,10 @@ int Run(int argc, char** argv) {
     for (const std::string& path : request.Paths.Arguments) {
       std::ifstream part(path, std::ios::binary);
       std::string problem = "cannot be read";
-      if (!part || !AddSurveyData(part, totals.Surveyed, problem))
-        diagnostics.Error(path + ": " + problem);
+      if (!part || !AddSurveyData(part, totals.Surveyed, problem)) {
+        problem.insert(0, ": ").insert(0, path);
+        diagnostics.Error(problem);
+      }
     }
     totals.Surveyed.Settle();
   } else {
