@@ -132,6 +132,9 @@ void AppendCsvValue(std::string& out, const FieldValue& value) {
     case FieldValue::Kind::Count:
       out += std::to_string(value.Number);
       break;
+    case FieldValue::Kind::Fraction:
+      record::AppendFraction(out, value.Number);
+      break;
   }
 }
 
