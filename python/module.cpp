@@ -1,6 +1,7 @@
 // tarvolin: the analysis of the window and of tarvolin-cli, for Python.
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "python/report.h"
 #include "python/scan_iterator.h"
 #include "python/walk_iterator.h"
+#include "scan/file_digest.h"
 #include "version.h"
 
 namespace py = pybind11;
@@ -49,8 +52,16 @@ py::object PathLike(const py::object& archive, const std::string& path) {
   return fsdecode(bytes);
 }
 
-Report Analyze(const py::object& path, bool magic, bool uncompress, bool members, bool deep) {
+Report Analyze(const py::object& path, bool magic, bool uncompress, bool members, bool deep,
+               const std::optional<std::string>& hash) {
   PathArgument argument = ToPathArgument(path);
+  scan::RecordStyle style;
+  if (hash) {
+    const auto algorithm = scan::HashAlgorithmNamed(*hash);
+    if (!algorithm || *algorithm == scan::HashAlgorithm::None)
+      throw py::value_error("hash must be \"md5\", \"sha1\", \"sha256\" or \"xxh128\"");
+    style.Hash = *algorithm;
+  }
   const std::string bytes(argument.Bytes);
   AnalyzedFile analyzed;
   CollectedMembers collected;
@@ -59,11 +70,12 @@ Report Analyze(const py::object& path, bool magic, bool uncompress, bool members
     const scan::ContainerSettings containers{.Uncompress = uncompress, .Members = members};
     // libmagic, and the names judged by the database, only when asked: it
     // costs several hundred microseconds a file.
-    scan::Analyzer analyzer(nullptr, magic ? &magic::MimeDatabase::System() : nullptr, containers);
+    scan::Analyzer analyzer(nullptr, magic ? &magic::MimeDatabase::System() : nullptr, containers,
+                            style.Hash);
     analyzer.TellCharset(true);
     analyzer.AskModel(deep);
     if (members) analyzer.SetMemberRecords(&collected);
-    analyzed = AnalyzeFile(analyzer, bytes);
+    analyzed = AnalyzeFile(analyzer, bytes, style);
   }
   Report report{argument.Path, std::move(analyzed)};
   if (members) {
@@ -207,13 +219,15 @@ PYBIND11_MODULE(_tarvolin, module) {
 
   module.def("analyze", &Analyze, py::arg("path"), py::kw_only(), py::arg("magic") = false,
              py::arg("uncompress") = false, py::arg("members") = false, py::arg("deep") = false,
+             py::arg("hash") = py::none(),
              R"(Analyses the file at path (str, bytes or os.PathLike) and returns its Report.
 
 As tarvolin-cli's options do: magic=True asks libmagic too (--magic),
 uncompress=True looks inside compressed files (-z), members=True gives
 an archive's members as Reports in the Report's ``members`` (--members), and
 deep=True asks the learned content model where the rules leave the type open
-(--deep).
+(--deep), and hash="sha256" (or "md5", "sha1", "xxh128") reads the whole file
+for its digest, the Report's ``hash`` (--hash).
 The Report's ``charset`` is the content's, as file --mime-encoding names it.
 
 Bytes are passed to the system exactly, so names that are not UTF-8 work;

@@ -19,7 +19,7 @@ namespace tarvolin::python {
 class AnalyzedFile {
  public:
   AnalyzedFile() = default;
-  explicit AnalyzedFile(const scan::FileReport& report);
+  explicit AnalyzedFile(const scan::FileReport& report, const scan::RecordStyle& style = {});
 
   // The CLI's JSON object for it, built by the CLI's own code, so that
   // to_json() and to_dict() cannot drift from `tarvolin-cli --json`.
@@ -73,7 +73,8 @@ class AnalyzedFile {
 };
 
 // Analyses a real file; runs without the interpreter's lock.
-AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path);
+AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path,
+                         const scan::RecordStyle& style = {});
 // Descriptor, where it is not -1, is the open file's, whose size and time of
 // last change the record gives.
 AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path, int descriptor = -1);
