@@ -422,8 +422,10 @@ int Run(int argc, char** argv) {
     for (const std::string& path : request.Paths.Arguments) {
       std::ifstream part(path, std::ios::binary);
       std::string problem = "cannot be read";
-      if (!part || !AddSurveyData(part, totals.Surveyed, problem))
-        diagnostics.Error(path + ": " + problem);
+      if (!part || !AddSurveyData(part, totals.Surveyed, problem)) {
+        problem.insert(0, ": ").insert(0, path);
+        diagnostics.Error(problem);
+      }
     }
     totals.Surveyed.Settle();
   } else {

@@ -47,6 +47,13 @@ class Analyzer {
   // The report on Path, valid until the next call. A path a walk found is
   // opened from the directory that listed it (see Listing).
   const FileReport& Analyze(std::string_view path, const Listing& listing = {});
+  // The report on the file opened through Through (a descriptor's
+  // /proc/self/fd link, say) under the name Path, which its ending and the
+  // report's path are taken from.
+  const FileReport& AnalyzeThrough(std::string_view path, std::string through) {
+    files_.OpenThrough(std::move(through));
+    return Analyze(path);
+  }
 
   // Opens the directory Prefix names (its path and its slash) and looks up
   // the paths analysed next that begin with it from there, until another
