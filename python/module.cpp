@@ -125,16 +125,20 @@ int DescriptorOf(const py::object& file) {
 // it is and nothing of a pipe is consumed (a pipe, a socket or a terminal is
 // refused as a named one is), while the name's ending is the one given.
 Report AnalyzeDescriptor(const py::object& file, const py::object& name, bool magic,
-                         bool uncompress, bool members, bool deep) {
+                         bool uncompress, bool members, bool deep,
+                         const std::optional<std::string>& hash) {
   const int descriptor = DescriptorOf(file);
   if (descriptor < 0 || ::fcntl(descriptor, F_GETFD) < 0)
     throw py::value_error("file is no open descriptor");
   PathArgument argument = ToPathArgument(name);
-  return AnalyzeAsked(
-      argument.Path, std::string(argument.Bytes), {magic, uncompress, members, deep},
-      [descriptor](scan::Analyzer& analyzer, const std::string& bytes) {
-        return AnalyzeFileThrough(analyzer, bytes, "/proc/self/fd/" + std::to_string(descriptor));
-      });
+  scan::RecordStyle style;
+  style.Hash = HashNamed(hash);
+  return AnalyzeAsked(argument.Path, std::string(argument.Bytes),
+                      {magic, uncompress, members, deep, style.Hash},
+                      [descriptor, &style](scan::Analyzer& analyzer, const std::string& bytes) {
+                        return AnalyzeFileThrough(
+                            analyzer, bytes, "/proc/self/fd/" + std::to_string(descriptor), style);
+                      });
 }
 
 // The bytes of a bytes-like object, held without a copy for as long as this
@@ -240,7 +244,7 @@ read from disk.)");
              [] { return !tarvolin::magic::MimeDatabase::System().Empty(); });
   module.def("analyze_fd", &AnalyzeDescriptor, py::arg("file"), py::arg("name") = "", py::kw_only(),
              py::arg("magic") = false, py::arg("uncompress") = false, py::arg("members") = false,
-             py::arg("deep") = false,
+             py::arg("deep") = false, py::arg("hash") = py::none(),
              R"(Analyses the file open under a descriptor: an int, or an object with fileno()
 (an open file). name (str, bytes or os.PathLike) is the file's name, for the
 extension verdict and the mismatch; it is the Report's path. magic,

@@ -240,8 +240,8 @@ AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path,
 }
 
 AnalyzedFile AnalyzeFileThrough(scan::Analyzer& analyzer, const std::string& path,
-                                std::string through) {
-  return AnalyzedFile(analyzer.AnalyzeThrough(path, std::move(through)));
+                                std::string through, const scan::RecordStyle& style) {
+  return AnalyzedFile(analyzer.AnalyzeThrough(path, std::move(through)), style);
 }
 
 AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path) {

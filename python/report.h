@@ -78,7 +78,7 @@ AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path,
                          const scan::RecordStyle& style = {});
 // The file opened through Through, under the name Path.
 AnalyzedFile AnalyzeFileThrough(scan::Analyzer& analyzer, const std::string& path,
-                                std::string through);
+                                std::string through, const scan::RecordStyle& style = {});
 AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path);
 
 // tarvolin.Report: the analysis and the path object it was asked for; with
