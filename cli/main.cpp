@@ -395,6 +395,7 @@ int Run(int argc, char** argv) {
       diagnostics.Error(failure);
       return 1;
     }
+    scan.Style.Deep = true;
   }
   // The report's file is opened before the scan, so that a path it cannot
   // be written to fails the run before any file is read.
