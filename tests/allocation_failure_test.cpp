@@ -147,7 +147,7 @@ void ExpectWholeRecords(const std::string& out) {
     const std::size_t end = out.find('\n', start);
     const std::string_view line = std::string_view(out).substr(start, end - start);
     EXPECT_TRUE(line.starts_with("{\"path\": ") && line.ends_with('}') &&
-                line.find("}{") == std::string_view::npos)
+                line.find("{\"path\": ", 1) == std::string_view::npos)
         << line;
     start = end + 1;
   }
