@@ -11,6 +11,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tarvolin {
@@ -127,6 +128,12 @@ class PosixFileAccess final : public FileAccess {
   };
   void OpenAsListed(const ListedEntry& entry) { listed_ = entry; }
 
+  // The next Open opens Through in place of the path it is given, which
+  // stays the file's name: a file its caller holds open, say, reached again
+  // through /proc/self/fd so that the caller's offset is left alone. It
+  // serves one Open only.
+  void OpenThrough(std::string through) { through_ = std::move(through); }
+
   void ReadAt(std::uint64_t offset, std::span<char> into) override;
   std::uint64_t FileLength() override;
   void Close() noexcept override;
@@ -161,6 +168,7 @@ class PosixFileAccess final : public FileAccess {
   int directory_ = -1;
   std::string prefix_;
   std::optional<ListedEntry> listed_;
+  std::string through_;
   bool blockDevice_ = false;
   // Where reading stops: a regular file's length at the open, or no limit for
   // a device or a file that reports no length (under /proc, say).

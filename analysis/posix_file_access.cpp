@@ -138,11 +138,15 @@ Opened PosixFileAccess::Open(const std::string& path) {
   headSize_ = 0;
   status_.reset();
   int from = AT_FDCWD;
+  const std::string through = std::exchange(through_, {});
   const char* name = path.c_str();
   const std::optional<ListedEntry> listed = std::exchange(listed_, std::nullopt);
   const bool followsLinks = !listed || listed->FollowLinks;
   foundKind_ = 0;
-  if (listed) {
+  if (!through.empty()) {
+    // Opened as it is named: neither listed nor looked up from a directory.
+    name = through.c_str();
+  } else if (listed) {
     if (listed->Directory < 0)
       FailWithErrno(listed->DirectoryError ? listed->DirectoryError : EBADF);
     from = listed->Directory;

@@ -43,7 +43,7 @@ verdict::Verdict FileVerdict(const AnalysisState& state, std::string_view head,
 }
 
 QString FileTypeText(const verdict::Verdict& verdict) {
-  const QString mime = QString::fromStdString(verdict.Mime);
+  QString mime = QString::fromStdString(verdict.Mime);
   if (verdict.Description.empty()) return mime;
   return QString::fromStdString(verdict.Description) + QStringLiteral(" (") + mime +
          QLatin1Char(')');

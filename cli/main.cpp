@@ -362,7 +362,7 @@ int Run(int argc, char** argv) {
   // Without the shared MIME database a record's type loses what the
   // database adds (a container's mismatch, the type of a name): said once,
   // and the scan goes on.
-  if (tarvolin::magic::MimeDatabase::System().Empty()) {
+  if (!tarvolin::magic::MimeDatabase::HasFiles(tarvolin::magic::MimeDatabase::DataDirectories())) {
     diagnostics.Hint(
         "no shared MIME database in the XDG data directories (install shared-mime-info): types "
         "come from the content alone");
@@ -378,6 +378,11 @@ int Run(int argc, char** argv) {
     }
     scan.Magic = &tarvolin::magic::MimeDatabase::System();
     scan.Style.Magic = true;
+    // Lines of types alone print neither libmagic's description nor the
+    // verdict's; a survey counts descriptions.
+    const bool typesOnly = scan.Style.MimeType || scan.Style.MimeEncoding || scan.Style.Extensions;
+    scan.MagicTypeOnly =
+        scan.Form == OutputForm::Line && typesOnly && !scan.Summary && !scan.Survey;
   }
   if (scan.Deep) {
     // The model's weights and OpenBLAS, loaded once for every worker: told
@@ -387,6 +392,7 @@ int Run(int argc, char** argv) {
       diagnostics.Error(failure);
       return 1;
     }
+    scan.Style.Deep = true;
   }
   // The report's file is opened before the scan, so that a path it cannot
   // be written to fails the run before any file is read.
@@ -413,8 +419,10 @@ int Run(int argc, char** argv) {
     for (const std::string& path : request.Paths.Arguments) {
       std::ifstream part(path, std::ios::binary);
       std::string problem = "cannot be read";
-      if (!part || !AddSurveyData(part, totals.Surveyed, problem))
-        diagnostics.Error(path + ": " + problem);
+      if (!part || !AddSurveyData(part, totals.Surveyed, problem)) {
+        problem.insert(0, ": ").insert(0, path);
+        diagnostics.Error(problem);
+      }
     }
     totals.Surveyed.Settle();
   } else {

@@ -70,6 +70,15 @@ std::optional<MagicVerdict> MagicLibrary::DescribeOpenFile(int descriptor, std::
   return DescribeOpenFile(descriptor, text ? MagicTextLength : MagicHeadLength);
 }
 
+std::optional<MagicVerdict> MagicLibrary::TypeOfOpenFile(int descriptor, std::string_view head) {
+  const bool text = ContentSniffer::WithoutMagic(head) == TextType;
+  ReadAtMost(text ? MagicTextLength : MagicHeadLength);
+  calls_.SetFlags(cookie_, MAGIC_MIME_TYPE);
+  const char* mime = calls_.Descriptor(cookie_, descriptor);
+  if (mime == nullptr || *mime == '\0') return std::nullopt;
+  return MagicVerdict{{}, mime};
+}
+
 std::optional<MagicVerdict> MagicLibrary::DescribeOpenFile(int descriptor, std::size_t most) {
   ReadAtMost(most);
   calls_.SetFlags(cookie_, MAGIC_NONE);

@@ -57,6 +57,9 @@ class MagicLibrary {
   // file(1) reads any file, as libmagic's tests of JSON and CSV parse the
   // whole text (a JSON file cut short reads as HTML).
   std::optional<MagicVerdict> DescribeOpenFile(int descriptor, std::string_view head);
+  // The MIME type alone (the description left empty), read as DescribeOpenFile
+  // reads the file, in one evaluation of the library's rules.
+  std::optional<MagicVerdict> TypeOfOpenFile(int descriptor, std::string_view head);
 
  private:
   std::optional<MagicVerdict> DescribeOpenFile(int descriptor, std::size_t most);

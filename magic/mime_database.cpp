@@ -1,6 +1,7 @@
 #include "magic/mime_database.h"
 
 #include <fnmatch.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -78,6 +79,13 @@ MimeDatabase MimeDatabase::Load(const std::vector<std::string>& dataDirectories)
     database.found_ = database.found_ || text.has_value();
   }
   return database;
+}
+
+bool MimeDatabase::HasFiles(const std::vector<std::string>& dataDirectories) {
+  return std::ranges::any_of(dataDirectories, [](const std::string& directory) {
+    return ::access((directory + "/mime/globs2").c_str(), R_OK) == 0 ||
+           ::access((directory + "/mime/types").c_str(), R_OK) == 0;
+  });
 }
 
 const MimeDatabase& MimeDatabase::System() {

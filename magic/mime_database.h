@@ -77,6 +77,10 @@ class MimeDatabase {
   // True when no directory held any of the database's files: a system
   // without shared-mime-info.
   bool Empty() const { return !found_; }
+  // Whether Load would find the database's files in these directories, by
+  // asking for them rather than reading them: a program's start tells of a
+  // missing database without waiting for it to load.
+  static bool HasFiles(const std::vector<std::string>& dataDirectories);
   // True when the database lists Type (under its own name or an alias).
   bool Knows(std::string_view type) const;
   // Type is Ancestor, an alias of it, or a kind of it through the subclass

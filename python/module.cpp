@@ -49,57 +49,54 @@ py::object PathLike(const py::object& archive, const std::string& path) {
   return fsdecode(bytes);
 }
 
-Report Analyze(const py::object& path, bool magic, bool uncompress, bool members, bool deep) {
-  PathArgument argument = ToPathArgument(path);
-  const std::string bytes(argument.Bytes);
+// What analyze() and analyze_fd() ask beyond the analysis, as the command
+// line's options do.
+struct Asked {
+  bool Magic = false;
+  bool Uncompress = false;
+  bool Members = false;
+  bool Deep = false;
+};
+
+// The analysis of the file named Name (its path as given) by an analyzer set
+// up as Asked says, run by Analyze with the interpreter's lock let go; the
+// members of an archive are given paths of Name's kind.
+template <typename Run>
+Report AnalyzeAsked(const py::object& name, const std::string& bytes, const Asked& asked,
+                    const Run& analyze) {
   AnalyzedFile analyzed;
   CollectedMembers collected;
   {
     py::gil_scoped_release release;
-    const scan::ContainerSettings containers{.Uncompress = uncompress, .Members = members};
+    const scan::ContainerSettings containers{.Uncompress = asked.Uncompress,
+                                             .Members = asked.Members};
     // libmagic, and the names judged by the database, only when asked: it
     // costs several hundred microseconds a file.
-    scan::Analyzer analyzer(nullptr, magic ? &magic::MimeDatabase::System() : nullptr, containers);
+    scan::Analyzer analyzer(nullptr, asked.Magic ? &magic::MimeDatabase::System() : nullptr,
+                            containers);
     analyzer.TellCharset(true);
-    analyzer.AskModel(deep);
-    if (members) analyzer.SetMemberRecords(&collected);
-    analyzed = AnalyzeFile(analyzer, bytes);
+    analyzer.AskModel(asked.Deep);
+    if (asked.Members) analyzer.SetMemberRecords(&collected);
+    analyzed = analyze(analyzer, bytes);
   }
-  Report report{argument.Path, std::move(analyzed)};
-  if (members) {
+  Report report{name, std::move(analyzed)};
+  if (asked.Members) {
     py::list list;
     for (auto& [memberPath, member] : collected.Members)
-      list.append(py::cast(Report{PathLike(argument.Path, memberPath), std::move(member)}));
+      list.append(py::cast(Report{PathLike(name, memberPath), std::move(member)}));
     report.Members = std::move(list);
   }
   return report;
 }
 
-// The analysis of a file through a descriptor its caller opened: the file is
-// opened again through /proc/self/fd, so that the caller's offset is left as
-// it is and nothing of a pipe is consumed (a pipe, a socket or a terminal is
-// refused as a named one is), while the name's ending is the one given.
-class DescriptorFiles final : public FileAccess {
- public:
-  explicit DescriptorFiles(int descriptor)
-      : through_("/proc/self/fd/" + std::to_string(descriptor)) {}
-
-  Opened Open(const std::string& /*path*/) override {
-    const Opened opened = files_.Open(through_);
-    // A descriptor that is open names a file, whatever the link says.
-    if (opened == Opened::Nothing) throw AnalysisFailure(std::strerror(EBADF));
-    return opened;
-  }
-  std::string_view Head() const override { return files_.Head(); }
-  void ReadAt(std::uint64_t offset, std::span<char> into) override { files_.ReadAt(offset, into); }
-  std::uint64_t FileLength() override { return files_.FileLength(); }
-  void Close() noexcept override { files_.Close(); }
-  unsigned FoundKind() const override { return files_.FoundKind(); }
-
- private:
-  std::string through_;
-  PosixFileAccess files_;
-};
+Report Analyze(const py::object& path, bool magic, bool uncompress, bool members, bool deep) {
+  PathArgument argument = ToPathArgument(path);
+  return AnalyzeAsked(argument.Path, std::string(argument.Bytes),
+                      {magic, uncompress, members, deep},
+                      [](scan::Analyzer& analyzer, const std::string& bytes) {
+                        return AnalyzeFile(analyzer, bytes);
+                      });
+}
 
 int DescriptorOf(const py::object& file) {
   if (PyLong_Check(file.ptr())) return file.cast<int>();
@@ -107,29 +104,21 @@ int DescriptorOf(const py::object& file) {
   throw py::type_error("file must be a descriptor (int) or have a fileno() method");
 }
 
-// The charset of the content at Descriptor, from its first bytes, read
-// without moving its offset.
-std::string_view CharsetAt(int descriptor) {
-  std::vector<char> start(magic::TextEncodingLength);
-  const ssize_t read = ::pread(descriptor, start.data(), start.size(), 0);
-  if (read < 0) return {};
-  return magic::TextEncoding(std::string_view(start.data(), static_cast<std::size_t>(read)));
-}
-
-Report AnalyzeDescriptor(const py::object& file, const py::object& name) {
+// The analysis of a file through a descriptor its caller opened: the file is
+// opened again through /proc/self/fd, so that the caller's offset is left as
+// it is and nothing of a pipe is consumed (a pipe, a socket or a terminal is
+// refused as a named one is), while the name's ending is the one given.
+Report AnalyzeDescriptor(const py::object& file, const py::object& name, bool magic,
+                         bool uncompress, bool members, bool deep) {
   const int descriptor = DescriptorOf(file);
   if (descriptor < 0 || ::fcntl(descriptor, F_GETFD) < 0)
     throw py::value_error("file is no open descriptor");
   PathArgument argument = ToPathArgument(name);
-  AnalyzedFile analyzed;
-  {
-    py::gil_scoped_release release;
-    const std::string bytes(argument.Bytes);
-    DescriptorFiles files(descriptor);
-    analyzed = AnalyzeWith(files, bytes, descriptor);
-    if (analyzed.Analysed()) analyzed.SetCharset(CharsetAt(descriptor));
-  }
-  return Report{std::move(argument.Path), std::move(analyzed)};
+  return AnalyzeAsked(
+      argument.Path, std::string(argument.Bytes), {magic, uncompress, members, deep},
+      [descriptor](scan::Analyzer& analyzer, const std::string& bytes) {
+        return AnalyzeFileThrough(analyzer, bytes, "/proc/self/fd/" + std::to_string(descriptor));
+      });
 }
 
 // The bytes of a bytes-like object, held without a copy for as long as this
@@ -231,10 +220,13 @@ read from disk.)");
   // once, as the command line does, where it was not.
   module.def("_mime_database_found",
              [] { return !tarvolin::magic::MimeDatabase::System().Empty(); });
-  module.def("analyze_fd", &AnalyzeDescriptor, py::arg("file"), py::arg("name") = "",
+  module.def("analyze_fd", &AnalyzeDescriptor, py::arg("file"), py::arg("name") = "", py::kw_only(),
+             py::arg("magic") = false, py::arg("uncompress") = false, py::arg("members") = false,
+             py::arg("deep") = false,
              R"(Analyses the file open under a descriptor: an int, or an object with fileno()
 (an open file). name (str, bytes or os.PathLike) is the file's name, for the
-extension verdict and the mismatch; it is the Report's path.
+extension verdict and the mismatch; it is the Report's path. magic,
+uncompress, members and deep ask what they ask of analyze().
 
 The file is read through the descriptor's own file, not its path, and the
 descriptor's offset is left where it was. Only a regular file or a block

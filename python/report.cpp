@@ -238,18 +238,14 @@ AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path) {
   return AnalyzedFile(analyzer.Analyze(path));
 }
 
-AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path, int descriptor) {
+AnalyzedFile AnalyzeFileThrough(scan::Analyzer& analyzer, const std::string& path,
+                                std::string through) {
+  return AnalyzedFile(analyzer.AnalyzeThrough(path, std::move(through)));
+}
+
+AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path) {
   AnalysisState state;
-  scan::FileReport report = scan::AnalyzeWith(state, files, path);
-  struct stat status {};
-  if (descriptor >= 0 && !report.NamesNoFile() && ::fstat(descriptor, &status) == 0 &&
-      (S_ISREG(status.st_mode) || S_ISBLK(status.st_mode))) {
-    report.Stated = true;
-    report.Size = static_cast<std::uint64_t>(status.st_size);
-    report.Modified = static_cast<std::int64_t>(status.st_mtim.tv_sec);
-    report.ModifiedShown = scan::FormatUtc(report.Modified, report.ModifiedText);
-  }
-  return AnalyzedFile(report);
+  return AnalyzedFile(scan::AnalyzeWith(state, files, path));
 }
 
 void DefineReport(py::module_& module) {

@@ -74,9 +74,10 @@ class AnalyzedFile {
 
 // Analyses a real file; runs without the interpreter's lock.
 AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path);
-// Descriptor, where it is not -1, is the open file's, whose size and time of
-// last change the record gives.
-AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path, int descriptor = -1);
+// The file opened through Through, under the name Path.
+AnalyzedFile AnalyzeFileThrough(scan::Analyzer& analyzer, const std::string& path,
+                                std::string through);
+AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path);
 
 // tarvolin.Report: the analysis and the path object it was asked for; with
 // members=True, an archive's members as Reports of their own (a list), else

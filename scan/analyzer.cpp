@@ -49,8 +49,12 @@ void Analyzer::AskMagic(FileReport& report, std::string_view head, int descripto
   }
   // A real file is read by libmagic itself, through the run's descriptor;
   // standard input's data, as it was held.
-  report.Magic =
-      descriptor >= 0 ? magic_->DescribeOpenFile(descriptor, head) : magic_->Describe(head);
+  if (descriptor < 0)
+    report.Magic = magic_->Describe(head);
+  else if (magicTypeOnly_)
+    report.Magic = magic_->TypeOfOpenFile(descriptor, head);
+  else
+    report.Magic = magic_->DescribeOpenFile(descriptor, head);
   // Given no bytes, libmagic says application/x-empty; given an empty file
   // (a run that read nothing), it says inode/x-empty, as file(1) prints.
   if (report.Magic && head.empty() && report.Magic->Mime == "application/x-empty") {

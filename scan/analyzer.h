@@ -47,6 +47,13 @@ class Analyzer {
   // The report on Path, valid until the next call. A path a walk found is
   // opened from the directory that listed it (see Listing).
   const FileReport& Analyze(std::string_view path, const Listing& listing = {});
+  // The report on the file opened through Through (a descriptor's
+  // /proc/self/fd link, say) under the name Path, which its ending and the
+  // report's path are taken from.
+  const FileReport& AnalyzeThrough(std::string_view path, std::string through) {
+    files_.OpenThrough(std::move(through));
+    return Analyze(path);
+  }
 
   // Opens the directory Prefix names (its path and its slash) and looks up
   // the paths analysed next that begin with it from there, until another
@@ -73,6 +80,10 @@ class Analyzer {
   // With --deep: the learned model is asked where the rules leave a file's
   // type open or weak. It always is for standard input's data.
   void AskModel(bool deep);
+
+  // With --magic, libmagic is asked for the MIME type alone, one evaluation
+  // of its rules instead of two, when no output prints its description.
+  void AskMagicTypeOnly(bool typeOnly) { magicTypeOnly_ = typeOnly; }
 
   // The bytes its analyses have read from files so far.
   std::uint64_t BytesRead() const { return files_.BytesRead() + charsetBytesRead_; }
@@ -121,6 +132,7 @@ class Analyzer {
   verdict::FileKind kind_ = verdict::FileKind::Unknown;
   bool charset_ = false;
   bool deep_ = false;
+  bool magicTypeOnly_ = false;
   std::string tail_;  // the file's last bytes, for the model
   std::vector<char> charsetBytes_;
   std::uint64_t charsetBytesRead_ = 0;

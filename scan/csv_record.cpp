@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "analysis/charset.h"
+#include "common/per_thread.h"
 #include "scan/escape.h"
 #include "scan/record_fields.h"
 
@@ -115,7 +116,8 @@ void AppendCsvValue(std::string& out, const FieldValue& value) {
       break;
     case FieldValue::Kind::Lines: {
       // The joined lines keep their storage from row to row.
-      thread_local std::string joined;
+      static PerThread<std::string>& perThread = *new PerThread<std::string>;
+      std::string& joined = perThread.Get();
       joined.clear();
       for (std::size_t i = 0; i < value.Rows->size(); ++i) {
         if (i > 0) joined += "; ";
@@ -129,6 +131,9 @@ void AppendCsvValue(std::string& out, const FieldValue& value) {
       break;
     case FieldValue::Kind::Count:
       out += std::to_string(value.Number);
+      break;
+    case FieldValue::Kind::Fraction:
+      record::AppendFraction(out, value.Number);
       break;
   }
 }

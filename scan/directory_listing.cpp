@@ -11,6 +11,8 @@
 #include <new>
 #include <system_error>
 
+#include "common/per_thread.h"
+
 namespace tarvolin::scan {
 
 namespace {
@@ -86,7 +88,9 @@ int ListDirectory(int descriptor, DirectoryEntries& listed) {
   // Reading moves only the descriptor's position in the listing, which
   // opening its entries by name does not use.
   constexpr std::size_t BufferSize = std::size_t{32} * 1024;
-  thread_local std::vector<char> buffer(BufferSize);
+  static PerThread<std::vector<char>>& perThread = *new PerThread<std::vector<char>>;
+  std::vector<char>& buffer = perThread.Get();
+  buffer.resize(BufferSize);
   int error = 0;
   int interrupted = 0;
   while (true) {

@@ -45,6 +45,9 @@ void AppendValue(std::string& out, const FieldValue& value) {
     case Kind::Count:
       out += std::to_string(value.Number);
       break;
+    case Kind::Fraction:
+      record::AppendFraction(out, value.Number);
+      break;
   }
 }
 

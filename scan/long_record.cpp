@@ -44,6 +44,11 @@ void AppendLong(std::string& out, const FileReport& report, const RecordStyle& s
       case Kind::Count:
         out += "    " + std::to_string(value.Number) + '\n';
         break;
+      case Kind::Fraction:
+        out += "    ";
+        record::AppendFraction(out, value.Number);
+        out += '\n';
+        break;
       case Kind::Absent:
       case Kind::Null:
       case Kind::Object:

@@ -1,7 +1,7 @@
 #include "scan/record_fields.h"
 
-#include <array>
-#include <charconv>
+#include <algorithm>
+#include <cmath>
 
 #include "analysis/dump.h"
 #include "scan/escape.h"
@@ -18,11 +18,28 @@ bool InRun(const RecordField& field, const RecordStyle& style) {
       return style.Hash != HashAlgorithm::None;
     case Needs::Charset:
       return style.MimeEncoding;
+    case Needs::Deep:
+      return style.Deep;
   }
   return false;
 }
 
 namespace record {
+
+FieldValue Fraction(float score) {
+  // The product of a float and 10,000 is exact in a double, and rint rounds
+  // its halves to even, as a fixed notation of the float itself would.
+  const double tenThousandths = std::rint(std::clamp(static_cast<double>(score), 0.0, 1.0) * 1e4);
+  return {.Is = Kind::Fraction, .Number = static_cast<std::uint64_t>(tenThousandths)};
+}
+
+void AppendFraction(std::string& out, std::uint64_t tenThousandths) {
+  out += std::to_string(tenThousandths / 10000);
+  out += '.';
+  const std::string places = std::to_string(tenThousandths % 10000);
+  out.append(4 - places.size(), '0');
+  out += places;
+}
 
 // JSON's own values.
 
@@ -60,20 +77,6 @@ void JsonCandidates(std::string& out, const FileReport& r, const RecordStyle&) {
     out += "\"}";
   }
   out += ']';
-}
-
-void JsonModel(std::string& out, const FileReport& r, const RecordStyle&) {
-  out += "{\"label\": ";
-  AppendJsonString(out, r.Model.Label);
-  out += ", \"mime\": ";
-  AppendJsonString(out, r.Model.Mime);
-  // Four places: its authors' scores and ours agree to 1e-4.
-  out += ", \"score\": ";
-  std::array<char, 16> score{};
-  const auto written = std::to_chars(score.data(), score.data() + score.size(), r.Model.Score,
-                                     std::chars_format::fixed, 4);
-  out.append(score.data(), written.ptr);
-  out += '}';
 }
 
 // The long form's blocks, where a block reads unlike "label, then value".
@@ -150,6 +153,19 @@ void LongMagic(std::string& out, const FileReport& r, const RecordStyle&) {
   } else {
     out += '-';
   }
+  out += '\n';
+}
+
+void LongModel(std::string& out, const FileReport& r, const RecordStyle&) {
+  if (!r.ModelAsked) return;
+  out += "  Learned model:\n    ";
+  AppendTerminalSafe(out, r.Model.Label);
+  if (!r.Model.Mime.empty()) {
+    out += "\n    ";
+    AppendTerminalSafe(out, r.Model.Mime);
+  }
+  out += "\n    score: ";
+  AppendFraction(out, Fraction(r.Model.Score).Number);
   out += '\n';
 }
 

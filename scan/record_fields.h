@@ -24,7 +24,8 @@ struct FieldValue {
     Lines,        // Windows-1252 lines: a JSON array, one CSV field joined by "; "
     Bool,
     Count,
-    Object,  // JSON: an object, holding the fields whose keys continue this one's
+    Fraction,  // a number from 0 to 1 in ten-thousandths, written to four places
+    Object,    // JSON: an object, holding the fields whose keys continue this one's
   };
   Kind Is = Kind::Absent;
   std::string_view Text = {};
@@ -39,6 +40,7 @@ enum class Needs : std::uint8_t {
   Magic,    // --magic
   Hash,     // --hash
   Charset,  // --mime-encoding
+  Deep,     // --deep
 };
 
 // Writes what a form shows of a field where its value alone cannot say it.
@@ -83,6 +85,9 @@ constexpr FieldValue Windows1252(std::string_view text) {
 constexpr FieldValue LinesOf(const Lines& lines) { return {.Is = Kind::Lines, .Rows = &lines}; }
 constexpr FieldValue Bool(bool value) { return {.Is = Kind::Bool, .Number = value ? 1U : 0U}; }
 constexpr FieldValue Count(std::size_t count) { return {.Is = Kind::Count, .Number = count}; }
+// A score from 0 to 1, to four places; written so in every form.
+FieldValue Fraction(float score);
+void AppendFraction(std::string& out, std::uint64_t tenThousandths);
 constexpr FieldValue Object() { return {.Is = Kind::Object}; }
 // Present, or else null: the value itself is written by the field's own writer.
 constexpr FieldValue PresentOrNull(bool present) { return present ? Object() : Null(); }
@@ -110,6 +115,16 @@ inline FieldValue MagicDescription(const FileReport& r) {
 inline FieldValue MagicMime(const FileReport& r) {
   return r.Magic ? TextOrNull(r.Magic->Mime) : Null();
 }
+// The learned model's answer, in CSV's columns: empty where it was not asked.
+inline FieldValue ModelLabel(const FileReport& r) {
+  return r.ModelAsked ? TextOrNull(r.Model.Label) : Null();
+}
+inline FieldValue ModelMime(const FileReport& r) {
+  return r.ModelAsked ? TextOrNull(r.Model.Mime) : Null();
+}
+inline FieldValue ModelScore(const FileReport& r) {
+  return r.ModelAsked ? Fraction(r.Model.Score) : Null();
+}
 inline FieldValue FileSize(const FileReport& r) { return r.Stated ? Count(r.Size) : Null(); }
 inline FieldValue FileModified(const FileReport& r) { return TextOrNull(r.ModifiedUtc()); }
 inline FieldValue Charset(const FileReport& r) {
@@ -130,9 +145,9 @@ void LongType(std::string& out, const FileReport& r, const RecordStyle& style);
 void LongInner(std::string& out, const FileReport& r, const RecordStyle& style);
 void LongMembers(std::string& out, const FileReport& r, const RecordStyle& style);
 void LongMagic(std::string& out, const FileReport& r, const RecordStyle& style);
+void LongModel(std::string& out, const FileReport& r, const RecordStyle& style);
 void LongDump(std::string& out, const FileReport& r, const RecordStyle& style);
 void JsonDigest(std::string& out, const FileReport& r, const RecordStyle& style);
-void JsonModel(std::string& out, const FileReport& r, const RecordStyle& style);
 void LongDigest(std::string& out, const FileReport& r, const RecordStyle& style);
 
 using R = const FileReport&;
@@ -220,9 +235,17 @@ inline constexpr std::array Fields{
     RecordField{"", "magic_description", "", MagicDescription, Needs::Magic},
     RecordField{"", "magic_mime", "", MagicMime, Needs::Magic},
     // The learned model's answer where it was asked (--deep, standard input):
-    // {"label": ..., "mime": ..., "score": ...}.
+    // its label, the label's type in the shared MIME database's names, and
+    // its score.
     RecordField{"deep", "", "", [](R r) { return PresentOrAbsent(r.ModelAsked); }, Needs::Nothing,
-                JsonModel},
+                nullptr, LongModel},
+    RecordField{"deep.label", "", "", [](R r) { return Text(r.Model.Label); }},
+    RecordField{"deep.mime", "", "", [](R r) { return Text(r.Model.Mime); }},
+    RecordField{"deep.score", "", "", [](R r) { return Fraction(r.Model.Score); }},
+    // CSV has these with --deep only, in every row of the run.
+    RecordField{"", "deep_label", "", ModelLabel, Needs::Deep},
+    RecordField{"", "deep_mime", "", ModelMime, Needs::Deep},
+    RecordField{"", "deep_score", "", ModelScore, Needs::Deep},
     // The digest, {"sha256": "..."}; null where the file has none.
     RecordField{"hash", "", "", [](R r) { return PresentOrNull(!r.Digest.empty()); }, Needs::Hash,
                 JsonDigest, LongDigest},

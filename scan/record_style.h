@@ -20,6 +20,7 @@ struct RecordStyle {
   bool AllTypes = false;
   bool Dump = true;    // JSON and the long form show the dump
   bool Magic = false;  // the run asks libmagic: CSV has its columns
+  bool Deep = false;   // the run asks the learned model (--deep): CSV has its columns
   // What follows the path in the line form, and a space (-F); a NUL between
   // them with --print0.
   std::string Separator = ":";

@@ -246,6 +246,7 @@ struct Renderer {
       : Analyzer(settings.Data, settings.Magic, settings.Containers, settings.Style.Hash) {
     Analyzer.TellCharset(settings.Charset);
     Analyzer.AskModel(settings.Deep);
+    Analyzer.AskMagicTypeOnly(settings.MagicTypeOnly);
   }
 
   scan::Analyzer Analyzer;

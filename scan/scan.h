@@ -32,6 +32,8 @@ struct ScanSettings {
   // With --magic: libmagic's verdict too, and the names judged by this
   // database. Null: libmagic is neither loaded nor called.
   const magic::MimeDatabase* Magic = nullptr;
+  // No output prints libmagic's description, only types: it is not asked for.
+  bool MagicTypeOnly = false;
   // -z and --members.
   ContainerSettings Containers;
   // --report: every record is counted for a survey (ScanTotals::Surveyed).

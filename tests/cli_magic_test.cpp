@@ -248,6 +248,35 @@ TEST_F(MagicScan, ALongJsonFileIsReadWholeAndStaysJson) {
   EXPECT_EQ(report.Type.Mime, "application/json");
 }
 
+// Asked for the type alone, libmagic is evaluated once, and the judge
+// decides as with its whole answer: kinds the description names the type of
+// (text, no bytes, unknown data) and kinds it does not.
+TEST_F(MagicScan, TheTypeAloneDecidesAsTheWholeAnswerDoes) {
+  const std::string cases[][2] = {
+      {"notes.txt", "plain words\n"},
+      {"empty.dat", ""},
+      {"noise.bin", Hex("00 13 f7 00 81 02 00 00 9e")},
+      {"run", "#!/bin/sh\necho hi\n"},
+      {"program.png", OwnProgram()},
+      {"data.json", "{\"a\": [1, 2]}\n"},
+  };
+  Analyzer whole(nullptr, &names_);
+  Analyzer typeOnly(nullptr, &names_);
+  typeOnly.AskMagicTypeOnly(true);
+  for (const auto& [name, content] : cases) {
+    SCOPED_TRACE(name);
+    const std::string path = Write(name, content);
+    const FileReport expected = whole.Analyze(path);
+    const FileReport& report = typeOnly.Analyze(path);
+    ASSERT_TRUE(report.Magic.has_value());
+    ASSERT_TRUE(expected.Magic.has_value());
+    EXPECT_EQ(report.Magic->Mime, expected.Magic->Mime);
+    EXPECT_TRUE(report.Magic->Description.empty());
+    EXPECT_EQ(report.Type.Mime, expected.Type.Mime);
+    EXPECT_EQ(report.Type.Mismatch, expected.Type.Mismatch);
+  }
+}
+
 // Members are asked of libmagic as files are, and judged with its answer.
 TEST_F(MagicScan, AnArchivesMembersAreAskedOfLibmagicToo) {
   struct Members final : MemberRecords {

@@ -226,6 +226,19 @@ TEST_F(DataDirectories, TheEnvironmentNamesThemMostImportantFirst) {
             (std::vector<std::string>{"/home/u/.local/share", "/usr/local/share", "/usr/share"}));
 }
 
+TEST_F(DataDirectories, TheFilesAreFoundWithoutReadingThemAsLoadingFindsThem) {
+  const std::string types = Write("types", "types", "image/png\n");
+  const std::string globs = Write("globs", "globs2", "50:image/png:*.png\n");
+  const std::string aliases = Write("aliases", "aliases", "image/x-png image/png\n");
+  const std::string missing = root_ + "/missing";
+  const std::vector<std::string> cases[] = {
+      {types}, {globs}, {aliases}, {missing}, {missing, aliases, globs}, {}};
+  for (const std::vector<std::string>& directories : cases) {
+    EXPECT_EQ(MimeDatabase::HasFiles(directories), !MimeDatabase::Load(directories).Empty());
+  }
+  EXPECT_FALSE(MimeDatabase::HasFiles({aliases, missing}));
+}
+
 TEST_F(DataDirectories, AMoreImportantDirectoryDropsAndReplacesGlobs) {
   const std::string system =
       Write("system", "globs2", "50:image/x-old:*.pic\n50:image/png:*.png\n");

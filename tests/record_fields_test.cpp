@@ -87,5 +87,63 @@ TEST(RecordFields, TheCandidatesAreShownOnlyWhereTheWitnessesDisagree) {
             "name,,\r\n");
 }
 
+// The model's answer is in every form where it was asked; CSV's columns are
+// the run's (--deep), empty on a row the model was not asked for.
+TEST(RecordFields, TheModelsAnswerIsInEveryFormWhereItWasAsked) {
+  FileReport report = Typed();
+  std::string csv;
+  std::string header;
+  AppendCsv(csv, report, {.Deep = true});
+  AppendCsvHeader(header, {.Deep = true});
+  EXPECT_EQ(header,
+            "path,id,mime,mismatch,error,header,extension,type_mime,type_description,type_basis,"
+            "deep_label,deep_mime,deep_score,size,mtime\r\n");
+  EXPECT_EQ(csv,
+            "code.css,,,false,,Could be Unix text,Cascading Style Sheet,text/css,CSS stylesheet,"
+            "name,,,,,\r\n");
+  std::string json;
+  std::string longForm;
+  AppendJson(json, report, {.Dump = false});
+  AppendLong(longForm, report);
+  EXPECT_EQ(json.find("\"deep\""), std::string::npos) << json;
+  EXPECT_EQ(longForm.find("model"), std::string::npos) << longForm;
+
+  report.ModelAsked = true;
+  report.Model.Label = "css";
+  report.Model.Mime = "text/css";
+  // The score's fourth place is rounded half to even, as a float's own
+  // fixed notation rounds it: 1/32 is 0.0312.
+  const struct {
+    float Score;
+    std::string_view Written;
+  } scores[] = {{0.98654F, "0.9865"}, {0.03125F, "0.0312"}, {0.99996F, "1.0000"},
+                {1.0F, "1.0000"},     {0.0F, "0.0000"},     {0.00049F, "0.0005"}};
+  for (const auto& [score, written] : scores) {
+    report.Model.Score = score;
+    csv.clear();
+    json.clear();
+    longForm.clear();
+    AppendCsv(csv, report, {.Deep = true});
+    AppendJson(json, report, {.Dump = false});
+    AppendLong(longForm, report);
+    const std::string text(written);
+    EXPECT_TRUE(csv.ends_with("name,css,text/css," + text + ",,\r\n")) << csv;
+    EXPECT_TRUE(
+        json.ends_with("\"basis\": null, \"deep\": {\"label\": \"css\", \"mime\": "
+                       "\"text/css\", \"score\": " +
+                       text + "}}"))
+        << json;
+    EXPECT_NE(longForm.find("  Learned model:\n    css\n    text/css\n    score: " + text + "\n"),
+              std::string::npos)
+        << longForm;
+  }
+  // A run without --deep keeps CSV's columns.
+  csv.clear();
+  AppendCsv(csv, report);
+  EXPECT_EQ(csv,
+            "code.css,,,false,,Could be Unix text,Cascading Style Sheet,text/css,CSS stylesheet,"
+            "name,,\r\n");
+}
+
 }  // namespace
 }  // namespace tarvolin::scan

@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "common/ascii_case.h"
+#include "common/per_thread.h"
 #include "identify/header/mismatch.h"
 #include "magic/content_sniffer.h"
 #include "magic/mime_database.h"
@@ -537,8 +538,10 @@ std::string_view CommentOn(const magic::MimeDatabase& database, std::string_view
       return std::hash<std::string_view>{}(text);
     }
   };
+  using Comments = std::unordered_map<std::string, std::string, TextHash, std::equal_to<>>;
   thread_local const magic::MimeDatabase* of = nullptr;
-  thread_local std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> comments;
+  static PerThread<Comments>& perThread = *new PerThread<Comments>;
+  Comments& comments = perThread.Get();
   if (of != &database) {
     comments.clear();
     of = &database;

@@ -40,8 +40,9 @@ def analyze_bytes(data, name=""):
     return _tarvolin.analyze_bytes(data, name)
 
 
-def analyze_fd(file, name=""):
-    return _tarvolin.analyze_fd(file, name)
+def analyze_fd(file, name="", *, magic=False, uncompress=False, members=False, deep=False):
+    return _tarvolin.analyze_fd(file, name, magic=magic, uncompress=uncompress, members=members,
+                                deep=deep)
 
 
 def scan(paths, jobs=None, *, charset=False, deep=False):

@@ -112,9 +112,11 @@ def analyze_bytes(data: Union[bytes, bytearray, memoryview], name: _Path = "") -
 class _HasFileno:
     def fileno(self) -> int: ...
 
-def analyze_fd(file: Union[int, _HasFileno, IO[Any]], name: _Path = "") -> Report:
+def analyze_fd(file: Union[int, _HasFileno, IO[Any]], name: _Path = "", *, magic: bool = False,
+               uncompress: bool = False, members: bool = False, deep: bool = False) -> Report:
     """Analyses the file open under a descriptor (an int, or an open file), leaving its
-    offset as it was; name gives the extension verdict and the Report's path."""
+    offset as it was; name gives the extension verdict and the Report's path. magic,
+    uncompress, members and deep ask what they ask of analyze()."""
 
 class _OnePathIsNotAnIterableOfPaths:
     """What the type checker sees scan() give for a single path, which is iterable

@@ -605,7 +605,7 @@ def zip_of(members):
     ({"magic": True}, ["--magic"]),
     ({"uncompress": True, "members": True, "magic": True}, ["-z", "--members", "--magic"]),
 ])
-def test_analyze_takes_the_cli_options(tmp_path, options, cli_options):
+def test_analyze_and_analyze_fd_take_the_cli_options(tmp_path, options, cli_options):
     files = {"notes.txt.gz": gzip_of(b"plain words\n"),
              "bundle.zip": zip_of({"a.gif": b"GIF89a\x02\x00\x03\x00", "b/c.txt": b"words\n"}),
              "picture.gif": b"GIF89a\x02\x00\x03\x00"}
@@ -620,6 +620,12 @@ def test_analyze_takes_the_cli_options(tmp_path, options, cli_options):
         assert report.members == ([] if options.get("members") else None) or name == "bundle.zip"
         # Members travel with their archive.
         assert pickle.loads(pickle.dumps(report)) == report
+        # Through a descriptor of the file, under its name: the same report,
+        # members and all, the offset left where it was.
+        with open(path, "rb") as file:
+            file.seek(5)
+            assert tarvolin.analyze_fd(file, path, **options) == report, name
+            assert file.tell() == 5
 
 
 def test_analyze_fd_reads_the_descriptors_file_and_leaves_its_offset(sample_tree):

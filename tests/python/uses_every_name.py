@@ -44,6 +44,7 @@ tarvolin.analyze_bytes(memoryview(b"GIF89a"))
 with open(here, "rb") as file:
     by_file: tarvolin.Report = tarvolin.analyze_fd(file, name=here.name)
     by_descriptor: tarvolin.Report = tarvolin.analyze_fd(file.fileno(), here.name)
+    tarvolin.analyze_fd(file, here.name, magic=True, uncompress=True, members=True, deep=True)
     buffered: io.BufferedReader = file
 
 walked: tarvolin.WalkIterator[str] = tarvolin.walk(str(here.parent), one_file_system=True,

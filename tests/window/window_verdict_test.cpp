@@ -31,7 +31,7 @@ std::string Fixture(const std::string& name) {
 
 // The record's type as the window words it: "description (type)".
 QString RecordType(const scan::FileReport& report) {
-  const QString mime = QString::fromStdString(report.Type.Mime);
+  QString mime = QString::fromStdString(report.Type.Mime);
   if (report.Type.Description.empty()) return mime;
   return QString::fromStdString(report.Type.Description) + " (" + mime + ")";
 }
