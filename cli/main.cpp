@@ -25,6 +25,7 @@
 #include "common/sanitizers.h"
 #include "magic/magic_library.h"
 #include "magic/mime_database.h"
+#include "model/model_version.h"
 #include "model/network.h"
 #include "scan/file_digest.h"
 #include "scan/output.h"
@@ -312,12 +313,14 @@ std::string UtcNow() {
 
 // What the scan is made with, for the JSON stream's first record and the
 // report; libmagic's version where the run asks it.
-Provenance ProvenanceOf(int argc, char** argv, bool magic) {
+Provenance ProvenanceOf(int argc, char** argv, bool magic, bool model) {
   Provenance provenance;
   provenance.Program = "tarvolin-cli";
   provenance.Version = TARVOLIN_VERSION;
   provenance.Versions.emplace_back("shared_mime_database", MimeDatabaseVersion());
   if (magic) provenance.Versions.emplace_back("libmagic", tarvolin::magic::LibmagicVersion());
+  if (model)
+    provenance.Versions.emplace_back("content_model", std::string(tarvolin::model::ModelVersion()));
   // NOLINTNEXTLINE(cppcoreguidelines-pro-bounds-pointer-arithmetic)
   provenance.Arguments.assign(argv, argv + argc);
   provenance.Started = UtcNow();
@@ -404,7 +407,8 @@ int Run(int argc, char** argv) {
       return 1;
     }
   }
-  Provenance provenance = ProvenanceOf(argc, argv, request.Magic);
+  // Standard input's data is always put to the model; files only with --deep.
+  Provenance provenance = ProvenanceOf(argc, argv, request.Magic, scan.Deep || readsData);
   // A JSON stream begins with what made it, which those who keep it need
   // and those who want the files' records alone skip by its key.
   if (scan.Form == OutputForm::Json) {

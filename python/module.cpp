@@ -1,6 +1,7 @@
 // tarvolin: the analysis of the window and of tarvolin-cli, for Python.
 
 #include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
 
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "python/report.h"
 #include "python/scan_iterator.h"
 #include "python/walk_iterator.h"
+#include "scan/file_digest.h"
 #include "version.h"
 
 namespace py = pybind11;
@@ -56,6 +59,8 @@ struct Asked {
   bool Uncompress = false;
   bool Members = false;
   bool Deep = false;
+  // hash=: the whole file is read for this digest, which the record shows.
+  scan::HashAlgorithm Hash = scan::HashAlgorithm::None;
 };
 
 // The analysis of the file named Name (its path as given) by an analyzer set
@@ -73,7 +78,7 @@ Report AnalyzeAsked(const py::object& name, const std::string& bytes, const Aske
     // libmagic, and the names judged by the database, only when asked: it
     // costs several hundred microseconds a file.
     scan::Analyzer analyzer(nullptr, asked.Magic ? &magic::MimeDatabase::System() : nullptr,
-                            containers);
+                            containers, asked.Hash);
     analyzer.TellCharset(true);
     analyzer.AskModel(asked.Deep);
     if (asked.Members) analyzer.SetMemberRecords(&collected);
@@ -89,12 +94,23 @@ Report AnalyzeAsked(const py::object& name, const std::string& bytes, const Aske
   return report;
 }
 
-Report Analyze(const py::object& path, bool magic, bool uncompress, bool members, bool deep) {
+scan::HashAlgorithm HashNamed(const std::optional<std::string>& name) {
+  if (!name) return scan::HashAlgorithm::None;
+  const auto algorithm = scan::HashAlgorithmNamed(*name);
+  if (!algorithm || *algorithm == scan::HashAlgorithm::None)
+    throw py::value_error(R"(hash must be "md5", "sha1", "sha256" or "xxh128")");
+  return *algorithm;
+}
+
+Report Analyze(const py::object& path, bool magic, bool uncompress, bool members, bool deep,
+               const std::optional<std::string>& hash) {
   PathArgument argument = ToPathArgument(path);
+  scan::RecordStyle style;
+  style.Hash = HashNamed(hash);
   return AnalyzeAsked(argument.Path, std::string(argument.Bytes),
-                      {magic, uncompress, members, deep},
-                      [](scan::Analyzer& analyzer, const std::string& bytes) {
-                        return AnalyzeFile(analyzer, bytes);
+                      {magic, uncompress, members, deep, style.Hash},
+                      [&style](scan::Analyzer& analyzer, const std::string& bytes) {
+                        return AnalyzeFile(analyzer, bytes, style);
                       });
 }
 
@@ -109,16 +125,20 @@ int DescriptorOf(const py::object& file) {
 // it is and nothing of a pipe is consumed (a pipe, a socket or a terminal is
 // refused as a named one is), while the name's ending is the one given.
 Report AnalyzeDescriptor(const py::object& file, const py::object& name, bool magic,
-                         bool uncompress, bool members, bool deep) {
+                         bool uncompress, bool members, bool deep,
+                         const std::optional<std::string>& hash) {
   const int descriptor = DescriptorOf(file);
   if (descriptor < 0 || ::fcntl(descriptor, F_GETFD) < 0)
     throw py::value_error("file is no open descriptor");
   PathArgument argument = ToPathArgument(name);
-  return AnalyzeAsked(
-      argument.Path, std::string(argument.Bytes), {magic, uncompress, members, deep},
-      [descriptor](scan::Analyzer& analyzer, const std::string& bytes) {
-        return AnalyzeFileThrough(analyzer, bytes, "/proc/self/fd/" + std::to_string(descriptor));
-      });
+  scan::RecordStyle style;
+  style.Hash = HashNamed(hash);
+  return AnalyzeAsked(argument.Path, std::string(argument.Bytes),
+                      {magic, uncompress, members, deep, style.Hash},
+                      [descriptor, &style](scan::Analyzer& analyzer, const std::string& bytes) {
+                        return AnalyzeFileThrough(
+                            analyzer, bytes, "/proc/self/fd/" + std::to_string(descriptor), style);
+                      });
 }
 
 // The bytes of a bytes-like object, held without a copy for as long as this
@@ -198,13 +218,15 @@ PYBIND11_MODULE(_tarvolin, module) {
 
   module.def("analyze", &Analyze, py::arg("path"), py::kw_only(), py::arg("magic") = false,
              py::arg("uncompress") = false, py::arg("members") = false, py::arg("deep") = false,
+             py::arg("hash") = py::none(),
              R"(Analyses the file at path (str, bytes or os.PathLike) and returns its Report.
 
 As tarvolin-cli's options do: magic=True asks libmagic too (--magic),
 uncompress=True looks inside compressed files (-z), members=True gives
 an archive's members as Reports in the Report's ``members`` (--members), and
 deep=True asks the learned content model where the rules leave the type open
-(--deep).
+(--deep), and hash="sha256" (or "md5", "sha1", "xxh128") reads the whole file
+for its digest, the Report's ``hash`` (--hash).
 The Report's ``charset`` is the content's, as file --mime-encoding names it.
 
 Bytes are passed to the system exactly, so names that are not UTF-8 work;
@@ -226,7 +248,7 @@ beginning and end, where the rules leave the type open, as analyze() does.)");
              [] { return !tarvolin::magic::MimeDatabase::System().Empty(); });
   module.def("analyze_fd", &AnalyzeDescriptor, py::arg("file"), py::arg("name") = "", py::kw_only(),
              py::arg("magic") = false, py::arg("uncompress") = false, py::arg("members") = false,
-             py::arg("deep") = false,
+             py::arg("deep") = false, py::arg("hash") = py::none(),
              R"(Analyses the file open under a descriptor: an int, or an object with fileno()
 (an open file). name (str, bytes or os.PathLike) is the file's name, for the
 extension verdict and the mismatch; it is the Report's path. magic,

@@ -192,7 +192,7 @@ bool Equal(const Report& a, const Report& b) {
 
 }  // namespace
 
-AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
+AnalyzedFile::AnalyzedFile(const scan::FileReport& report, const scan::RecordStyle& style)
     : headerLines_(report.Header.size()),
       headerFormat_(report.HeaderFormat),
       end_(report.End),
@@ -201,7 +201,7 @@ AnalyzedFile::AnalyzedFile(const scan::FileReport& report)
   if (report.Failed()) error_ = report.Error;
   // A record with its dump is about a kilobyte: one allocation, not a dozen.
   json_.reserve(1536);
-  scan::AppendJson(json_, report);
+  scan::AppendJson(json_, report, style);
   ends_.reserve(report.Header.size() + 1 + report.Dump.size());
   texts_.reserve(640);
   for (const std::string& line : report.Header) AddText(line);
@@ -234,13 +234,14 @@ std::string_view AnalyzedFile::Text(std::size_t k) const {
   return std::string_view(texts_).substr(start, ends_[k] - start);
 }
 
-AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path) {
-  return AnalyzedFile(analyzer.Analyze(path));
+AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path,
+                         const scan::RecordStyle& style) {
+  return AnalyzedFile(analyzer.Analyze(path), style);
 }
 
 AnalyzedFile AnalyzeFileThrough(scan::Analyzer& analyzer, const std::string& path,
-                                std::string through) {
-  return AnalyzedFile(analyzer.AnalyzeThrough(path, std::move(through)));
+                                std::string through, const scan::RecordStyle& style) {
+  return AnalyzedFile(analyzer.AnalyzeThrough(path, std::move(through)), style);
 }
 
 AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path, const std::string_view* deep) {
@@ -353,6 +354,21 @@ A path that names no file (or names a directory) gives the one header line
           [](const Report& r) { return JsonLoads(r.Analysis.Json()).attr("get")("depth", 0); },
           "How deep a member lies: 1 in the archive analysed, 2 in an archive in it, and so "
           "on; 0 for a file.")
+      // The file's facts, from the record, as "type" is.
+      .def_property_readonly(
+          "size", [](const Report& r) { return JsonLoads(r.Analysis.Json()).attr("get")("size"); },
+          "The file's size in bytes, from the run's one fstat; None for data given in memory, "
+          "a member, or a path that names no file.")
+      .def_property_readonly(
+          "mtime",
+          [](const Report& r) { return JsonLoads(r.Analysis.Json()).attr("get")("mtime"); },
+          "The time of the file's last change, in UTC as tarvolin-cli's \"mtime\" gives it "
+          "(\"2001-02-03T04:05:06Z\"); None where size is None.")
+      .def_property_readonly(
+          "hash", [](const Report& r) { return JsonLoads(r.Analysis.Json()).attr("get")("hash"); },
+          "With analyze(..., hash=\"sha256\") (or \"md5\", \"sha1\", \"xxh128\"): the "
+          "whole file's digest as {algorithm: hex}, as tarvolin-cli --hash gives it; None "
+          "when no digest was asked or the file could not be read whole.")
       .def_property_readonly(
           "mismatch", [](const Report& r) { return r.Analysis.Mismatch(); },
           "True when the header says the file is something its name's ending does not fit.")

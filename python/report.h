@@ -19,7 +19,7 @@ namespace tarvolin::python {
 class AnalyzedFile {
  public:
   AnalyzedFile() = default;
-  explicit AnalyzedFile(const scan::FileReport& report);
+  explicit AnalyzedFile(const scan::FileReport& report, const scan::RecordStyle& style = {});
 
   // The CLI's JSON object for it, built by the CLI's own code, so that
   // to_json() and to_dict() cannot drift from `tarvolin-cli --json`.
@@ -73,10 +73,12 @@ class AnalyzedFile {
 };
 
 // Analyses a real file; runs without the interpreter's lock.
-AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path);
+// Style's Hash, where the analyzer was made to hash, puts the digest in the record.
+AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path,
+                         const scan::RecordStyle& style = {});
 // The file opened through Through, under the name Path.
 AnalyzedFile AnalyzeFileThrough(scan::Analyzer& analyzer, const std::string& path,
-                                std::string through);
+                                std::string through, const scan::RecordStyle& style = {});
 AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path,
                          const std::string_view* deep = nullptr);
 

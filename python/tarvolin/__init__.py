@@ -28,9 +28,10 @@ __all__ = ["Report", "ScanIterator", "WalkIterator", "analyze", "analyze_bytes",
 # extension module does not.
 
 
-def analyze(path, *, strict=False, magic=False, uncompress=False, members=False, deep=False):
+def analyze(path, *, strict=False, magic=False, uncompress=False, members=False, deep=False,
+            hash=None):
     report = _tarvolin.analyze(path, magic=magic, uncompress=uncompress, members=members,
-                               deep=deep)
+                               deep=deep, hash=hash)
     if strict and report.ending != "analyzed":
         raise _failure_of(report)
     return report
@@ -40,9 +41,10 @@ def analyze_bytes(data, name="", *, deep=False):
     return _tarvolin.analyze_bytes(data, name, deep=deep)
 
 
-def analyze_fd(file, name="", *, magic=False, uncompress=False, members=False, deep=False):
+def analyze_fd(file, name="", *, magic=False, uncompress=False, members=False, deep=False,
+               hash=None):
     return _tarvolin.analyze_fd(file, name, magic=magic, uncompress=uncompress, members=members,
-                                deep=deep)
+                                deep=deep, hash=hash)
 
 
 def scan(paths, jobs=None, *, charset=False, deep=False):

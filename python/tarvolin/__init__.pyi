@@ -62,6 +62,15 @@ class Report:
         """How deep a member lies: 1 in the archive given, 2 in an archive in it...; 0 for a
         file."""
     @property
+    def size(self) -> Union[int, None]:
+        """The file's size in bytes; None for data in memory, a member or no file."""
+    @property
+    def mtime(self) -> Union[str, None]:
+        """The time of the file's last change in UTC ("2001-02-03T04:05:06Z"), or None."""
+    @property
+    def hash(self) -> Union[dict[str, str], None]:
+        """With analyze(..., hash=ALG): the whole file's digest as {ALG: hex}, else None."""
+    @property
     def mismatch(self) -> bool:
         """True when the header says the file is something its name's ending does not fit."""
     def to_dict(self) -> dict[str, Any]:
@@ -101,10 +110,12 @@ def walk(root: Union[bytes, os.PathLike[bytes]], *, one_file_system: bool = Fals
     str for a str or os.PathLike one."""
 
 def analyze(path: _Path, *, strict: bool = False, magic: bool = False,
-            uncompress: bool = False, members: bool = False, deep: bool = False) -> Report:
+            uncompress: bool = False, members: bool = False, deep: bool = False,
+            hash: Union[Literal["md5", "sha1", "sha256", "xxh128"], None] = None) -> Report:
     """Analyses the file at path and returns its Report; with strict, raises OSError
     (FileNotFoundError, IsADirectoryError, ...) for a file it could not analyse. magic,
-    uncompress, members and deep are tarvolin-cli's --magic, -z, --members and --deep."""
+    uncompress, members, deep and hash are tarvolin-cli's --magic, -z, --members, --deep
+    and --hash."""
 
 def analyze_bytes(data: Union[bytes, bytearray, memoryview], name: _Path = "", *,
                   deep: bool = False) -> Report:
@@ -115,10 +126,11 @@ class _HasFileno:
     def fileno(self) -> int: ...
 
 def analyze_fd(file: Union[int, _HasFileno, IO[Any]], name: _Path = "", *, magic: bool = False,
-               uncompress: bool = False, members: bool = False, deep: bool = False) -> Report:
+               uncompress: bool = False, members: bool = False, deep: bool = False,
+               hash: Union[Literal["md5", "sha1", "sha256", "xxh128"], None] = None) -> Report:
     """Analyses the file open under a descriptor (an int, or an open file), leaving its
     offset as it was; name gives the extension verdict and the Report's path. magic,
-    uncompress, members and deep ask what they ask of analyze()."""
+    uncompress, members, deep and hash ask what they ask of analyze()."""
 
 class _OnePathIsNotAnIterableOfPaths:
     """What the type checker sees scan() give for a single path, which is iterable

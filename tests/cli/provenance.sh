@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # A JSON stream begins with one provenance object: the program and its
 # version, the shared MIME database's version, libmagic's only where the run
-# asks it, the arguments exactly, the start in UTC and the host; no other
+# asks it, the content model's only where it is asked (--deep, or data on
+# standard input), the arguments exactly, the start in UTC and the host; no other
 # form has it, and a consumer that skips it by its key has the records alone.
 #   provenance.sh CLI
 set -euo pipefail
@@ -14,21 +15,30 @@ printf 'GIF89a\002\000\003\000' >'a picture.gif'
 status=0
 "$cli" --json --no-dump 'a picture.gif' >plain.jsonl
 "$cli" --json --no-dump --magic 'a picture.gif' >magic.jsonl 2>/dev/null || true
+"$cli" --json --no-dump --deep 'a picture.gif' >deep.jsonl
+"$cli" --json --no-dump - <'a picture.gif' >stdin.jsonl
 version=$("$cli" --version)
 python3 - "$cli" "${version#tarvolin-cli }" "$(file --version 2>/dev/null | head -1)" <<'PYTHON' || status=1
-import datetime, json, os, socket, sys
+import datetime, json, os, re, socket, sys
 cli, version, file_version = sys.argv[1:]
 problems = []
-for name, magic in (("plain.jsonl", False), ("magic.jsonl", True)):
+runs = (  # its output, its options, whether it asks libmagic, whether the model
+    ("plain.jsonl", [], False, False),
+    ("magic.jsonl", ["--magic"], True, False),
+    ("deep.jsonl", ["--deep"], False, True),
+    ("stdin.jsonl", [], False, True),
+)
+for name, options, magic, model in runs:
+    path = "-" if name == "stdin.jsonl" else "a picture.gif"
     lines = [json.loads(line) for line in open(name, encoding="utf-8")]
     first, records = lines[0], lines[1:]
     if list(first) != ["provenance"] or any("provenance" in r for r in records):
         problems.append(f"{name}: the provenance is not the first object alone")
         continue
-    if [r["path"] for r in records] != ["a picture.gif"]:
+    if [r["path"] for r in records] != [path]:
         problems.append(f"{name}: records {records}")
     p = first["provenance"]
-    arguments = [cli, "--json", "--no-dump"] + (["--magic"] if magic else []) + ["a picture.gif"]
+    arguments = [cli, "--json", "--no-dump"] + options + [path]
     expected = {"program": "tarvolin-cli", "version": version, "arguments": arguments,
                 "host": socket.gethostname()}
     for key, value in expected.items():
@@ -47,6 +57,10 @@ for name, magic in (("plain.jsonl", False), ("magic.jsonl", True)):
         problems.append(f"{name}: libmagic {p.get('libmagic')!r}, not {file_version}")
     if not magic and "libmagic" in p:
         problems.append(f"{name}: libmagic without --magic")
+    if model != ("content_model" in p):
+        problems.append(f"{name}: content_model {p.get('content_model')!r}")
+    if model and not re.fullmatch(r"\S+ \(epoch \d+\)", p["content_model"]):
+        problems.append(f"{name}: content_model {p['content_model']!r}, not NAME (epoch N)")
 for problem in problems:
     print(problem)
 sys.exit(1 if problems else 0)

@@ -4,6 +4,7 @@ handling of what Python code can hand it."""
 import base64
 import errno
 import gc
+import hashlib
 import json
 import multiprocessing
 import os
@@ -603,6 +604,7 @@ def zip_of(members):
     ({"uncompress": True}, ["-z"]),
     ({"members": True}, ["--members"]),
     ({"magic": True}, ["--magic"]),
+    ({"hash": "sha256"}, ["--hash", "sha256"]),
     ({"uncompress": True, "members": True, "magic": True}, ["-z", "--members", "--magic"]),
 ])
 def test_analyze_and_analyze_fd_take_the_cli_options(tmp_path, options, cli_options):
@@ -626,6 +628,27 @@ def test_analyze_and_analyze_fd_take_the_cli_options(tmp_path, options, cli_opti
             file.seek(5)
             assert tarvolin.analyze_fd(file, path, **options) == report, name
             assert file.tell() == 5
+
+
+def test_reports_give_the_files_size_time_and_digest(tmp_path):
+    data = b"GIF89a\x02\x00\x03\x00" + bytes(range(256)) * 300
+    path = tmp_path / "picture.gif"
+    path.write_bytes(data)
+    os.utime(path, (981173106, 981173106))
+    for algorithm in ("md5", "sha1", "sha256"):
+        report = tarvolin.analyze(path, hash=algorithm)
+        assert report.hash == {algorithm: hashlib.new(algorithm, data).hexdigest()}
+        record = report.to_dict()
+        assert (report.size, report.mtime, report.hash) == (record["size"], record["mtime"],
+                                                             record["hash"])
+    assert report.size == len(data) and report.mtime == "2001-02-03T04:05:06Z"
+    assert tarvolin.analyze(path).hash is None
+    # Neither data in memory nor a path that names no file has any.
+    for report in (tarvolin.analyze_bytes(data, "picture.gif"),
+                   tarvolin.analyze(tmp_path / "absent", hash="sha256")):
+        assert (report.size, report.mtime, report.hash) == (None, None, None)
+    with pytest.raises(ValueError):
+        tarvolin.analyze(path, hash="crc32")
 
 
 def test_analyze_fd_reads_the_descriptors_file_and_leaves_its_offset(sample_tree):

@@ -27,6 +27,9 @@ mismatch: bool = report.mismatch
 ending: str = report.ending
 charset: str | None = report.charset
 members: list[tarvolin.Report] | None = report.members
+size: int | None = report.size
+mtime: str | None = report.mtime
+digest: dict[str, str] | None = tarvolin.analyze(here, hash="sha256").hash
 record: dict[str, object] = report.to_dict()
 line: str = report.to_json()
 line_bytes: bytes = report.to_json_bytes()

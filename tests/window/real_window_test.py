@@ -240,11 +240,15 @@ class ScreenReader(unittest.TestCase):
                 unnamed.append((control.getRoleName(), control.name, control.description))
         self.assertEqual(unnamed, [])
 
-        # Ctrl+C right after start copies the result, as shown.
+        # Ctrl+C right after start copies the result, as shown. A key taken
+        # before the result is shown copies nothing, or less: it is pressed
+        # again until the whole result comes.
         def copy():
             x_tool("xdotool", "windowactivate", "--sync", str(window))
             x_tool("xdotool", "key", "ctrl+c")
-            return x_tool("xclip", "-o", "-selection", "clipboard")
+            text = x_tool("xclip", "-o", "-selection", "clipboard")
+            whole = "\nExtension:" in text and "\nFirst 128 bytes:" in text
+            return text if whole else None
         copied = wait_for(copy, "the copied result")
         lines = copied.split("\n")
         header_lines = lines[1:lines.index("Extension:")]
@@ -252,10 +256,16 @@ class ScreenReader(unittest.TestCase):
         self.assertTrue(dump_rows[0].startswith("00: 89 50 4E 47 0D 0A 1A 0A|"), dump_rows[0])
         self.assertIn("\u2030PNG\u25e6\u25e6\u25e6\u25e6", dump_rows[0])
 
-        lists = {c.name: c for c in self.controls(application, []) if c.getRoleName() == "list"}
+        def rows(name):
+            lists = {c.name: c for c in self.controls(application, [])
+                     if c.getRoleName() == "list"}
+            return [lists[name].getChildAtIndex(i).name for i in range(lists[name].childCount)]
+        # The bus may tell the lists' rows a little after the screen shows them.
         for name, shown in (("First 128 bytes", dump_rows), ("Header(s)", header_lines)):
-            rows = [lists[name].getChildAtIndex(i).name for i in range(lists[name].childCount)]
-            self.assertEqual(rows, shown, name)
+            try:
+                wait_for(lambda: rows(name) == shown, "the rows of " + name)
+            except AssertionError:
+                self.assertEqual(rows(name), shown, name)
 
 
     def labels(self, application):
@@ -377,13 +387,23 @@ class ScreenReader(unittest.TestCase):
         frame = [c for c in (self.application(program).getChildAtIndex(i)
                              for i in range(self.application(program).childCount))
                  if c is not None and c.getRoleName() == "frame"][0]
-        info = x_tool("xwininfo", "-id", str(window))
-        field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
-        extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
-        self.assertEqual((extents.x, extents.y, extents.width, extents.height),
-                         (int(field["Absolute upper-left X"]), int(field["Absolute upper-left Y"]),
-                          int(field["Width"]), int(field["Height"])))
-        self.assertGreater(extents.width, 800, "drawn at twice the size")
+
+        def both():
+            info = x_tool("xwininfo", "-id", str(window))
+            field = dict(line.strip().split(":", 1) for line in info.splitlines() if ":" in line)
+            extents = frame.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+            return ((extents.x, extents.y, extents.width, extents.height),
+                    (int(field["Absolute upper-left X"]), int(field["Absolute upper-left Y"]),
+                     int(field["Width"]), int(field["Height"])))
+        # The window is placed, and may be moved, after it is first shown:
+        # the two are compared once it has settled where it is drawn.
+        try:
+            wait_for(lambda: (lambda told, drawn: told == drawn)(*both()), "the window to settle")
+        except AssertionError:
+            pass
+        told, drawn = both()
+        self.assertEqual(told, drawn)
+        self.assertGreater(told[2], 800, "drawn at twice the size")
 
 
 class WindowManager(unittest.TestCase):
@@ -393,10 +413,18 @@ class WindowManager(unittest.TestCase):
             os.mkfifo(pipe)
         program = Program(self, pipe)
         box = program.window("^Tarvolin$")
-        left, top, width, height = frame_geometry(box)
-        centre = (left + width / 2, top + height / 2)
-        self.assertLessEqual(abs(centre[0] - SCREEN[0] / 2), 4, (left, top, width, height))
-        self.assertLessEqual(abs(centre[1] - SCREEN[1] / 2), 4, (left, top, width, height))
+
+        def centred(geometry):
+            left, top, width, height = geometry
+            return (abs(left + width / 2 - SCREEN[0] / 2) <= 4 and
+                    abs(top + height / 2 - SCREEN[1] / 2) <= 4)
+        # The window manager frames and places the box after it is shown.
+        try:
+            wait_for(lambda: centred(frame_geometry(box)), "the box to be centred")
+        except AssertionError:
+            pass
+        geometry = frame_geometry(box)
+        self.assertTrue(centred(geometry), geometry)
         # Closed, it lets the window appear.
         x_tool("xdotool", "windowactivate", "--sync", str(box))
         x_tool("xdotool", "key", "Return")
