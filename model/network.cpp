@@ -1,5 +1,6 @@
 #include "model/network.h"
 
+#include "common/per_thread.h"
 #include "model/model_tables.h"
 
 #include <algorithm>
@@ -60,8 +61,17 @@ const Network* Network::Shared(std::string& failure) {
 void Network::Evaluate(const TokenArray& tokens, std::span<float> scores) const {
   // Row-major, a token's 64 values after another's: 2,048 x 64 is 512 rows
   // of four tokens each.
-  thread_local std::vector<float> rows(Rows * Channels);
-  thread_local std::vector<float> convolved(Positions * Filters);
+  // This thread's working rows, kept from call to call.
+  struct Scratch {
+    std::vector<float> Rows, Convolved, Part;
+  };
+  static PerThread<Scratch>& perThread = *new PerThread<Scratch>;
+  Scratch& scratch = perThread.Get();
+  scratch.Rows.resize(Rows * Channels);
+  scratch.Convolved.resize(Positions * Filters);
+  scratch.Part.resize(Positions * Filters);
+  std::vector<float>& rows = scratch.Rows;
+  std::vector<float>& convolved = scratch.Convolved;
 
   for (std::size_t i = 0; i < Tokens; ++i)
     std::memcpy(&rows[i * Embedding], &activated_[std::size_t{tokens[i]} * Embedding],
@@ -102,7 +112,7 @@ void Network::Evaluate(const TokenArray& tokens, std::span<float> scores) const 
                 Filters);
       continue;
     }
-    thread_local std::vector<float> part(Positions * Filters);
+    std::vector<float>& part = scratch.Part;
     multiply_(Positions, Filters, Channels, &rows[k * Channels], Channels, kernel, Filters,
               &part[0], Filters);
     for (std::size_t i = 0; i < part.size(); ++i) convolved[i] += part[i];
