@@ -206,13 +206,16 @@ void ListingAhead::Want(const std::string& path, const WalkOrder& order, const D
   for (std::size_t k = 0; k < listed.Entries.size(); ++k) {
     const DirectoryEntry& entry = listed.Entries[k];
     if (entry.Kind != DT_DIR) continue;
-    if (!any) listing.Subdirectories.resize(listed.Entries.size());
-    any = true;
     // The path as the walk builds it.
     std::string subdirectory = path;
     if (subdirectory.back() != '/') subdirectory += '/';
     const std::size_t nameAt = subdirectory.size();
     subdirectory += listed.NameOf(entry);
+    // Another shard's subtree is not listed here either (order holds the
+    // position of each directory on the way down: its size is the depth).
+    if (!rule.Enters(subdirectory, order.size())) continue;
+    if (!any) listing.Subdirectories.resize(listed.Entries.size());
+    any = true;
     below.back() = static_cast<std::uint32_t>(k);
     listing.Subdirectories[k] = std::make_shared<WantedDirectory>(std::move(subdirectory), nameAt,
                                                                   listing.Open, below, rule);

@@ -9,12 +9,14 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
 #include "analysis/mount_table.h"
+#include "scan/shard.h"
 #include "scan/walked_directory.h"
 
 namespace tarvolin::scan {
@@ -48,13 +50,23 @@ struct DirectoryEntries {
 int ListDirectory(int descriptor, DirectoryEntries& listed);
 
 // Which directories a walk goes into: none on a pseudo file system, and with
-// OneFileSystem none on another file system than Device's.
+// OneFileSystem none on another file system than Device's; with Subtrees,
+// of the directories SubtreeDepth beneath the given one, only that shard's.
 struct DescendRule {
   const MountedPseudoFileSystems* Pseudo = nullptr;  // null: every file system is fine
   bool OneFileSystem = false;
   dev_t Device = 0;
+  std::optional<Shard> Subtrees;
 
   bool Allows(const struct stat& directory) const;
+  // Whether the directory at Path, Depth beneath the given one (its entries
+  // are 1 deep), is this walk's to enter as far as the shards go.
+  bool Enters(std::string_view path, std::size_t depth) const {
+    return !Subtrees || depth != SubtreeDepth || Subtrees->Holds(path);
+  }
+  // Whether a file Depth beneath the given one lies in a subtree this
+  // walk's shard holds whole.
+  bool InSubtree(std::size_t depth) const { return Subtrees && depth > SubtreeDepth; }
 };
 
 class WantedDirectory;

@@ -26,13 +26,14 @@ bool PathSource::Next(std::string& path) {
 
 bool PathSource::Next(std::string& path, Listing& listing) {
   while (NextOfAnyShard(path, listing)) {
-    if (!settings_.OnlyShard || settings_.OnlyShard->Holds(path)) return true;
+    if (!settings_.OnlyShard || inSubtree_ || settings_.OnlyShard->Holds(path)) return true;
   }
   return false;
 }
 
 bool PathSource::NextOfAnyShard(std::string& path, Listing& listing) {
   listing = {};
+  inSubtree_ = false;
   while (true) {
     if (walking_) {
       if (NextInTree(path, listing)) return true;
@@ -74,7 +75,8 @@ bool PathSource::MayScan(const std::string& directory, const struct stat& info) 
     return false;
   }
   scannedDevice_ = info.st_dev;
-  descend_ = {&*pseudo_, settings_.OneFileSystem, scannedDevice_};
+  descend_ = {&*pseudo_, settings_.OneFileSystem, scannedDevice_,
+              settings_.FollowLinks ? std::nullopt : settings_.OnlyShard};
   return true;
 }
 
@@ -123,6 +125,7 @@ bool PathSource::NextInTree(std::string& path, Listing& listing) {
       statted = followed = true;
       kind = KindOf(info.st_mode);
     }
+    if (kind == DT_DIR && !descend_.Enters(path, entry.Depth)) continue;
     if (kind == DT_DIR && !statted) {
       // As the listing gave it: the walk opens it by name, and tells or
       // leaves out what it finds in its place.
@@ -146,6 +149,7 @@ bool PathSource::NextInTree(std::string& path, Listing& listing) {
     }
     if (kind != DT_REG) continue;
     listing = {entry.Directory, followed ? 0 : inode, followed};
+    inSubtree_ = descend_.InSubtree(entry.Depth);
     return true;
   }
   return false;

@@ -45,7 +45,11 @@ class PathSource {
     bool OneFileSystem = false;
     bool FollowLinks = false;
     // Only the paths of this shard are given, whether named, listed or
-    // found in a tree; directories are entered whatever their own hash.
+    // found in a tree. A walk shares out the directories SubtreeDepth
+    // beneath a given one whole (see DescendRule), and the files above them
+    // by their own paths; one that follows links walks every directory and
+    // shares out files alone, since which of two paths of one directory it
+    // enters depends on the directories walked before.
     std::optional<Shard> OnlyShard;
     // Threads that list the directories of a recursive scan ahead of it;
     // none: the scan lists each as it comes to it.
@@ -78,6 +82,7 @@ class PathSource {
   std::optional<MountedPseudoFileSystems> pseudo_;
   TreeWalk walk_;
   bool walking_ = false;     // a given directory's entries are being walked
+  bool inSubtree_ = false;   // the last path lies in a subtree of this shard's
   dev_t scannedDevice_ = 0;  // of the given directory being scanned
   DescendRule descend_;      // the same rules, for the walk to apply
 };

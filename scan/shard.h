@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -21,6 +22,13 @@ struct Shard {
 
   bool Holds(std::string_view path) const { return PathHash(path) % Count == Number - 1; }
 };
+
+// How deep beneath a given directory a walk's directories are shared out
+// whole: each one this deep is walked only by the shard that holds its path,
+// and every file beneath it is that shard's. The directories above are
+// walked by every shard, and the files up to this depth are shared out one
+// by one, so that a flat or a shallow tree is split too.
+constexpr std::size_t SubtreeDepth = 2;
 
 // "I/N" in decimal digits, with 1 <= I <= N; nothing for anything else.
 std::optional<Shard> ParseShard(std::string_view text);

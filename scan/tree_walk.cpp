@@ -129,6 +129,7 @@ bool TreeWalk::Next(std::string& path, Current& entry) {
     entry.Name = path.c_str() + (path.size() - name.size());
     entry.Kind = listed.Kind;
     entry.Inode = listed.Inode;
+    entry.Depth = top.Order.size();
     return true;
   }
   return false;

@@ -43,6 +43,7 @@ class TreeWalk {
     const char* Name = nullptr;                        // its name, the end of the path
     unsigned char Kind = 0;
     ino_t Inode = 0;
+    std::size_t Depth = 0;  // beneath the given directory: 1 for its own entries
   };
 
   // Lists the directory Entry names: opened from the directory that listed

@@ -1,6 +1,10 @@
 #include "scan/shard.h"
 
+#include <cstddef>
+
 #include <gtest/gtest.h>
+
+#include "scan/directory_listing.h"
 
 #include <optional>
 #include <string>
@@ -56,6 +60,28 @@ TEST(Shard, EachPathIsInExactlyOneShard) {
         holding += Shard{number, count}.Holds(path) ? 1 : 0;
       }
       EXPECT_EQ(holding, 1) << path << " of " << count;
+    }
+  }
+}
+
+// A walk's subtrees: every shard goes through the directories above the
+// shared depth, exactly one into each directory at it, and the files beneath
+// it are that shard's whole; without shards, every directory is entered.
+TEST(Shard, EachSubtreeIsWalkedByExactlyOneShard) {
+  const std::uint64_t count = 5;
+  for (std::size_t depth = 1; depth <= SubtreeDepth + 1; ++depth) {
+    for (int n = 0; n < 40; ++n) {
+      const std::string path = "tree/d" + std::to_string(n);
+      int entering = 0;
+      for (std::uint64_t number = 1; number <= count; ++number) {
+        const DescendRule rule{.Subtrees = Shard{number, count}};
+        entering += rule.Enters(path, depth) ? 1 : 0;
+        EXPECT_EQ(rule.InSubtree(depth), depth > SubtreeDepth);
+      }
+      EXPECT_EQ(entering, depth == SubtreeDepth ? 1 : static_cast<int>(count))
+          << path << " at " << depth;
+      EXPECT_TRUE(DescendRule{}.Enters(path, depth));
+      EXPECT_FALSE(DescendRule{}.InSubtree(depth));
     }
   }
 }
