@@ -64,6 +64,38 @@ std::vector<std::string> MimeDatabase::DataDirectories() {
   return directories;
 }
 
+MimeDatabase::PatternGlob MimeDatabase::PatternGlobOf(const WeightedType& is,
+                                                      const std::string& pattern,
+                                                      bool caseSensitive) {
+  PatternGlob glob{is, pattern, caseSensitive};
+  // fnmatch's special characters, with the backslash that escapes one.
+  constexpr std::string_view special = "*?[]\\";
+  glob.PrefixLength = pattern.find_first_of(special);
+  glob.SuffixLength = pattern.size() - pattern.find_last_of(special) - 1;
+  if (pattern.find('\\') != std::string::npos) return glob;
+  // The plain runs between wildcards, skipping bracket expressions ("[!]a]"
+  // holds a literal bracket); an unclosed bracket ends the search.
+  std::size_t run = 0;
+  for (std::size_t at = 0; at <= pattern.size(); ++at) {
+    const char c = at < pattern.size() ? pattern[at] : '*';
+    if (c != '*' && c != '?' && c != '[') continue;
+    if (at - run > glob.InnerLength) {
+      glob.InnerAt = run;
+      glob.InnerLength = at - run;
+    }
+    if (c == '[') {
+      std::size_t end = at + 1;
+      if (end < pattern.size() && (pattern[end] == '!' || pattern[end] == '^')) ++end;
+      if (end < pattern.size() && pattern[end] == ']') ++end;
+      end = pattern.find(']', end);
+      if (end == std::string::npos) break;
+      at = end;
+    }
+    run = at + 1;
+  }
+  return glob;
+}
+
 MimeDatabase MimeDatabase::Load(const std::vector<std::string>& dataDirectories) {
   MimeDatabase database;
   database.directories_ = dataDirectories;
@@ -155,11 +187,7 @@ void MimeDatabase::AddGlobs(std::string_view globs2) {
       (caseSensitive ? caseSensitiveEndings_ : endings_)[key.substr(1)].push_back(is);
       endingStarts_[static_cast<unsigned char>(key[1])] = true;
     } else {
-      // fnmatch's special characters, with the backslash that escapes one.
-      constexpr std::string_view special = "*?[]\\";
-      const std::size_t firstWild = key.find_first_of(special);
-      const std::size_t lastWild = key.find_last_of(special);
-      patterns_.push_back({is, key, caseSensitive, firstWild, key.size() - lastWild - 1});
+      patterns_.push_back(PatternGlobOf(is, key, caseSensitive));
     }
   });
 }
@@ -298,7 +326,8 @@ std::size_t MimeDatabase::TypesOfName(std::string_view name, NameTypes& types) c
       const std::string_view text = glob.CaseSensitive ? name : lower;
       const std::string_view pattern = glob.Pattern;
       if (!text.starts_with(pattern.substr(0, glob.PrefixLength)) ||
-          !text.ends_with(pattern.substr(pattern.size() - glob.SuffixLength)))
+          !text.ends_with(pattern.substr(pattern.size() - glob.SuffixLength)) ||
+          text.find(pattern.substr(glob.InnerAt, glob.InnerLength)) == std::string_view::npos)
         continue;
       const char* ended = glob.CaseSensitive ? exact.data() : folded.data();
       if (::fnmatch(glob.Pattern.c_str(), ended, 0) == 0 && count < found.size())

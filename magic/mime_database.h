@@ -104,7 +104,13 @@ class MimeDatabase {
     // last: a name that does not start and end so cannot match.
     std::size_t PrefixLength = 0;
     std::size_t SuffixLength = 0;
+    // Its longest plain run between wildcards (".so." of "*.so.[0-9]*"),
+    // which a matching name holds somewhere.
+    std::size_t InnerAt = 0;
+    std::size_t InnerLength = 0;
   };
+  static PatternGlob PatternGlobOf(const WeightedType& is, const std::string& pattern,
+                                   bool caseSensitive);
   struct TextHash {
     using is_transparent = void;
     std::size_t operator()(std::string_view text) const {

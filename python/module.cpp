@@ -163,7 +163,7 @@ class HeldBuffer {
   Py_buffer view_{};
 };
 
-Report AnalyzeBytes(const py::object& data, const py::object& name) {
+Report AnalyzeBytes(const py::object& data, const py::object& name, bool deep) {
   const HeldBuffer content(data);
   PathArgument argument = ToPathArgument(name);
   AnalyzedFile analyzed;
@@ -172,7 +172,9 @@ Report AnalyzeBytes(const py::object& data, const py::object& name) {
     const std::string bytes(argument.Bytes);
     MemoryFileAccess files;
     files.AddUnowned(bytes, content.Bytes());
-    analyzed = AnalyzeWith(files, bytes);
+    // The model sees the beginning and the end of the data, all of it held.
+    const std::string_view whole = content.Bytes();
+    analyzed = AnalyzeWith(files, bytes, deep ? &whole : nullptr);
     if (!analyzed.Error()) analyzed.SetCharset(magic::TextEncoding(content.Bytes()));
   }
   return Report{std::move(argument.Path), std::move(analyzed)};
@@ -232,12 +234,14 @@ a str is encoded as os.fsencode does. A path that names no file gives a
 Report whose header is ["File doesn't exist"]; a file that cannot be read
 gives a Report with error set. Raises TypeError for any other type of path,
 ValueError for a path with a NUL byte.)");
-  module.def("analyze_bytes", &AnalyzeBytes, py::arg("data"), py::arg("name") = "",
+  module.def("analyze_bytes", &AnalyzeBytes, py::arg("data"), py::arg("name") = "", py::kw_only(),
+             py::arg("deep") = false,
              R"(Runs the same analysis over data (bytes-like) as if it were a file's content.
 
 name (str, bytes or os.PathLike) is the file's name: its ending gives the
 extension verdict and the mismatch, and it is the Report's path. Nothing is
-read from disk.)");
+read from disk. deep=True asks the learned content model, of the data's
+beginning and end, where the rules leave the type open, as analyze() does.)");
   // Whether the shared MIME database was found, which the package tells
   // once, as the command line does, where it was not.
   module.def("_mime_database_found",

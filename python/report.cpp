@@ -244,9 +244,9 @@ AnalyzedFile AnalyzeFileThrough(scan::Analyzer& analyzer, const std::string& pat
   return AnalyzedFile(analyzer.AnalyzeThrough(path, std::move(through)), style);
 }
 
-AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path) {
+AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path, const std::string_view* deep) {
   AnalysisState state;
-  return AnalyzedFile(scan::AnalyzeWith(state, files, path));
+  return AnalyzedFile(scan::AnalyzeWith(state, files, path, deep));
 }
 
 void DefineReport(py::module_& module) {

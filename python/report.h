@@ -79,7 +79,8 @@ AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path,
 // The file opened through Through, under the name Path.
 AnalyzedFile AnalyzeFileThrough(scan::Analyzer& analyzer, const std::string& path,
                                 std::string through, const scan::RecordStyle& style = {});
-AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path);
+AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path,
+                         const std::string_view* deep = nullptr);
 
 // tarvolin.Report: the analysis and the path object it was asked for; with
 // members=True, an archive's members as Reports of their own (a list), else

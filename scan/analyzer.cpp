@@ -105,23 +105,37 @@ bool Analyzer::SampleFile(FileReport& report, std::string_view head, int descrip
   return true;
 }
 
-void Analyzer::Type(FileReport& report, std::string_view head, int descriptor,
-                    const std::string* whole) {
-  report.ModelAsked = false;
-  JudgeRecord(report, state_.FileName, head, kind_);
-  if ((!deep_ && whole == nullptr) || !report.Typed() || !verdict::RulesLeaveTypeOpen(report.Type))
-    return;
-  model::Sample sample;
-  if (!SampleFile(report, head, descriptor, whole, sample) || model::TooUniformForTheModel(sample))
-    return;
+namespace {
+
+// Whether the rules leave Report's type open, so that the model is asked.
+bool ModelWanted(const FileReport& report) {
+  return report.Typed() && verdict::RulesLeaveTypeOpen(report.Type);
+}
+
+// The model's answer for Sample, as Report's witness; false where it was not
+// asked (a run of one or two byte values) or failed (told in Report).
+bool AskModelOf(FileReport& report, const model::Sample& sample) {
+  if (model::TooUniformForTheModel(sample)) return false;
   std::string failure;
   const model::Prediction prediction = model::Predict(sample, model::Mode::HighConfidence, failure);
   if (!failure.empty()) {
     report.Fail(failure);
-    return;
+    return false;
   }
   report.ModelAsked = true;
   report.Model = verdict::WitnessOf(verdict::TypeJudge::System().Database(), prediction);
+  return true;
+}
+
+}  // namespace
+
+void Analyzer::Type(FileReport& report, std::string_view head, int descriptor,
+                    const std::string* whole) {
+  report.ModelAsked = false;
+  JudgeRecord(report, state_.FileName, head, kind_);
+  if ((!deep_ && whole == nullptr) || !ModelWanted(report)) return;
+  model::Sample sample;
+  if (!SampleFile(report, head, descriptor, whole, sample) || !AskModelOf(report, sample)) return;
   JudgeRecord(report, state_.FileName, head, kind_);
 }
 
@@ -230,12 +244,16 @@ void Analyzer::FindCharset(FileReport& report, std::string_view head, int descri
   report.Charset = magic::TextEncoding(head);
 }
 
-FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path) {
+FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path,
+                       const std::string_view* deep) {
   FileReport report;
   ContainerReading containers(ContainerSettings{});
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
-  JudgeRecord(report, state.FileName, files.Head(), KindOfMode(files.FoundKind()));
+  const verdict::FileKind kind = KindOfMode(files.FoundKind());
+  JudgeRecord(report, state.FileName, files.Head(), kind);
+  if (deep != nullptr && ModelWanted(report) && AskModelOf(report, model::SampleOf(*deep)))
+    JudgeRecord(report, state.FileName, files.Head(), kind);
   return report;
 }
 

@@ -107,7 +107,9 @@ TEST(MimeDatabaseTest, PatternsClaimANameHeaviestFirstInTheDatabasesOrder) {
       "40:text/x-second:re?dme*\n"
       "60:application/x-sharedlib:*.so.[0-9]*\n"
       "40:application/x-trash:*[0-9].bak\n"
-      "50:text/x-star:a\\*b:cs\n");
+      "50:text/x-star:a\\*b:cs\n"
+      "30:text/x-anim:*.anim[1-9j]\n"
+      "20:text/x-bracket:*[]x]y\n");
   const PatternCase cases[] = {
       {"README.txt", {"text/x-readme", "text/x-second", "text/x-low"}},
       {"readm", {"text/x-low"}},
@@ -118,6 +120,11 @@ TEST(MimeDatabaseTest, PatternsClaimANameHeaviestFirstInTheDatabasesOrder) {
       {"a*b", {"text/x-star"}},
       {"axb", {}},
       {"A*B", {}},
+      {"a.anim3", {"text/x-anim"}},
+      {"a.anim", {}},
+      {"axy", {"text/x-bracket"}},
+      {"a]y", {"text/x-bracket"}},
+      {"ay", {}},
   };
   for (const PatternCase& c : cases) {
     SCOPED_TRACE(c.FileName);

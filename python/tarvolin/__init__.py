@@ -37,8 +37,8 @@ def analyze(path, *, strict=False, magic=False, uncompress=False, members=False,
     return report
 
 
-def analyze_bytes(data, name=""):
-    return _tarvolin.analyze_bytes(data, name)
+def analyze_bytes(data, name="", *, deep=False):
+    return _tarvolin.analyze_bytes(data, name, deep=deep)
 
 
 def analyze_fd(file, name="", *, magic=False, uncompress=False, members=False, deep=False,

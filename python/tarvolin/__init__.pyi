@@ -117,8 +117,10 @@ def analyze(path: _Path, *, strict: bool = False, magic: bool = False,
     uncompress, members, deep and hash are tarvolin-cli's --magic, -z, --members, --deep
     and --hash."""
 
-def analyze_bytes(data: Union[bytes, bytearray, memoryview], name: _Path = "") -> Report:
-    """Runs the same analysis over data as if it were a file's content named name."""
+def analyze_bytes(data: Union[bytes, bytearray, memoryview], name: _Path = "", *,
+                  deep: bool = False) -> Report:
+    """Runs the same analysis over data as if it were a file's content named name; deep
+    asks the learned content model of the data's beginning and end, as analyze() does."""
 
 class _HasFileno:
     def fileno(self) -> int: ...

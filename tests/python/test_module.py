@@ -714,6 +714,16 @@ def test_deep_asks_the_learned_model_as_the_cli_does(tmp_path):
     assert json.loads(line)["type"] == deep.type
     assert json.loads(line)["deep"] == deep.to_dict()["deep"]
     assert deep.to_dict()["deep"]["label"] == "rust"
+    # The same answer through a descriptor and over bytes in memory; without
+    # deep, neither asks the model.
+    with open(path, "rb") as file:
+        assert tarvolin.analyze_fd(file, path, deep=True) == deep
+        assert "deep" not in tarvolin.analyze_fd(file, path).to_dict()
+    for data in (RUST, bytearray(RUST), memoryview(RUST)):
+        in_memory = tarvolin.analyze_bytes(data, name=path, deep=True)
+        assert in_memory.to_dict()["deep"] == deep.to_dict()["deep"]
+        assert in_memory.type == deep.type
+    assert "deep" not in tarvolin.analyze_bytes(RUST, "program").to_dict()
 
 
 def test_a_system_without_the_mime_database_is_told_once(tmp_path):

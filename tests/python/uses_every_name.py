@@ -44,6 +44,7 @@ tarvolin.analyze(os.fsencode(here))
 in_memory: tarvolin.Report = tarvolin.analyze_bytes(b"GIF89a", name="x.gif")
 tarvolin.analyze_bytes(bytearray(b"GIF89a"), "x.gif")
 tarvolin.analyze_bytes(memoryview(b"GIF89a"))
+tarvolin.analyze_bytes(b"fn main() {}\n", "main", deep=True)
 with open(here, "rb") as file:
     by_file: tarvolin.Report = tarvolin.analyze_fd(file, name=here.name)
     by_descriptor: tarvolin.Report = tarvolin.analyze_fd(file.fileno(), here.name)
