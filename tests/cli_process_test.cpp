@@ -365,6 +365,9 @@ TEST_F(CliProcess, AnAddressSpaceLimitNeverAbortsTheScan) {
     } else {
       EXPECT_TRUE(limited.Status == 0 || (limited.Status == 1 && !limited.Err.empty()))
           << limited.Status << limited.Err;
+      // Memory refused is told in the system's words, not by the name of
+      // the exception that carried it.
+      EXPECT_EQ(limited.Err.find("bad_alloc"), std::string::npos) << limited.Err;
       EXPECT_TRUE(limited.Out.empty() || limited.Out.back() == '\n');
       const std::string shown = records(limited.Out);
       EXPECT_EQ(records(unlimited.Out).compare(0, shown.size(), shown), 0);
