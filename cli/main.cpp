@@ -187,7 +187,7 @@ void DefineOptions(CLI::App& app, Request& request) {
       ->transform(Decimal())
       ->check(CLI::Range(1U, 1024U));
   app.add_flag("--mismatch", scan.MismatchOnly,
-               "Print only files whose header says they are something their ending does not fit "
+               "Print only files whose name misfits what a sure witness says they are "
                "(exit 3 when there are any)");
   request.ShardOption =
       app.add_option("--shard", request.Shard,

@@ -164,7 +164,7 @@ void AppendDroid(std::string& out, const FileReport& report, bool member) {
   const std::string_view name = NameOf(report.Path);
   AppendCsvField(out, UriOf(report.Path));
   out += ',';
-  AppendCsvField(out, member ? report.Path : Absolute(report.Path));
+  AppendCsvField(out, Absolute(report.Path));
   out += ',';
   AppendCsvField(out, name);
   out += ',';

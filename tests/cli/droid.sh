@@ -44,7 +44,10 @@ if [row["ID"] for row in rows] != [str(n) for n in range(1, len(rows) + 1)]:
 by_path = {}
 for row in rows:
     member = "#" in row["FILE_PATH"]
-    path = row["FILE_PATH"] if member else os.path.relpath(row["FILE_PATH"])
+    # Every row names its file by one absolute path, a member's by its archive's.
+    if not row["FILE_PATH"].startswith("/"):
+        problems.append(f"{row['FILE_PATH']}: not an absolute path")
+    path = os.path.relpath(row["FILE_PATH"])
     by_path[path] = row
     if row["PUID"]:
         problems.append(f"{path}: a PUID")
