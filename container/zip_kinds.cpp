@@ -189,6 +189,16 @@ constexpr std::array OfficeFolders{
 
 constexpr std::uint32_t OfficeParts = WordPart | ExcelPart | PowerPointPart | VisioPart;
 
+// Types that a format's own "mimetype" entry spells otherwise than the
+// registries do: OpenDocument names its database "...opendocument.base".
+struct MimetypeSpelling {
+  std::string_view Stored;
+  std::string_view Registered;
+};
+constexpr MimetypeSpelling MimetypeSpellings[] = {
+    {"application/vnd.oasis.opendocument.base", "application/vnd.oasis.opendocument.database"},
+};
+
 // A MIME name as "mimetype" holds it: type, "/", subtype, of the characters
 // RFC 6838 allows, no longer than it allows either.
 bool IsMimeName(std::string_view text) {
@@ -244,6 +254,8 @@ std::string_view NameZip(ByteSource& source, const ZipDirectory& directory, std:
       directory.ReadEntry(source, *mimetype, content, 255)) {
     while (!content.empty() && (content.back() == '\n' || content.back() == '\r'))
       content.pop_back();
+    for (const MimetypeSpelling& spelling : MimetypeSpellings)
+      if (content == spelling.Stored) return spelling.Registered;
     if (IsMimeName(content)) return content;
   }
 

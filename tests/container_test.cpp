@@ -217,6 +217,9 @@ std::vector<ZipCase> ZipCases() {
     cases.push_back({"a stored mimetype names the type", zip.Bytes,
                      "application/vnd.oasis.opendocument.text", ""});
   }
+  cases.push_back({"a database's own spelling of its type gives the registered one",
+                   BuildZip({{"mimetype", "application/vnd.oasis.opendocument.base"}}).Bytes,
+                   "application/vnd.oasis.opendocument.database", ""});
   cases.push_back({"a mimetype that is no MIME name names nothing",
                    BuildZip({{"mimetype", "not a type\x01"}}).Bytes, "application/zip", ""});
   {
