@@ -186,6 +186,44 @@ TEST_F(JudgeTest, AContainersDirectoryDecidesAndJudgesTheName) {
   }
 }
 
+// A directory that names a type decides it over the name's claims: a kind
+// the directory tells by its markers and did not find (a ZIP named .docx), a
+// family, a sibling.
+TEST_F(JudgeTest, AContainersDirectoryStandsOverTheKindsItTells) {
+  struct FamilyCase {
+    std::string_view Container;
+    std::string_view FileName;
+    std::string_view Mime;
+    Witness Basis;
+    Confidence Sure;
+    bool Mismatch;
+  };
+  constexpr std::string_view Docx =
+      "application/vnd.openxmlformats-officedocument.wordprocessingml.document";
+  const FamilyCase cases[] = {
+      {"application/zip", "report.docx", "application/zip", Witness::Container, Confidence::Certain,
+       false},
+      {"application/zip", "lib.zip", "application/zip", Witness::Container, Confidence::Certain,
+       false},
+      {"application/zip", "a.png", "application/zip", Witness::Container, Confidence::Certain,
+       true},
+      {Docx, "lib.zip", Docx, Witness::Container, Confidence::Certain, false},
+      {Docx, "letter.odt", Docx, Witness::Container, Confidence::Certain, true},
+  };
+  for (const FamilyCase& c : cases) {
+    Evidence evidence;
+    evidence.Header = &ZipFormat;
+    evidence.Head = Zip;
+    evidence.ContainerMime = c.Container;
+    evidence.Name = c.FileName;
+    const Verdict verdict = judge_.Judge(evidence);
+    EXPECT_EQ(verdict.Mime, c.Mime) << c.FileName;
+    EXPECT_EQ(verdict.Basis, c.Basis) << c.FileName;
+    EXPECT_EQ(verdict.Sure, c.Sure) << c.FileName;
+    EXPECT_EQ(verdict.Mismatch, c.Mismatch) << c.FileName;
+  }
+}
+
 // The file system's kind of file decides before any content or name, is
 // never a mismatch, and a read disk or a file with bytes is judged by them.
 TEST_F(JudgeTest, TheKindOfFileDecidesWhatHasNoContent) {
@@ -296,6 +334,40 @@ TEST(JudgeOnTheSystemsDatabase, MendsWhatTheDatabaseAloneGetsWrong) {
     EXPECT_EQ(verdict.Mime, c.Mime) << verdict.Rule;
     EXPECT_EQ(verdict.Mismatch, c.Mismatch) << verdict.Rule;
     EXPECT_FALSE(verdict.Description.empty()) << verdict.Rule;
+  }
+}
+
+// Kinds the system's database files under a container's family, which its
+// directory cannot tell: the name's kind stands (an add-on under ZIP, a Word
+// template under Word's document), as likely.
+TEST(JudgeOnTheSystemsDatabase, ANameRefinesTheFamilyOfAContainer) {
+  if (magic::MimeDatabase::System().TypesOfEnding("a.xpi").empty())
+    GTEST_SKIP() << "no shared MIME database on this system";
+  struct FamilyCase {
+    std::string_view Container;
+    std::string_view FileName;
+    std::string_view Mime;
+  };
+  const FamilyCase cases[] = {
+      {"application/zip", "extension.xpi", "application/x-xpinstall"},
+      {"application/msword", "note.dot", "application/msword-template"},
+      {"application/msword", "note.doc", "application/msword"},
+      // Kinds the directory tells by their markers, which it did not find.
+      {"application/zip", "plain.jar", "application/zip"},
+      {"application/zip", "places.kmz", "application/zip"},
+      {"application/gzip", "cut.tar.gz", "application/gzip"},
+  };
+  const std::string ole2 = Hex("D0 CF 11 E0 A1 B1 1A E1") + std::string(504, '\0');
+  for (const FamilyCase& c : cases) {
+    Evidence evidence;
+    evidence.Head = c.Container == "application/zip" ? Zip : ole2;
+    evidence.ContainerMime = c.Container;
+    evidence.Name = c.FileName;
+    const Verdict verdict = Judge(evidence);
+    EXPECT_EQ(verdict.Mime, c.Mime) << c.FileName;
+    EXPECT_EQ(verdict.Sure, c.Mime == c.Container ? Confidence::Certain : Confidence::Likely)
+        << c.FileName;
+    EXPECT_FALSE(verdict.Mismatch) << c.FileName;
   }
 }
 

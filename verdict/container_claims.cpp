@@ -1,5 +1,6 @@
 #include "verdict/container_claims.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -7,6 +8,30 @@
 #include "magic/name_claims.h"
 
 namespace tarvolin::verdict {
+
+namespace {
+
+// Kinds a directory names only by markers that not every file of them holds:
+// the family it names, and the kind a name may give instead.
+struct UnmarkedKind {
+  std::string_view Family;
+  std::string_view Kind;
+};
+
+constexpr std::array UnmarkedKinds{
+    // A WebExtension holds a manifest.json, as much else does.
+    UnmarkedKind{"application/zip", "application/x-xpinstall"},
+};
+
+}  // namespace
+
+bool NameRefinesContainer(const magic::MimeDatabase& names, std::string_view type,
+                          std::string_view named) {
+  for (const UnmarkedKind& kind : UnmarkedKinds)
+    if (kind.Family == type && kind.Kind == named) return true;
+  // A kind the directory tells by its markers it would have named.
+  return container::FindContainerType(named) == nullptr && names.IsKindOf(named, type);
+}
 
 bool ContainerMisfitsName(const magic::MimeDatabase& names, std::string_view type,
                           std::string_view fileName) {

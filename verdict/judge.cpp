@@ -706,6 +706,22 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
   }
   std::string_view type = decision.Mime;
   Witness basis = decision.By;
+  // A directory that names only the family (a ZIP, a Word document) leaves
+  // the name's finer kind of it standing, as likely, not sure, where the
+  // directory could not have told it: a WebExtension named .xpi, a Word
+  // template named .dot. A ZIP named .jar holds no JAR's markers.
+  if (basis == Witness::Container) {
+    for (std::size_t i = 0; i < facts.NameCount; ++i) {
+      const std::string_view named = facts.Names[i];
+      if (named == type) break;
+      if (NameRefinesContainer(database_, type, named)) {
+        type = named;
+        basis = Witness::Name;
+        decision.Sure = Confidence::Likely;
+        break;
+      }
+    }
+  }
   // The name refines a binary type it names a kind of: a ZIP named .docx.
   if (basis != Witness::Name && basis != Witness::Container && basis != Witness::Inode &&
       type != UnknownType && type != TextType && type != ZeroSizeType) {
