@@ -339,7 +339,8 @@ TEST(JudgeOnTheSystemsDatabase, MendsWhatTheDatabaseAloneGetsWrong) {
 
 // Kinds the system's database files under a container's family, which its
 // directory cannot tell: the name's kind stands (an add-on under ZIP, a Word
-// template under Word's document), as likely.
+// template under Word's document, a slide show given a presentation's main
+// part), as likely.
 TEST(JudgeOnTheSystemsDatabase, ANameRefinesTheFamilyOfAContainer) {
   if (magic::MimeDatabase::System().TypesOfEnding("a.xpi").empty())
     GTEST_SKIP() << "no shared MIME database on this system";
@@ -352,6 +353,12 @@ TEST(JudgeOnTheSystemsDatabase, ANameRefinesTheFamilyOfAContainer) {
       {"application/zip", "extension.xpi", "application/x-xpinstall"},
       {"application/msword", "note.dot", "application/msword-template"},
       {"application/msword", "note.doc", "application/msword"},
+      {"application/vnd.openxmlformats-officedocument.presentationml.presentation", "slides.ppsx",
+       "application/vnd.openxmlformats-officedocument.presentationml.slideshow"},
+      {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", "letter.dotx",
+       "application/vnd.openxmlformats-officedocument.wordprocessingml.template"},
+      {"application/vnd.openxmlformats-officedocument.presentationml.presentation", "deck.pptx",
+       "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
       // Kinds the directory tells by their markers, which it did not find.
       {"application/zip", "plain.jar", "application/zip"},
       {"application/zip", "places.kmz", "application/zip"},
@@ -360,7 +367,7 @@ TEST(JudgeOnTheSystemsDatabase, ANameRefinesTheFamilyOfAContainer) {
   const std::string ole2 = Hex("D0 CF 11 E0 A1 B1 1A E1") + std::string(504, '\0');
   for (const FamilyCase& c : cases) {
     Evidence evidence;
-    evidence.Head = c.Container == "application/zip" ? Zip : ole2;
+    evidence.Head = c.Container == "application/msword" ? ole2 : Zip;
     evidence.ContainerMime = c.Container;
     evidence.Name = c.FileName;
     const Verdict verdict = Judge(evidence);

@@ -21,6 +21,24 @@ struct UnmarkedKind {
 constexpr std::array UnmarkedKinds{
     // A WebExtension holds a manifest.json, as much else does.
     UnmarkedKind{"application/zip", "application/x-xpinstall"},
+    // Office Open XML: some writers give a template or a slide show the main
+    // part of the document it is made from.
+    UnmarkedKind{"application/vnd.openxmlformats-officedocument.presentationml.presentation",
+                 "application/vnd.openxmlformats-officedocument.presentationml.slideshow"},
+    UnmarkedKind{"application/vnd.openxmlformats-officedocument.presentationml.presentation",
+                 "application/vnd.openxmlformats-officedocument.presentationml.template"},
+    UnmarkedKind{"application/vnd.ms-powerpoint.presentation.macroEnabled.12",
+                 "application/vnd.ms-powerpoint.slideshow.macroEnabled.12"},
+    UnmarkedKind{"application/vnd.ms-powerpoint.presentation.macroEnabled.12",
+                 "application/vnd.ms-powerpoint.template.macroEnabled.12"},
+    UnmarkedKind{"application/vnd.openxmlformats-officedocument.wordprocessingml.document",
+                 "application/vnd.openxmlformats-officedocument.wordprocessingml.template"},
+    UnmarkedKind{"application/vnd.ms-word.document.macroEnabled.12",
+                 "application/vnd.ms-word.template.macroEnabled.12"},
+    UnmarkedKind{"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet",
+                 "application/vnd.openxmlformats-officedocument.spreadsheetml.template"},
+    UnmarkedKind{"application/vnd.ms-excel.sheet.macroEnabled.12",
+                 "application/vnd.ms-excel.template.macroEnabled.12"},
 };
 
 }  // namespace
