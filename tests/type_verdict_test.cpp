@@ -378,6 +378,39 @@ TEST(JudgeOnTheSystemsDatabase, ANameRefinesTheFamilyOfAContainer) {
   }
 }
 
+// A PEM text's first line names its kind where the database's magic has no
+// rule for it; a key under a certificate's name is no mismatch.
+TEST(JudgeOnTheSystemsDatabase, APemTextIsTheKindItsLabelNames) {
+  if (!magic::MimeDatabase::System().Knows("application/pkcs10"))
+    GTEST_SKIP() << "no shared MIME database on this system";
+  struct PemCase {
+    std::string_view FirstLine;
+    std::string_view FileName;
+    std::string_view Mime;
+  };
+  const PemCase cases[] = {
+      {"-----BEGIN PRIVATE KEY-----", "key.pem", "application/pkcs8"},
+      {"-----BEGIN PRIVATE KEY-----", "", "application/pkcs8"},
+      {"-----BEGIN ENCRYPTED PRIVATE KEY-----", "key.p8e", "application/pkcs8-encrypted"},
+      {"-----BEGIN CERTIFICATE REQUEST-----", "request.csr", "application/pkcs10"},
+      {"-----BEGIN NEW CERTIFICATE REQUEST-----", "", "application/pkcs10"},
+      // The database's own magic: a certificate; no label of a known kind.
+      {"-----BEGIN CERTIFICATE-----", "", "application/pkix-cert"},
+      {"-----BEGIN PRIVATE KEYS-----", "", "text/plain"},
+      {" -----BEGIN PRIVATE KEY-----", "", "text/plain"},
+  };
+  for (const PemCase& c : cases) {
+    const std::string text = std::string(c.FirstLine) +
+                             "\nMIIBVQIBADANBgkqhkiG9w0BAQEFAASCAT8wggE7AgEAAkEA\n-----END-----\n";
+    Evidence evidence;
+    evidence.Head = text;
+    evidence.Name = c.FileName;
+    const Verdict verdict = Judge(evidence);
+    EXPECT_EQ(verdict.Mime, c.Mime) << c.FirstLine << " " << c.FileName;
+    EXPECT_FALSE(verdict.Mismatch) << c.FirstLine << " " << c.FileName;
+  }
+}
+
 TEST(JudgeOnTheSystemsDatabase, DescribesATypeTheDatabaseLacksByLibmagicsWords) {
   Evidence evidence;
   evidence.Head = "BEGIN\n  print((\"hi\"))\nEND\n";

@@ -17,6 +17,7 @@
 #include "verdict/elf_kind.h"
 #include "verdict/font_directory.h"
 #include "verdict/name_kinds.h"
+#include "verdict/pem_label.h"
 
 namespace tarvolin::verdict {
 
@@ -274,6 +275,15 @@ std::optional<Decision> BinarySignature(const Facts& facts) {
                   HeldBySignature(facts) ? Confidence::Certain : Confidence::Likely};
 }
 
+// A PEM text whose label the database's magic does not know: a key or a
+// certificate request. Likely: a .pem or .crt name claims a certificate,
+// which a key in it does not make wrong.
+std::optional<Decision> PemLabel(const Facts& facts) {
+  const std::string_view type = PemLabelType(facts.Sniffed);
+  if (type.empty() || !facts.Database.Knows(type)) return std::nullopt;
+  return Decision{type, Witness::Content, Confidence::Likely};
+}
+
 // ".ts", and TypeScript's module endings ".mts" and ".cts", which the
 // database gives transport streams alone.
 // A script's "#!" line, which the system itself runs it by: the database's
@@ -480,7 +490,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 20> Rules{{
+constexpr std::array<Rule, 21> Rules{{
     // The file system's kind of file: a directory, a pipe, a device, an
     // empty file, whatever the name says.
     {"kind of file", KindOfFile},
@@ -502,6 +512,8 @@ constexpr std::array<Rule, 20> Rules{{
     {"firm header", FirmHeader},
     // The database's magic on bytes that are not text.
     {"binary signature", BinarySignature},
+    // A PEM text's first line names its kind: a key, a certificate request.
+    {"PEM label", PemLabel},
     // .ts: an MPEG transport stream by its sync bytes, else TypeScript.
     {"ending of two kinds", TransportStreamOrTypeScript},
     // Where it was asked (the rules below are weak): the learned model.
