@@ -109,6 +109,7 @@ MimeDatabase MimeDatabase::Load(const std::vector<std::string>& dataDirectories)
     if ((text = ReadDatabaseFile(mime + "subclasses"))) database.AddSubclasses(*text);
     if ((text = ReadDatabaseFile(mime + "types"))) database.AddTypes(*text);
     database.found_ = database.found_ || text.has_value();
+    if ((text = ReadDatabaseFile(mime + "XMLnamespaces"))) database.AddNamespaces(*text);
   }
   return database;
 }
@@ -237,6 +238,24 @@ void MimeDatabase::AddSubclasses(std::string_view subclasses) {
     types_.emplace(type);
     types_.emplace(parent);
   });
+}
+
+void MimeDatabase::AddNamespaces(std::string_view namespaces) {
+  ForEachLine(namespaces, [&](std::string_view line) {
+    const std::size_t type = line.rfind(' ');
+    if (type == std::string_view::npos || type == 0 || line.find(' ') == type) return;
+    rootElements_.insert_or_assign(std::string(line.substr(0, type)),
+                                   std::string(line.substr(type + 1)));
+  });
+}
+
+std::string_view MimeDatabase::TypeOfRootElement(std::string_view ns,
+                                                 std::string_view localName) const {
+  std::string key;
+  key.reserve(ns.size() + 1 + localName.size());
+  key.append(ns).append(1, ' ').append(localName);
+  const auto found = rootElements_.find(key);
+  return found == rootElements_.end() ? std::string_view() : std::string_view(found->second);
 }
 
 void MimeDatabase::AddTypes(std::string_view types) {

@@ -41,6 +41,12 @@ class MimeDatabase {
   void AddAliases(std::string_view aliases);
   void AddSubclasses(std::string_view subclasses);
   void AddTypes(std::string_view types);
+  // "mime/XMLnamespaces": lines of a namespace, a root element's local name
+  // and the type of the documents it roots.
+  void AddNamespaces(std::string_view namespaces);
+  // The type of an XML document whose root element is LocalName in
+  // Namespace ("http://www.topografix.com/GPX/1/1", "gpx"); empty for none.
+  std::string_view TypeOfRootElement(std::string_view ns, std::string_view localName) const;
 
   // The types a file name's ending claims: those of every glob "*.ending"
   // the name ends with ("*.tar.gz" and "*.gz" alike). Globs of whole names
@@ -138,6 +144,8 @@ class MimeDatabase {
   std::vector<PatternGlob> patterns_;
   // Looked up for every file a scan types, several times: hashed.
   std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> aliases_;
+  // "namespace localName" to the type.
+  std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> rootElements_;
   std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> parents_;
   std::unordered_set<std::string, TextHash, std::equal_to<>> types_;
   // The comments read so far, for every thread that asks: each type's file

@@ -15,6 +15,7 @@
 #include "support/fixtures.h"
 #include "verdict/elf_kind.h"
 #include "verdict/judge.h"
+#include "verdict/xml_root.h"
 
 namespace tarvolin::verdict {
 namespace {
@@ -408,6 +409,70 @@ TEST(JudgeOnTheSystemsDatabase, APemTextIsTheKindItsLabelNames) {
     const Verdict verdict = Judge(evidence);
     EXPECT_EQ(verdict.Mime, c.Mime) << c.FirstLine << " " << c.FileName;
     EXPECT_FALSE(verdict.Mismatch) << c.FirstLine << " " << c.FileName;
+  }
+}
+
+// The root element past what may come before it, and the namespace bound to
+// its prefix on it.
+TEST(ReadXmlRoot, FindsTheRootElementAndItsNamespace) {
+  struct RootCase {
+    std::string_view Head;
+    bool Found;
+    std::string_view LocalName;
+    std::string_view Namespace;
+  };
+  const RootCase cases[] = {
+      {"<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" xmlns=\"urn:g\"><trk/>", true, "gpx",
+       "urn:g"},
+      {"\xEF\xBB\xBF<!-- a <b> c -->\n<!DOCTYPE k [<!ENTITY e \"x\">]>\n<k:kml xmlns='urn:d' "
+       "xmlns:k='urn:k'/>",
+       true, "kml", "urn:k"},
+      {"<root attr=\"1\">", true, "root", ""},
+      {"<k:kml xmlns=\"urn:d\">", true, "kml", ""},
+      {"plain text", false, "", ""},
+      {"<?xml version=\"1.0\"", false, "", ""},
+      {"<unfinished", false, "", ""},
+  };
+  for (const RootCase& c : cases) {
+    XmlRoot root;
+    ASSERT_EQ(ReadXmlRoot(c.Head, root), c.Found) << c.Head;
+    if (!c.Found) continue;
+    EXPECT_EQ(root.LocalName, c.LocalName) << c.Head;
+    EXPECT_EQ(root.Namespace, c.Namespace) << c.Head;
+  }
+}
+
+// XML whose root element the database's namespaces name takes that type,
+// nameless or under a name of a type it is a kind of, never over a name's
+// other type.
+TEST(JudgeOnTheSystemsDatabase, AnXmlDocumentIsTheKindItsRootElementNames) {
+  const magic::MimeDatabase& database = magic::MimeDatabase::System();
+  if (database.TypeOfRootElement("http://www.topografix.com/GPX/1/1", "gpx").empty())
+    GTEST_SKIP() << "no XML namespaces in the shared MIME database on this system";
+  constexpr std::string_view Gpx =
+      "<?xml version=\"1.0\"?>\n<gpx version=\"1.1\" "
+      "xmlns=\"http://www.topografix.com/GPX/1/1\"><trk/></gpx>\n";
+  constexpr std::string_view Kml =
+      "<?xml version=\"1.0\"?>\n<kml xmlns=\"http://www.opengis.net/kml/2.2\"><Placemark/></kml>\n";
+  struct XmlCase {
+    std::string_view Head;
+    std::string_view FileName;
+    std::string_view Mime;
+  };
+  const XmlCase cases[] = {
+      {Gpx, "", "application/gpx+xml"},
+      {Gpx, "walk.xml", "application/gpx+xml"},
+      {Kml, "", "application/vnd.google-earth.kml+xml"},
+      {Gpx, "walk.svg", "image/svg+xml"},
+      {"<?xml version=\"1.0\"?>\n<gpx version=\"1.1\"><trk/></gpx>\n", "", "application/xml"},
+  };
+  for (const XmlCase& c : cases) {
+    Evidence evidence;
+    evidence.Head = c.Head;
+    evidence.Name = c.FileName;
+    const Verdict verdict = Judge(evidence);
+    EXPECT_EQ(verdict.Mime, c.Mime) << c.FileName << " " << c.Head;
+    EXPECT_FALSE(verdict.Mismatch) << c.FileName;
   }
 }
 

@@ -18,6 +18,7 @@
 #include "verdict/font_directory.h"
 #include "verdict/name_kinds.h"
 #include "verdict/pem_label.h"
+#include "verdict/xml_root.h"
 
 namespace tarvolin::verdict {
 
@@ -284,6 +285,20 @@ std::optional<Decision> PemLabel(const Facts& facts) {
   return Decision{type, Witness::Content, Confidence::Likely};
 }
 
+// An XML document whose root element the database's namespaces name (GPX,
+// KML), where the name claims nothing or only a type it is a kind of (.xml).
+std::optional<Decision> XmlRootElement(const Facts& facts) {
+  if (!facts.Text()) return std::nullopt;
+  XmlRoot root;
+  if (!ReadXmlRoot(facts.Sniffed, root) || root.Namespace.empty()) return std::nullopt;
+  const std::string_view type = facts.Database.TypeOfRootElement(root.Namespace, root.LocalName);
+  if (type.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    if (!facts.Database.IsKindOf(type, facts.Names[i])) return std::nullopt;
+  }
+  return Decision{type, Witness::Content, Confidence::Likely};
+}
+
 // ".ts", and TypeScript's module endings ".mts" and ".cts", which the
 // database gives transport streams alone.
 // A script's "#!" line, which the system itself runs it by: the database's
@@ -490,7 +505,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 21> Rules{{
+constexpr std::array<Rule, 22> Rules{{
     // The file system's kind of file: a directory, a pipe, a device, an
     // empty file, whatever the name says.
     {"kind of file", KindOfFile},
@@ -514,6 +529,8 @@ constexpr std::array<Rule, 21> Rules{{
     {"binary signature", BinarySignature},
     // A PEM text's first line names its kind: a key, a certificate request.
     {"PEM label", PemLabel},
+    // An XML document's root element and its namespace.
+    {"XML root element", XmlRootElement},
     // .ts: an MPEG transport stream by its sync bytes, else TypeScript.
     {"ending of two kinds", TransportStreamOrTypeScript},
     // Where it was asked (the rules below are weak): the learned model.
