@@ -358,6 +358,8 @@ TEST(JudgeOnTheSystemsDatabase, ANameRefinesTheFamilyOfAContainer) {
        "application/vnd.openxmlformats-officedocument.presentationml.slideshow"},
       {"application/vnd.openxmlformats-officedocument.wordprocessingml.document", "letter.dotx",
        "application/vnd.openxmlformats-officedocument.wordprocessingml.template"},
+      {"application/vnd.sun.xml.writer", "DocBookTemplate.stw",
+       "application/vnd.sun.xml.writer.template"},
       {"application/vnd.openxmlformats-officedocument.presentationml.presentation", "deck.pptx",
        "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
       // Kinds the directory tells by their markers, which it did not find.

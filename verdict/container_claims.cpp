@@ -39,6 +39,8 @@ constexpr std::array UnmarkedKinds{
                  "application/vnd.openxmlformats-officedocument.spreadsheetml.template"},
     UnmarkedKind{"application/vnd.ms-excel.sheet.macroEnabled.12",
                  "application/vnd.ms-excel.template.macroEnabled.12"},
+    // StarOffice's templates whose mimetype entry names the document's type.
+    UnmarkedKind{"application/vnd.sun.xml.writer", "application/vnd.sun.xml.writer.template"},
 };
 
 }  // namespace
