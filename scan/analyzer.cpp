@@ -123,7 +123,7 @@ bool AskModelOf(FileReport& report, const model::Sample& sample) {
     return false;
   }
   report.ModelAsked = true;
-  report.Model = verdict::WitnessOf(verdict::TypeJudge::System().Database(), prediction);
+  report.Model = verdict::WitnessOf(prediction);
   return true;
 }
 

@@ -52,7 +52,7 @@ void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view
     evidence.Model =
         verdict::ModelAnswer{report.Model.Label,  report.Model.Mime,        report.Model.Score,
                              report.Model.IsText, report.Model.Description, report.Model.Endings};
-  verdict::TypeJudge::System().Judge(evidence, verdict);
+  verdict::Judge(evidence, verdict);
   // A container's type that its directory names without a description (a
   // "mimetype" entry's) is described by the judge, as long as the record is.
   if (report.Container.Found() && report.Container.Description.empty())

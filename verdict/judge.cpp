@@ -783,4 +783,6 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
 
 Verdict Judge(const Evidence& evidence) { return TypeJudge::System().Judge(evidence); }
 
+void Judge(const Evidence& evidence, Verdict& into) { TypeJudge::System().Judge(evidence, into); }
+
 }  // namespace tarvolin::verdict

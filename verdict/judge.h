@@ -98,5 +98,7 @@ class TypeJudge {
 
 // The system's judge on Evidence.
 Verdict Judge(const Evidence& evidence);
+// The same, into a verdict whose storage is kept from file to file.
+void Judge(const Evidence& evidence, Verdict& into);
 
 }  // namespace tarvolin::verdict

@@ -40,6 +40,10 @@ std::string ModelMime(const magic::MimeDatabase& database, const model::ContentT
   return found.empty() ? given : found;
 }
 
+ModelWitness WitnessOf(const model::Prediction& prediction) {
+  return WitnessOf(magic::MimeDatabase::System(), prediction);
+}
+
 ModelWitness WitnessOf(const magic::MimeDatabase& database, const model::Prediction& prediction) {
   ModelWitness witness;
   witness.Label.assign(prediction.Label);

@@ -40,5 +40,7 @@ std::string ModelMime(const magic::MimeDatabase& database, const model::ContentT
 
 // The witness for a prediction, its type in Database's names.
 ModelWitness WitnessOf(const magic::MimeDatabase& database, const model::Prediction& prediction);
+// The same in the system database's names.
+ModelWitness WitnessOf(const model::Prediction& prediction);
 
 }  // namespace tarvolin::verdict

@@ -3,13 +3,14 @@
 half-way and resumed, and an output folder that is never emptied of what is
 not the run's."""
 
-import importlib.util
 import os
 import pathlib
+import runpy
 import signal
 import subprocess
 import sys
 import time
+import types
 
 import pytest
 import zstandard
@@ -203,9 +204,8 @@ def test_overwrite_removes_nothing_while_the_output_holds_what_no_run_wrote(tmp_
 
 
 def test_a_part_is_written_as_a_file_of_its_own_never_through_a_link(tmp_path):
-    specification = importlib.util.spec_from_file_location("dask_scan", EXAMPLE)
-    dask_scan = importlib.util.module_from_spec(specification)
-    specification.loader.exec_module(dask_scan)
+    # The example's functions, run as a module (its command line is not).
+    dask_scan = types.SimpleNamespace(**runpy.run_path(str(EXAMPLE)))
     (tmp_path / "files").mkdir()
     (tmp_path / "files" / "picture.gif").write_bytes(SAMPLE_FILES[b"picture.gif"])
     victim = tmp_path / "victim"
