@@ -5,31 +5,15 @@
 #include <array>
 #include <cmath>
 
+#include "scan/number_text.h"
+
 namespace tarvolin::scan {
 
 namespace {
 
-// 1234567 as "1,234,567".
-std::string Count(std::uint64_t number) {
-  std::string digits = std::to_string(number);
-  for (std::ptrdiff_t at = static_cast<std::ptrdiff_t>(digits.size()) - 3; at > 0; at -= 3)
-    digits.insert(static_cast<std::size_t>(at), 1, ',');
-  return digits;
-}
-
 // Bytes in binary units, one decimal from KiB on: "512 B", "150.5 KiB".
 std::string Bytes(std::uint64_t bytes) {
-  static constexpr std::array<const char*, 5> Units = {"KiB", "MiB", "GiB", "TiB", "PiB"};
-  if (bytes < 1024) return std::to_string(bytes) + " B";
-  double value = static_cast<double>(bytes) / 1024;
-  std::size_t unit = 0;
-  while (value >= 1024 && unit + 1 < Units.size()) {
-    value /= 1024;
-    ++unit;
-  }
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.1f %s", value, Units[unit]);
-  return text.data();
+  return bytes < 1024 ? std::to_string(bytes) + " B" : InBinaryUnits(bytes);
 }
 
 // Seconds as a clock shows a duration: "0:07", "12:30", "2:05:09".
@@ -62,9 +46,9 @@ ProgressLine::ProgressLine(bool enabled, bool sharesTerminal, std::FILE* termina
 std::string ProgressLine::Text(std::size_t files, std::optional<std::size_t> total,
                                std::uint64_t bytes, double seconds) {
   const double rate = seconds > 0 ? static_cast<double>(files) / seconds : 0;
-  std::string text = Count(files);
-  if (total) text += " of " + Count(*total);
-  text += " files, " + Count(static_cast<std::uint64_t>(std::round(rate))) + " files/s, " +
+  std::string text = Grouped(files);
+  if (total) text += " of " + Grouped(*total);
+  text += " files, " + Grouped(static_cast<std::uint64_t>(std::round(rate))) + " files/s, " +
           Bytes(bytes) + " read, " + Duration(seconds) + " elapsed";
   // At the rate so far, once the number of files is known.
   if (total && rate > 0 && *total >= files)

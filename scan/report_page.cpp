@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "scan/escape.h"
+#include "scan/number_text.h"
 
 namespace tarvolin::scan {
 
@@ -50,26 +51,10 @@ std::string Html(std::string_view text) {
   return out;
 }
 
-// 1234567 as "1,234,567".
-std::string Grouped(std::uint64_t number) {
-  std::string digits = std::to_string(number);
-  for (std::size_t at = digits.size(); at > 3; at -= 3) digits.insert(at - 3, ",");
-  return digits;
-}
-
 // Bytes in the largest unit that keeps a number of at least 1, one decimal.
 std::string Bytes(std::uint64_t bytes) {
-  static constexpr std::array<const char*, 6> Units{"bytes", "KiB", "MiB", "GiB", "TiB", "PiB"};
   if (bytes < 1024) return Grouped(bytes) + (bytes == 1 ? " byte" : " bytes");
-  auto value = static_cast<double>(bytes);
-  std::size_t unit = 0;
-  while (value >= 1024 && unit + 1 < Units.size()) {
-    value /= 1024;
-    ++unit;
-  }
-  std::array<char, 32> text{};
-  std::snprintf(text.data(), text.size(), "%.1f %s", value, Units[unit]);
-  return text.data();
+  return InBinaryUnits(bytes);
 }
 
 struct Bar {
