@@ -442,6 +442,11 @@ bool MimeDatabase::Knows(std::string_view type) const {
   return types_.contains(Canonical(type));
 }
 
+std::string_view MimeDatabase::NameOf(std::string_view type) const {
+  const auto found = types_.find(Canonical(type));
+  return found == types_.end() ? std::string_view() : std::string_view(*found);
+}
+
 bool MimeDatabase::IsKindOf(std::string_view type, std::string_view ancestor) const {
   // Types are written in small letters; only others pay for a copy.
   const auto lowered = [](std::string_view text, std::string& copy) {
