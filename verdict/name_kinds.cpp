@@ -101,12 +101,17 @@ const std::vector<EndingKind>& Endings() {
 }  // namespace
 
 const NamedKind* KindOfWholeName(std::string_view name) {
-  const std::string lower = LowerAscii(name);
+  // Compared without a copy: most names are no whole name of the table.
   for (const WholeName& whole : WholeNames) {
-    if (lower == whole.Name) return &whole.Kind;
+    if (EqualsLowerAscii(name, whole.Name)) return &whole.Kind;
   }
   // "Dockerfile.dev", "app.dockerfile".
-  if (lower.starts_with("dockerfile.") || lower.ends_with(".dockerfile")) return &Dockerfile;
+  constexpr std::string_view Prefix = "dockerfile.";
+  constexpr std::string_view Suffix = ".dockerfile";
+  if (name.size() > Prefix.size() &&
+      (EqualsLowerAscii(name.substr(0, Prefix.size()), Prefix) ||
+       EqualsLowerAscii(name.substr(name.size() - Suffix.size()), Suffix)))
+    return &Dockerfile;
   return nullptr;
 }
 
