@@ -18,8 +18,8 @@ bool IsTextCharacter(std::uint32_t c) {
 }
 
 unsigned Unit16(std::string_view bytes, std::size_t at, bool little) {
-  const auto first = static_cast<unsigned char>(bytes[at]);
-  const auto second = static_cast<unsigned char>(bytes[at + 1]);
+  const unsigned first = static_cast<unsigned char>(bytes[at]);
+  const unsigned second = static_cast<unsigned char>(bytes[at + 1]);
   return little ? (second << 8 | first) : (first << 8 | second);
 }
 
