@@ -444,6 +444,11 @@ bool MimeDatabase::Knows(std::string_view type) const {
   return types_.contains(Canonical(type));
 }
 
+std::string_view MimeDatabase::NameOf(std::string_view type) const {
+  const auto found = types_.find(Canonical(type));
+  return found == types_.end() ? std::string_view() : std::string_view(*found);
+}
+
 const MimeDatabase::KindIndex& MimeDatabase::Kinds() const {
   KindIndex& kinds = *kinds_;
   if (kinds.Built.load(std::memory_order_acquire)) return kinds;

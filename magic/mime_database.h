@@ -90,6 +90,9 @@ class MimeDatabase {
   static bool HasFiles(const std::vector<std::string>& dataDirectories);
   // True when the database lists Type (under its own name or an alias).
   bool Knows(std::string_view type) const;
+  // The database's own name for Type, in whatever letters Type is written
+  // (MIME types compare without regard to case); empty when it lists none.
+  std::string_view NameOf(std::string_view type) const;
   // Type is Ancestor, an alias of it, or a kind of it through the subclass
   // relation. Every text/* type is a kind of text/plain, and every type one
   // of application/octet-stream, as the database's rules make them.
