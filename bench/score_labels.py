@@ -3,7 +3,8 @@
 bench/labels.tsv: each file once under its own name and once under a number
 alone, by group, beside file(1) (which reads only the bytes) and GIO's guess
 from the same name and bytes. A type is right when it is one the row accepts
-(or an alias of one), or a kind of one where the row says ~TYPE. Then the
+(or an alias of one), or a kind of one where the row says ~TYPE; the line "model's" holds the rows of
+kinds the learned model has a label for. Then the
 misses, with what was expected and what came. The output is sorted, so that
 two runs can be compared with diff. A developer runs it by hand; it is not a
 test.
@@ -189,6 +190,25 @@ def make_up(manifest):
     print(f"| all | {total} | {len(every)} | |")
 
 
+def model_kinds():
+    """The types of the learned model's labels, in the database's names: a
+    label's type in the vendored knowledge base, where it is not a generic one."""
+    magika = os.path.join(ROOT, "third_party", "magika")
+    with open(os.path.join(magika, "config.min.json"), encoding="utf-8") as config:
+        labels = json.load(config)["target_labels_space"]
+    with open(os.path.join(magika, "content_types_kb.min.json"), encoding="utf-8") as kb:
+        base = json.load(kb)
+    generic = {"text/plain", "application/octet-stream"}
+    types = {canonical(base[label]["mime_type"].lower(), True) for label in labels
+             if (base.get(label) or {}).get("mime_type")}
+    return types - generic
+
+
+def in_kinds(expected, kinds):
+    return any(canonical(accepted.lstrip("~").lower(), True) in kinds
+               for accepted in expected.split())
+
+
 def score(args, cli, gio, set_dir):
     rows = []
     with open(os.path.join(set_dir, "index.tsv"), encoding="utf-8") as index:
@@ -227,8 +247,14 @@ def score(args, cli, gio, set_dir):
     width = max(len(title) for title, _ in columns)
     header = f"{'group':<12} {'files':>5}  " + "  ".join(f"{t:>{max(width, 14)}}" for t, _ in columns)
     print(header)
-    for group in groups + ["all"]:
-        members = [i for i, row in enumerate(rows) if group in ("all", row[2])]
+    modelled = model_kinds()
+    for group in groups + ["all", "model's"]:
+        if group == "model's":
+            # The rows of kinds the learned model has a label for: what a set
+            # made of the model's own kinds would score.
+            members = [i for i, row in enumerate(rows) if in_kinds(row[3], modelled)]
+        else:
+            members = [i for i, row in enumerate(rows) if group in ("all", row[2])]
         cells = []
         for hit in hits:
             good = sum(hit[i] for i in members)

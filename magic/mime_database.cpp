@@ -225,6 +225,7 @@ void MimeDatabase::AddAliases(std::string_view aliases) {
     aliases_.insert_or_assign(std::string(alias), std::string(type));
     types_.emplace(type);
   });
+  kinds_ = std::make_unique<KindIndex>();
 }
 
 void MimeDatabase::AddSubclasses(std::string_view subclasses) {
@@ -238,6 +239,7 @@ void MimeDatabase::AddSubclasses(std::string_view subclasses) {
     types_.emplace(type);
     types_.emplace(parent);
   });
+  kinds_ = std::make_unique<KindIndex>();
 }
 
 void MimeDatabase::AddNamespaces(std::string_view namespaces) {
@@ -442,6 +444,38 @@ bool MimeDatabase::Knows(std::string_view type) const {
   return types_.contains(Canonical(type));
 }
 
+std::string_view MimeDatabase::NameOf(std::string_view type) const {
+  const auto found = types_.find(Canonical(type));
+  return found == types_.end() ? std::string_view() : std::string_view(*found);
+}
+
+const MimeDatabase::KindIndex& MimeDatabase::Kinds() const {
+  KindIndex& kinds = *kinds_;
+  if (kinds.Built.load(std::memory_order_acquire)) return kinds;
+  const std::lock_guard lock(kinds.Lock);
+  if (kinds.Built.load(std::memory_order_relaxed)) return kinds;
+  for (const auto& [type, ignored] : parents_) {
+    std::vector<std::string>& ancestors = kinds.Ancestors[std::string(CanonicalOfLower(type))];
+    // Depth first over the parents; a type seen once is not followed again,
+    // so that a cycle in a broken database ends.
+    std::vector<std::string_view> pending{CanonicalOfLower(type)};
+    while (!pending.empty()) {
+      const std::string_view current = pending.back();
+      pending.pop_back();
+      const auto parents = parents_.find(current);
+      if (parents == parents_.end()) continue;
+      for (const std::string& parent : parents->second) {
+        const std::string_view canonical = CanonicalOfLower(parent);
+        if (std::ranges::find(ancestors, canonical) != ancestors.end()) continue;
+        ancestors.emplace_back(canonical);
+        pending.push_back(canonical);
+      }
+    }
+  }
+  kinds.Built.store(true, std::memory_order_release);
+  return kinds;
+}
+
 bool MimeDatabase::IsKindOf(std::string_view type, std::string_view ancestor) const {
   // Types are written in small letters; only others pay for a copy.
   const auto lowered = [](std::string_view text, std::string& copy) {
@@ -453,25 +487,19 @@ bool MimeDatabase::IsKindOf(std::string_view type, std::string_view ancestor) co
   std::string typeCopy;
   std::string ancestorCopy;
   if (type == ancestor || (ancestor == "text/plain" && type.starts_with("text/"))) return true;
-  const std::string_view goal = CanonicalOfLower(lowered(ancestor, ancestorCopy));
+  const std::string_view goal =
+      ancestor == "text/plain" ? ancestor : CanonicalOfLower(lowered(ancestor, ancestorCopy));
   if (goal == "application/octet-stream") return true;
-  if (goal == "text/plain" && type.starts_with("text/")) return true;
-  // Depth first over the parents. The steps are bounded, so that a cycle
-  // in a broken database ends.
-  std::array<std::string_view, 32> pending;
-  std::size_t waiting = 0;
-  pending[waiting++] = CanonicalOfLower(lowered(type, typeCopy));
-  for (int steps = 0; waiting > 0 && steps < 256; ++steps) {
-    const std::string_view current = pending[--waiting];
-    if (current == goal) return true;
-    if (goal == "text/plain" && current.starts_with("text/")) return true;
-    const auto parents = parents_.find(current);
-    if (parents == parents_.end()) continue;
-    for (const std::string& parent : parents->second) {
-      if (waiting < pending.size()) pending[waiting++] = CanonicalOfLower(parent);
-    }
-  }
-  return false;
+  const bool anyText = goal == "text/plain";
+  const auto reaches = [&](std::string_view kind) {
+    return kind == goal || (anyText && kind.starts_with("text/"));
+  };
+  const std::string_view start = CanonicalOfLower(lowered(type, typeCopy));
+  if (reaches(start)) return true;
+  const KindIndex& kinds = Kinds();
+  const auto ancestors = kinds.Ancestors.find(start);
+  if (ancestors == kinds.Ancestors.end()) return false;
+  return std::ranges::any_of(ancestors->second, reaches);
 }
 
 bool MimeDatabase::Related(std::string_view first, std::string_view second) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstddef>
 #include <functional>
 #include <map>
@@ -89,6 +90,9 @@ class MimeDatabase {
   static bool HasFiles(const std::vector<std::string>& dataDirectories);
   // True when the database lists Type (under its own name or an alias).
   bool Knows(std::string_view type) const;
+  // The database's own name for Type, in whatever letters Type is written
+  // (MIME types compare without regard to case); empty when it lists none.
+  std::string_view NameOf(std::string_view type) const;
   // Type is Ancestor, an alias of it, or a kind of it through the subclass
   // relation. Every text/* type is a kind of text/plain, and every type one
   // of application/octet-stream, as the database's rules make them.
@@ -148,6 +152,16 @@ class MimeDatabase {
   std::unordered_map<std::string, std::string, TextHash, std::equal_to<>> rootElements_;
   std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> parents_;
   std::unordered_set<std::string, TextHash, std::equal_to<>> types_;
+  // Every ancestor of each type that has parents, by canonical names, worked
+  // out on the first question after the aliases or subclasses changed: the
+  // judge asks several times a file whether one type is a kind of another.
+  struct KindIndex {
+    std::mutex Lock;
+    std::atomic<bool> Built = false;
+    std::unordered_map<std::string, std::vector<std::string>, TextHash, std::equal_to<>> Ancestors;
+  };
+  const KindIndex& Kinds() const;
+  std::unique_ptr<KindIndex> kinds_ = std::make_unique<KindIndex>();
   // The comments read so far, for every thread that asks: each type's file
   // is read once, however many workers meet the type.
   struct Comments {

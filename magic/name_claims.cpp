@@ -10,7 +10,7 @@ namespace tarvolin::magic {
 namespace {
 
 // Types libmagic names otherwise than the shared MIME database does.
-constexpr std::array<std::pair<std::string_view, std::string_view>, 14> DatabaseNames{{
+constexpr std::array<std::pair<std::string_view, std::string_view>, 15> DatabaseNames{{
     {"text/x-script.python", "text/x-python"},
     {"application/x-bytecode.python", "application/x-python-bytecode"},
     {"text/x-c++", "text/x-c++src"},
@@ -22,6 +22,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 14> Database
     {"text/x-php", "application/x-php"},
     {"text/x-ruby", "application/x-ruby"},
     {"text/x-perl", "application/x-perl"},
+    {"text/x-m4", "application/x-m4"},
     // A program built to load anywhere is still a program.
     {"application/x-pie-executable", "application/x-executable"},
     // Fonts, Java classes and greymaps under names of libmagic's own.

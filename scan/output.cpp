@@ -117,8 +117,27 @@ bool Output::Write(std::string_view bytes) {
   const InsideOutput inside;
   if (failed_) return false;
   if (bytes.empty()) return true;
+  // A batch of records large enough to go out alone goes from the caller's
+  // buffer: holding it first would only copy every byte once more.
+  if (held_.empty() && bytes.size() >= HeldBytes) return Check(WriteWhole(bytes));
   held_.append(bytes);
   return immediate_ || held_.size() >= HeldBytes ? Drain() : true;
+}
+
+bool Output::WriteWhole(std::string_view bytes) {
+  if (descriptor_ < 0)
+    return std::fwrite(bytes.data(), 1, bytes.size(), stream_) == bytes.size() &&
+           std::fflush(stream_) == 0;
+  // The stream holds nothing between the output's calls; whatever else wrote
+  // to it goes out first.
+  if (std::fflush(stream_) != 0) return false;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor_, bytes.data(), bytes.size());
+    if (written < 0 && errno == EINTR) continue;
+    if (written <= 0) return false;
+    bytes.remove_prefix(static_cast<std::size_t>(written));
+  }
+  return true;
 }
 
 bool Output::Flush() {

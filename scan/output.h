@@ -41,6 +41,7 @@ class Output {
 
  private:
   bool Drain();
+  bool WriteWhole(std::string_view bytes);
   bool Check(bool succeeded);
   friend void WriteHeldRecords() noexcept;
 

@@ -36,6 +36,28 @@ TEST(AnalyzeFile, DumpRowsHaveTheirLabelsHexHalvesAndCharacters) {
   EXPECT_EQ(outcome.State.HexText.substr(48, 6), "00 09 ");
 }
 
+// The hex text is written sixteen bytes a step where the processor can, the
+// rest byte by byte: every byte value, at every place of a step, and lengths
+// that end inside a step must read as "HL " pairs.
+TEST(HexText, EveryByteAtEveryPlaceAndLength) {
+  std::string bytes;
+  for (int i = 0; i < 256 + 37; ++i) bytes += static_cast<char>((i * 7 + i / 256) & 0xFF);
+  for (const std::size_t length : {std::size_t{0}, std::size_t{1}, std::size_t{15}, std::size_t{16},
+                                   std::size_t{17}, std::size_t{128}, bytes.size()}) {
+    std::string expected;
+    for (std::size_t i = 0; i < length; ++i) {
+      static constexpr char digits[] = "0123456789ABCDEF";
+      const auto b = static_cast<unsigned char>(bytes[i]);
+      expected += {digits[b >> 4], digits[b & 0x0F], ' '};
+    }
+    for (std::size_t start : {std::size_t{0}, std::size_t{3}}) {
+      if (start > length) continue;
+      const std::string_view part = std::string_view(bytes).substr(start, length - start);
+      EXPECT_EQ(HexTextOf(part), expected.substr(3 * start)) << length << " from " << start;
+    }
+  }
+}
+
 TEST(AnalyzeFile, AShortFileIsPaddedWithZeroBytes) {
   const auto outcome = Analyze("AB");
   EXPECT_EQ(outcome.State.HexText.substr(0, 9), "41 42 00 ");

@@ -255,7 +255,7 @@ TEST(GioOracleTest, TheJudgeDepartsOnPurposeWhereAStrongWitnessSpeaks) {
       {"an ending of two kinds: a transport stream", "clip.ts", stream, "video/mp2t"},
       {"a whole name the database lacks", "Dockerfile", "FROM debian\n", "text/x-dockerfile"},
       {"an ending the database lacks", "main.zig", "const std = @import(\"std\");\n", "text/zig"},
-      {"a comment mark names no language", "profile", "% not MATLAB\n", "text/plain"},
+      {"a comment mark names no language", "settings", "% not MATLAB\n", "text/plain"},
   };
   for (const Departure& d : departures) {
     SCOPED_TRACE(d.Why);

@@ -382,9 +382,32 @@ bool EndsAsLabelDoes(std::string_view name, std::string_view endings) {
   return false;
 }
 
+// A score of the model's at which its answer outweighs a rule on words.
+constexpr float ConfidentScore = 0.9f;
+
+// The database's rule that held on the text is a word and a blank at the
+// start, and nothing else ("--- ", which begins a YAML document as often as
+// a patch; "diff "), not a format's own first line ("BEGIN:VCARD"), a "#!"
+// line, a PEM text's BEGIN line or a firm rule.
+bool RuleOnWords(const Facts& facts) {
+  if (!facts.Text() || !facts.IsText(facts.MagicType()) || facts.MagicPriority() >= FirmPriority ||
+      facts.Sniffed.starts_with("#!"))
+    return false;
+  const magic::DatabaseMagic& magic = facts.Sniffer.Magic();
+  const magic::MagicMatch& match = *facts.Magic;
+  for (std::uint32_t at = match.FirstRule; at < match.EndRule;
+       at += 1 + magic.Rule(at).Descendants) {
+    if (!magic.RuleHolds(at, facts.Sniffed)) continue;
+    const std::string_view value = magic.Value(magic.Rule(at));
+    return magic.Rule(at).Descendants == 0 && (value.ends_with(' ') || value.ends_with('\t'));
+  }
+  return false;
+}
+
 // The learned model, where it was asked: its answer, when it passed the
 // authors' threshold and agrees with the text test. A rule of the database's
-// that says more than a word (priority 50 and up) stands against it. Of a
+// that says more than a word (priority 50 and up) stands against it, unless
+// the model is confident and the rule reads only a word at the start. Of a
 // type the name gives it may only be a finer kind (Python under .txt);
 // against the name it decides only where libmagic or the database's magic
 // agrees with it, or the name claims a binary format the text lacks (the
@@ -397,7 +420,8 @@ std::optional<Decision> LearnedModel(const Facts& facts) {
     return std::nullopt;
   const magic::MimeDatabase& database = facts.Database;
   if (facts.Magic && facts.MagicPriority() >= AlarmingPriority &&
-      !database.Related(mime, facts.MagicType()))
+      !database.Related(mime, facts.MagicType()) &&
+      !(facts.Of.Model->Score >= ConfidentScore && RuleOnWords(facts)))
     return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     const std::string_view named = facts.Names[i];
@@ -466,14 +490,16 @@ std::optional<Decision> NameByDatabase(const Facts& facts) {
 
 std::optional<Decision> WholeNameOfOurs(const Facts& facts) {
   const NamedKind* kind = KindOfWholeName(facts.Of.Name);
-  if (kind == nullptr) return std::nullopt;
+  if (kind == nullptr || kind->Text != facts.Text()) return std::nullopt;
   return Decision{kind->Mime, Witness::Name, Confidence::Likely};
 }
 
 std::optional<Decision> EndingOfKnowledgeBase(const Facts& facts) {
   for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
-    if (ending.Kind.Text == facts.Text())
-      return Decision{ending.Kind.Mime, Witness::Name, Confidence::Likely};
+    if (ending.Kind.Text != facts.Text()) continue;
+    // The database's own name where it lists the type (video/MP2T).
+    const std::string_view listed = facts.Database.NameOf(ending.Kind.Mime);
+    return Decision{listed.empty() ? ending.Kind.Mime : listed, Witness::Name, Confidence::Likely};
   }
   return std::nullopt;
 }

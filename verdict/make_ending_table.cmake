@@ -28,7 +28,9 @@ foreach(index RANGE ${last})
   math(EXPR end "${count} - 1")
   foreach(at RANGE ${end})
     string(JSON ending GET "${json}" "${label}" extensions ${at})
-    string(TOLOWER "${mime}" mime)
+    # Names are typed in small letters; the type keeps the knowledge base's
+    # spelling (text/x-R), as MIME types compare without regard to case.
+    string(TOLOWER "${ending}" ending)
     string(REPLACE "\\" "\\\\" description "${description}")
     string(REPLACE "\"" "\\\"" description "${description}")
     if(text)

@@ -1,9 +1,12 @@
 #include "verdict/model_witness.h"
 
 #include <string>
+#include <vector>
 
 #include "common/ascii_case.h"
 #include "magic/mime_database.h"
+#include "magic/name_claims.h"
+#include "verdict/name_kinds.h"
 
 namespace tarvolin::verdict {
 
@@ -18,26 +21,61 @@ bool RulesLeaveTypeOpen(const Verdict& verdict) {
          mime == "text/plain" || mime == "application/octet-stream" || !verdict.Candidates.empty();
 }
 
-std::string ModelMime(const magic::MimeDatabase& database, const model::ContentType& type) {
-  std::string given = LowerAscii(type.Mime);
-  if (!given.empty() && database.Knows(given)) return std::string(database.CanonicalOfLower(given));
-  // The knowledge base spells some types its own way (application/x-rust,
-  // text/x-golang): the database's type for the label's endings, where they
-  // name one alone.
+namespace {
+
+// The knowledge base calls many languages only "text/plain" (Lua, Kotlin,
+// C#, awk), which the database knows finer by their endings.
+bool SaysNoKind(std::string_view type) { return type == "text/plain"; }
+
+// The one type the database gives the label's endings, of the label's
+// text-ness; empty where they name none, or types at odds. With Generic, the
+// knowledge base said nothing finer, and the first ending that names one
+// type alone decides (Haskell's .hs over literate Haskell's .lhs); else the
+// endings must agree, as a type of the knowledge base's own spelling may be
+// of a language whose ending others share (Prolog's .pl).
+std::string TypeOfEndings(const magic::MimeDatabase& database, const model::ContentType& type,
+                          bool generic) {
   std::string found;
   std::string_view endings = type.Endings;
   while (!endings.empty()) {
     const std::size_t space = endings.find(' ');
     const std::string_view ending = endings.substr(0, space);
     endings = space == std::string_view::npos ? std::string_view() : endings.substr(space + 1);
-    const std::vector<std::string> claims = database.TypesOfEnding("file." + std::string(ending));
+    std::vector<std::string> claims = database.TypesOfEnding("file." + std::string(ending));
+    // Our own table of endings the database lacks (.gemspec).
+    const NamedKind* own = claims.empty() ? KindOfOwnEnding(ending) : nullptr;
+    if (own != nullptr && own->Text == type.IsText && !SaysNoKind(own->Mime))
+      claims.emplace_back(own->Mime);
     if (claims.size() != 1) continue;
-    const std::string_view claimed = database.CanonicalOfLower(claims[0]);
+    const std::string claimed =
+        database.Knows(claims[0]) ? database.Canonical(claims[0]) : claims[0];
     if (database.IsKindOf(claimed, "text/plain") != type.IsText) continue;
-    if (found.empty()) found.assign(claimed);
-    if (found != claimed) return given;
+    if (generic) return claimed;
+    if (found.empty()) found = claimed;
+    if (found != claimed) return {};
   }
-  return found.empty() ? given : found;
+  return found;
+}
+
+}  // namespace
+
+std::string ModelMime(const magic::MimeDatabase& database, const model::ContentType& type) {
+  // The knowledge base shares some of libmagic's spellings (font/sfnt).
+  const std::string_view given = magic::DatabaseName(type.Mime);
+  const bool known = !given.empty() && database.Knows(given);
+  const std::string canonical = known ? database.Canonical(given) : std::string(given);
+  if (known && !SaysNoKind(canonical)) return canonical;
+  // A label named after a whole name of ours ("gemfile": Ruby).
+  if (const NamedKind* whole = KindOfWholeName(type.Label); whole && whole->Text == type.IsText)
+    return std::string(whole->Mime);
+  // The knowledge base spells some types its own way (application/x-rust,
+  // text/x-golang) or says only "text": the database's type for the label's
+  // endings, where they name one.
+  std::string found = TypeOfEndings(database, type, known);
+  if (!found.empty()) return found;
+  // A type the database lacks keeps the knowledge base's spelling (text/x-R):
+  // MIME types compare without regard to case.
+  return canonical;
 }
 
 ModelWitness WitnessOf(const model::Prediction& prediction) {

@@ -13,7 +13,7 @@ namespace tarvolin::verdict {
 
 namespace {
 
-// Whole names of build and container files, which name no ending.
+// Whole names of build, container and start-up files, which name no ending.
 struct WholeName {
   std::string_view Name;  // lower case
   NamedKind Kind;
@@ -22,7 +22,10 @@ constexpr NamedKind Dockerfile{"text/x-dockerfile", "Dockerfile"};
 constexpr NamedKind Ruby{"application/x-ruby", "Ruby script"};
 constexpr NamedKind Groovy{"text/x-groovy", "Groovy source code"};
 constexpr NamedKind Makefile{"text/x-makefile", "Makefile"};
-constexpr std::array<WholeName, 10> WholeNames{{
+constexpr NamedKind M4{"application/x-m4", "M4 macros"};
+constexpr NamedKind Shell{"application/x-shellscript", "shell start-up file"};
+constexpr NamedKind CShell{"application/x-csh", "C shell start-up file"};
+constexpr std::array<WholeName, 41> WholeNames{{
     {"dockerfile", Dockerfile},
     {"containerfile", Dockerfile},
     {"jenkinsfile", Groovy},
@@ -33,13 +36,51 @@ constexpr std::array<WholeName, 10> WholeNames{{
     {"brewfile", Ruby},
     {"bsdmakefile", Makefile},
     {"kbuild", Makefile},
+    // Autoconf's input: M4 macros around shell code.
+    {"configure.ac", M4},
+    {"configure.in", M4},
+    // The files a shell reads as it starts or ends, in the home folder, in
+    // /etc, and as Debian ships their skeletons ("dot.bashrc").
+    {".profile", Shell},
+    {"profile", Shell},
+    {"dot.profile", Shell},
+    {".bashrc", Shell},
+    {"bash.bashrc", Shell},
+    {"dot.bashrc", Shell},
+    {".bash_profile", Shell},
+    {".bash_login", Shell},
+    {".bash_logout", Shell},
+    {"bash.bash_logout", Shell},
+    {"dot.bash_logout", Shell},
+    {".bash_aliases", Shell},
+    {".zshrc", Shell},
+    {"zshrc", Shell},
+    {".zshenv", Shell},
+    {"zshenv", Shell},
+    {".zprofile", Shell},
+    {"zprofile", Shell},
+    {".zlogin", Shell},
+    {"zlogin", Shell},
+    {".zlogout", Shell},
+    {"zlogout", Shell},
+    {".kshrc", Shell},
+    {".mkshrc", Shell},
+    {"mkshrc", Shell},
+    {".cshrc", CShell},
+    {"csh.cshrc", CShell},
+    {".tcshrc", CShell},
+    {"csh.login", CShell},
 }};
 
-// Endings of configuration files, which neither the database nor the
-// knowledge base types: plain text, whatever words libmagic finds in them.
-constexpr std::array<EndingKind, 2> OwnEndings{{
+// Endings that neither the database nor the knowledge base types (or types
+// only as text): configuration files, plain text whatever words libmagic
+// finds in them; a gem's specification, which is Ruby code; Windows NT's
+// batch files.
+constexpr std::array<EndingKind, 4> OwnEndings{{
     {"conf", {"text/plain", "configuration file"}},
     {"cfg", {"text/plain", "configuration file"}},
+    {"gemspec", {"application/x-ruby", "Ruby gem specification"}},
+    {"cmd", {"text/x-msdos-batch", "DOS batch file"}},
 }};
 
 // The knowledge base's endings, by ending; of one ending, in its order.
@@ -60,12 +101,24 @@ const std::vector<EndingKind>& Endings() {
 }  // namespace
 
 const NamedKind* KindOfWholeName(std::string_view name) {
-  const std::string lower = LowerAscii(name);
+  // Compared without a copy: most names are no whole name of the table.
   for (const WholeName& whole : WholeNames) {
-    if (lower == whole.Name) return &whole.Kind;
+    if (EqualsLowerAscii(name, whole.Name)) return &whole.Kind;
   }
   // "Dockerfile.dev", "app.dockerfile".
-  if (lower.starts_with("dockerfile.") || lower.ends_with(".dockerfile")) return &Dockerfile;
+  constexpr std::string_view Prefix = "dockerfile.";
+  constexpr std::string_view Suffix = ".dockerfile";
+  if (name.size() > Prefix.size() &&
+      (EqualsLowerAscii(name.substr(0, Prefix.size()), Prefix) ||
+       EqualsLowerAscii(name.substr(name.size() - Suffix.size()), Suffix)))
+    return &Dockerfile;
+  return nullptr;
+}
+
+const NamedKind* KindOfOwnEnding(std::string_view ending) {
+  for (const EndingKind& own : OwnEndings) {
+    if (own.Ending == ending) return &own.Kind;
+  }
   return nullptr;
 }
 

@@ -29,6 +29,11 @@ struct EndingKind {
 // transport stream).
 std::span<const EndingKind> KindsOfEnding(std::string_view name);
 
+// The kind of our own table of endings the knowledge base lacks or types
+// only as text ("gemspec", "cmd"; lower case, without the dot); null for
+// others.
+const NamedKind* KindOfOwnEnding(std::string_view ending);
+
 // An MPEG transport stream's packets: a sync byte 0x47 every 188 bytes, at
 // each packet the head holds (three at least).
 bool HoldsTransportStream(std::string_view head);

@@ -105,6 +105,30 @@ TEST(ModelWitness, TheJudgeWeighsTheModelWhereRulesAreWeak) {
        "text/rust",
        Witness::Model,
        false},
+      {"a confident answer outweighs a word and a blank at the start",
+       "--- # a YAML document\nname: value\nlist: [1, 2]\n",
+       "",
+       Says("yaml", "application/x-yaml", 0.99f, true),
+       {},
+       "application/x-yaml",
+       Witness::Model,
+       false},
+      {"a less confident one does not",
+       "--- # a YAML document\nname: value\nlist: [1, 2]\n",
+       "",
+       Says("yaml", "application/x-yaml", 0.7f, true),
+       {},
+       "text/x-patch",
+       Witness::Content,
+       false},
+      {"a format's own first line stands against a confident answer",
+       "BEGIN:VCARD\nVERSION:3.0\nFN:Ann Example\nEND:VCARD\n",
+       "",
+       Says("ics", "text/calendar", 0.97f, true),
+       {},
+       "text/vcard",
+       Witness::Content,
+       false},
       {"a binary signature is never overruled",
        png,
        "",
@@ -193,6 +217,19 @@ TEST(ModelWitness, NamesTheModelsTypesAsTheDatabaseDoes) {
       {"rust", "text/rust"},                   // application/x-rust: by its ending .rs
       {"shell", "application/x-shellscript"},  // text/x-shellscript: an alias
       {"go", "text/x-go"},                     // text/x-golang: by .go
+      // The knowledge base says only "text/plain": by the label's endings,
+      // the first that names one type (.hs over literate Haskell's .lhs),
+      // ours where the database has none, or the label's whole name.
+      {"lua", "text/x-lua"},
+      {"m4", "application/x-m4"},
+      {"haskell", "text/x-haskell"},
+      {"gemspec", "application/x-ruby"},
+      {"gemfile", "application/x-ruby"},
+      {"ttf", "font/ttf"},  // font/sfnt, libmagic's spelling
+      // A type the database lacks keeps the knowledge base's letters.
+      {"r", "text/x-R"},
+      // Prolog's .pl is Perl's too: the endings disagree, the label's type stands.
+      {"prolog", "text/x-prolog"},
       {"txt", "text/plain"},
       {"unknown", "application/octet-stream"},
   };
