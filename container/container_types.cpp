@@ -99,6 +99,10 @@ constexpr std::array Types{
     ContainerType{"application/x-lzip-compressed-tar", "", "Tar archive (lzip-compressed)"},
     ContainerType{"application/x-lz4", "lz4", "LZ4 archive"},
     ContainerType{"application/x-lz4-compressed-tar", "", "Tar archive (LZ4-compressed)"},
+    ContainerType{"application/x-lzma", "lzma", "LZMA archive"},
+    ContainerType{"application/x-lzma-compressed-tar", "tlz", "Tar archive (LZMA-compressed)"},
+    // 60
+    ContainerType{"image/svg+xml-compressed", "svgz", "compressed SVG image"},
 };
 
 // Each compression's own type, and that of a tar compressed by it.
@@ -115,6 +119,7 @@ constexpr std::array Compressions{
     Compression{"zstd", "application/zstd", "application/x-zstd-compressed-tar"},
     Compression{"lzip", "application/x-lzip", "application/x-lzip-compressed-tar"},
     Compression{"lz4", "application/x-lz4", "application/x-lz4-compressed-tar"},
+    Compression{"lzma", "application/x-lzma", "application/x-lzma-compressed-tar"},
 };
 
 }  // namespace

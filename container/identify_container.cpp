@@ -5,6 +5,7 @@
 #include <string>
 
 #include "container/compound_kinds.h"
+#include "container/compressed_kinds.h"
 #include "container/container_types.h"
 #include "container/tar_header.h"
 #include "container/zip_kinds.h"
@@ -87,6 +88,10 @@ void ContainerReader::Read(ByteSource& source) {
     verdict.Problem = compound_.Problem();
   } else if (IsTarHeader(head)) {
     verdict.Mime = "application/x-tar";
+  } else if (StartsStream(head)) {
+    const std::string_view held = NameCompressedStream(head, source.Length(), stream_);
+    if (held.empty()) return;
+    verdict.Mime = held;
   } else {
     return;
   }

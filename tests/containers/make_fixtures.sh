@@ -101,6 +101,11 @@ zstd -q -19 -c "$out/ustar.tar" > "$out/files.tar.zst"
 lzip -9 -c "$out/ustar.tar" > "$out/files.tar.lz"
 lz4 -q -9 -c "$out/ustar.tar" > "$out/files.tar.lz4"
 gzip -9 -n -c note.txt > "$out/note.txt.gz"
+xz --format=lzma -9 -c "$out/ustar.tar" > "$out/files.tar.lzma"
+xz --format=lzma -9 -c note.txt > "$out/note.txt.lzma"
+# A compressed SVG image (.svgz) is gzip's alone.
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<!-- a square -->\n<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>\n' > drawing.svg
+gzip -9 -n -c drawing.svg > "$out/drawing.svgz"
 # Archives in an archive: a ZIP holding the tar.gz and the docx.
 cp "$out/files.tar.gz" "$out/note.docx" .
 zip -q -X "$out/nested.zip" files.tar.gz note.docx
