@@ -103,6 +103,8 @@ constexpr std::array Types{
     ContainerType{"application/x-lzma-compressed-tar", "tlz", "Tar archive (LZMA-compressed)"},
     // 60
     ContainerType{"image/svg+xml-compressed", "svgz", "compressed SVG image"},
+    // Disc images.
+    ContainerType{"application/x-cd-image", "iso iso9660", "raw CD image"},
 };
 
 // Each compression's own type, and that of a tar compressed by it.
