@@ -60,6 +60,8 @@ const FixtureCase FixtureCases[] = {
     {"sheet.xlsm", "application/vnd.ms-excel.sheet.macroEnabled.12"},
     {"sheet.xltx", "application/vnd.openxmlformats-officedocument.spreadsheetml.template"},
     {"slides.pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+    {"page.xps", "application/vnd.ms-xpsdocument"},
+    {"page.oxps", "application/oxps"},
     {"note.odt", "application/vnd.oasis.opendocument.text"},
     {"sheet.ods", "application/vnd.oasis.opendocument.spreadsheet"},
     {"note.epub", "application/epub+zip"},
