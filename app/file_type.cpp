@@ -28,7 +28,8 @@ void ContainerWitness::ReadOpenFile(FileAccess& files, const AnalysisState& stat
 
 verdict::Verdict FileVerdict(const AnalysisState& state, std::string_view head,
                              std::string_view containerMime, std::string_view containerDescription,
-                             const std::optional<verdict::MagicAnswer>& magic) {
+                             const std::optional<verdict::MagicAnswer>& magic,
+                             std::optional<std::uint64_t> size) {
   verdict::Evidence evidence;
   evidence.Header = state.HeaderFormat;
   evidence.ContainerMime = containerMime;
@@ -39,6 +40,7 @@ verdict::Verdict FileVerdict(const AnalysisState& state, std::string_view head,
   evidence.Name =
       state.FileName.empty() ? LastPathComponent(state.FilePath) : std::string_view(state.FileName);
   evidence.Magic = magic;
+  evidence.Size = size;
   return verdict::Judge(evidence);
 }
 
