@@ -21,9 +21,9 @@ class OpenFileBytes final : public container::ByteSource {
 
 }  // namespace
 
-void ContainerWitness::ReadOpenFile(FileAccess& files, const AnalysisState&) {
+void ContainerWitness::ReadOpenFile(FileAccess& files, const AnalysisState& state) {
   OpenFileBytes bytes(files);
-  verdict_ = reader_.Identify(bytes);
+  verdict_ = reader_.Identify(bytes, state.HeaderFormat == nullptr);
 }
 
 verdict::Verdict FileVerdict(const AnalysisState& state, std::string_view head,

@@ -37,10 +37,13 @@ class ContainerReader {
   // the file, wherever its directory says; never more than once each. A
   // failure of the file's own reads is thrown; any other failure of the
   // readers is the verdict's Problem, with what was found before it.
-  const ContainerVerdict& Identify(ByteSource& source);
+  // Where HeadTellsNothing (the header chain matched no signature), a disc
+  // image by its volume descriptors, read past the head in one read, and
+  // only in a file of whole sectors.
+  const ContainerVerdict& Identify(ByteSource& source, bool headTellsNothing = false);
 
  private:
-  void Read(ByteSource& source);
+  void Read(ByteSource& source, bool headTellsNothing);
 
   ContainerVerdict verdict_;
   ZipDirectory zip_;

@@ -60,6 +60,8 @@ const FixtureCase FixtureCases[] = {
     {"sheet.xlsm", "application/vnd.ms-excel.sheet.macroEnabled.12"},
     {"sheet.xltx", "application/vnd.openxmlformats-officedocument.spreadsheetml.template"},
     {"slides.pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+    {"page.xps", "application/vnd.ms-xpsdocument"},
+    {"page.oxps", "application/oxps"},
     {"note.odt", "application/vnd.oasis.opendocument.text"},
     {"sheet.ods", "application/vnd.oasis.opendocument.spreadsheet"},
     {"note.epub", "application/epub+zip"},
@@ -560,6 +562,79 @@ TEST(ContainerTest, SvgIsTheRootElementAfterTheProlog) {
       {"the root's name cut short", "<?xml version='1.0'?><sv", false},
   };
   for (const auto& c : cases) EXPECT_EQ(HasSvgRoot(c.Text), c.Svg) << c.Name;
+}
+
+// Bytes in memory that count the reads past the head.
+class CountingSource final : public ByteSource {
+ public:
+  CountingSource(std::string_view bytes, std::size_t headLength)
+      : whole_(bytes), head_(bytes.substr(0, headLength)) {}
+  std::string_view Head() const override { return head_; }
+  std::uint64_t Length() override { return whole_.Length(); }
+  void ReadAt(std::uint64_t offset, std::span<char> into) override {
+    ++Reads;
+    whole_.ReadAt(offset, into);
+  }
+  int Reads = 0;
+
+ private:
+  MemorySource whole_;
+  std::string_view head_;
+};
+
+// A disc image of Sectors sectors, with Descriptors written from sector 16 on.
+std::string DiscImage(std::size_t sectors, std::initializer_list<std::string_view> descriptors) {
+  std::string image(sectors * 2048, '\0');
+  std::size_t at = 16 * 2048;
+  for (const std::string_view descriptor : descriptors) {
+    image.replace(at, descriptor.size(), descriptor);
+    at += 2048;
+  }
+  return image;
+}
+
+TEST(ContainerTest, DiscImagesByTheirVolumeDescriptorsInOneRead) {
+  using namespace std::string_view_literals;
+  const std::string_view primary =
+      "\x01"
+      "CD001\x01"sv;
+  const std::string_view terminator =
+      "\xFF"
+      "CD001\x01"sv;
+  const std::string_view udfStart =
+      "\x00"
+      "BEA01\x01"sv;
+  const std::string_view udfNsr =
+      "\x00"
+      "NSR03\x01"sv;
+  std::string cutShort = DiscImage(200, {primary, terminator});
+  cutShort.pop_back();
+  const struct {
+    std::string Name;
+    std::string Bytes;
+    bool HeadTellsNothing;
+    std::string_view Mime;
+    int Reads;
+  } cases[] = {
+      {"ISO 9660", DiscImage(200, {primary, terminator}), true, "application/x-cd-image", 1},
+      {"UDF", DiscImage(200, {udfStart, udfNsr}), true, "application/x-cd-image", 1},
+      {"UDF's start alone", DiscImage(200, {udfStart}), true, "", 1},
+      {"a descriptor of another version",
+       DiscImage(200, {"\x01"
+                       "CD001\x02"sv}),
+       true, "", 1},
+      // Not read where the head told a type, or the file holds no whole sectors.
+      {"a head with a signature", DiscImage(200, {primary}), false, "", 0},
+      {"a file of part sectors", cutShort, true, "", 0},
+      {"a file shorter than the descriptors", DiscImage(17, {primary}), true, "", 0},
+  };
+  ContainerReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(TestName(c.Name));
+    CountingSource source(c.Bytes, 4096);
+    EXPECT_EQ(reader.Identify(source, c.HeadTellsNothing).Mime, c.Mime);
+    EXPECT_EQ(source.Reads, c.Reads);
+  }
 }
 
 // Keeps what ListMembers tells.
