@@ -11,6 +11,7 @@
 #include "verdict/der_object.h"
 #include "verdict/font_directory.h"
 #include "verdict/gdbm_header.h"
+#include "verdict/hdf5_superblock.h"
 #include "verdict/htmlhelp_header.h"
 #include "verdict/icc_profile.h"
 #include "verdict/lotus_worksheet.h"
@@ -61,6 +62,7 @@ constexpr std::string_view NetcdfType = "application/x-netcdf";
 constexpr std::string_view HtmlHelpType = "application/vnd.ms-htmlhelp";
 constexpr std::string_view XwdType = "image/x-xwindowdump";
 constexpr std::string_view DbaseType = "application/x-dbf";
+constexpr std::string_view HdfType = "application/x-hdf";
 
 // The bytes a file of a format may begin with: the gate that keeps the
 // checks off every other file.
@@ -158,6 +160,9 @@ constexpr std::array StructureRows{
     // ASF and Matroska by the kinds of their streams and tracks.
     StructureRow{AsfGuid, TypeIf<HoldsAudioOnlyAsf, WindowsMediaAudioType>, "", Confidence::Likely},
     StructureRow{EbmlMagic, MatroskaTracksType, "", Confidence::Likely},
+    // HDF5 behind a user block, where the database looks at the start alone
+    // (a user block begins with any byte).
+    StructureRow{AnyByte, TypeIf<HoldsHdf5Superblock, HdfType>, "", Confidence::Certain},
 };
 
 // For each first byte, the rows whose formats may begin with it, one bit
