@@ -116,6 +116,32 @@ std::string Matroska(std::string_view trackType) {
          Hex("16 54 AE 6B 85 AE 83 83 81") + std::string(trackType) + std::string(16, '\0');
 }
 
+const std::string Wasm = Hex("00 61 73 6D 01 00 00 00 01 05 01 60 00 01 7F");
+// Python 3.11's magic number, flags 0, a time and a size.
+const std::string Bytecode = Hex("A7 0D 0D 0A 00 00 00 00 C6 1C 3A 6B 0F 00 00 00 E3 00");
+// One dimension "x" of length 3.
+const std::string Netcdf = std::string("CDF\x01") + Hex("00 00 00 00 00 00 00 0A 00 00 00 01") +
+                           Hex("00 00 00 01 78 00 00 00 00 00 00 03");
+const std::string HtmlHelp = std::string("ITSF") + Hex("03 00 00 00 60 00 00 00 01 00 00 00") +
+                             Hex("02 28 6D B1 00 00 00 00") +
+                             Hex("10 FD 01 7C AA 7B D0 11 9E 0C 00 A0 C9 22 E6 EC");
+// A 64 by 48 picture of 24 bits in a pixel, Z format, its window nameless.
+std::string Xwd(std::string_view version) {
+  return Place({{0, Hex("00 00 00 65")},
+                {4, std::string(version)},
+                {8, Hex("00 00 00 02 00 00 00 18 00 00 00 40 00 00 00 30 00 00 00 00 00 00 00 01")},
+                {32, Hex("00 00 00 20 00 00 00 01 00 00 00 20 00 00 00 18")}},
+               120);
+}
+// dBase III with a memo file, two fields, ten records of 20 bytes.
+const std::string Dbase = Place({{0, Hex("83 7B 07 1A 0A 00 00 00 61 00 14 00")},
+                                 {32, "NAME"},
+                                 {43, "C"},
+                                 {64, "NOTE"},
+                                 {75, "M"},
+                                 {96, "\x0D"}},
+                                97);
+
 const StructureCase StructureCases[] = {
     {"a compiled terminfo entry", Terminfo, "application/x-terminfo"},
     {"a terminfo entry with 32-bit numbers", WideTerminfo, "application/x-terminfo"},
@@ -177,6 +203,19 @@ const StructureCase StructureCases[] = {
     {"a Matroska file of audio alone", Matroska("\x02"), "audio/x-matroska"},
     {"a Matroska file with a video track", Matroska("\x01"), "video/x-matroska"},
     {"a Matroska file of subtitles alone says nothing", Matroska("\x11"), ""},
+    {"a WebAssembly module", Wasm, "application/wasm"},
+    {"a WebAssembly text is no module", "(module)\n", ""},
+    {"a compiled Python module of a release the database does not know", Bytecode,
+     "application/x-python-bytecode"},
+    {"a compiled Python module with flags no release writes is none",
+     Bytecode.substr(0, 4) + Hex("07") + Bytecode.substr(5), ""},
+    {"a classic NetCDF file", Netcdf, "application/x-netcdf"},
+    {"NetCDF of an unknown version is none", "CDF\x03" + Netcdf.substr(4), ""},
+    {"a compiled HTML Help file", HtmlHelp, "application/vnd.ms-htmlhelp"},
+    {"an X Window dump", Xwd(Hex("00 00 00 07")), "image/x-xwindowdump"},
+    {"an X10 window dump is not X11's", Xwd(Hex("00 00 00 06")), ""},
+    {"a dBase table", Dbase, "application/x-dbf", 97 + 200 + 1},
+    {"a dBase header whose records do not make the file is none", Dbase, "", 97 + 199},
     {"an OpenPGP key packet of an unknown version is none",
      Hex("98 33 07 6B 3A 1D D7 16 09 2B 06 01 04 01 DA 47 0F 01") + std::string(40, '\x11'), ""},
     {"an OpenPGP packet longer than its file is none",

@@ -256,6 +256,12 @@ TEST(GioOracleTest, TheJudgeDepartsOnPurposeWhereAStrongWitnessSpeaks) {
       {"a whole name the database lacks", "Dockerfile", "FROM debian\n", "text/x-dockerfile"},
       {"an ending the database lacks", "main.zig", "const std = @import(\"std\");\n", "text/zig"},
       {"a comment mark names no language", "settings", "% not MATLAB\n", "text/plain"},
+      {"a COFF object's structure decides over the glob of a Wavefront model", "lib.obj",
+       testing::Place({{0, Hex("64 86 01 00")}, {20, ".text"}}, 80), "application/x-coff"},
+      {"an OpenPGP key packet decides among the name's kinds of OpenPGP data", "keys.gpg",
+       Hex("98 33 04 6B 3A 1D D7 16 09 2B 06 01 04 01 DA 47 0F 01 01 07 40") +
+           std::string(32, '\x11') + Hex("B4 15") + "Ann <ann@example.org>",
+       "application/pgp-keys"},
   };
   for (const Departure& d : departures) {
     SCOPED_TRACE(d.Why);

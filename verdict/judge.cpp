@@ -207,6 +207,8 @@ std::optional<Decision> ElfHeader(const Facts& facts) {
 // A binary format's own structure, checked beyond its first bytes: where a
 // name claims the database's other name for the same kind, that name.
 std::optional<Decision> BinaryStructure(const Facts& facts) {
+  // Every format of the table is binary: text pays for none of its checks.
+  if (facts.Text()) return std::nullopt;
   const std::optional<StructureKind> kind = StructureKindOf(ByteView(facts.Of.Head, facts.Of.Size));
   if (!kind) return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
