@@ -13,11 +13,14 @@
 #include "magic/mime_database.h"
 #include "magic/name_claims.h"
 #include "magic/type_verdict.h"
+#include "verdict/c_family.h"
 #include "verdict/container_claims.h"
 #include "verdict/elf_kind.h"
 #include "verdict/font_directory.h"
+#include "verdict/json_kind.h"
 #include "verdict/name_kinds.h"
 #include "verdict/pem_label.h"
+#include "verdict/text_structure.h"
 #include "verdict/xml_root.h"
 
 namespace tarvolin::verdict {
@@ -285,17 +288,107 @@ std::optional<Decision> PemLabel(const Facts& facts) {
   return Decision{type, Witness::Content, Confidence::Likely};
 }
 
+// A flat OpenDocument file: the office's root element names its package's
+// type, whose flat XML form the database lists apart ("...text-flat-xml").
+std::string_view FlatOpenDocument(const Facts& facts, const XmlRoot& root) {
+  if (root.LocalName != "document" ||
+      root.Namespace != "urn:oasis:names:tc:opendocument:xmlns:office:1.0")
+    return {};
+  const std::string_view package = AttributeOf(root, "office:mimetype");
+  if (package.empty()) return {};
+  return facts.Database.NameOf(std::string(package) + "-flat-xml");
+}
+
 // An XML document whose root element the database's namespaces name (GPX,
-// KML), where the name claims nothing or only a type it is a kind of (.xml).
+// KML), or our table of those they lack (RSS, GtkBuilder, Maven), or a flat
+// OpenDocument file, where the name claims nothing or only a type it is a
+// kind of (.xml).
 std::optional<Decision> XmlRootElement(const Facts& facts) {
   if (!facts.Text()) return std::nullopt;
   XmlRoot root;
-  if (!ReadXmlRoot(facts.Sniffed, root) || root.Namespace.empty()) return std::nullopt;
-  const std::string_view type = facts.Database.TypeOfRootElement(root.Namespace, root.LocalName);
-  if (type.empty()) return std::nullopt;
+  if (!ReadXmlRoot(facts.Sniffed, root)) return std::nullopt;
+  std::string_view type;
+  if (!root.Namespace.empty())
+    type = facts.Database.TypeOfRootElement(root.Namespace, root.LocalName);
+  if (type.empty()) type = KindOfRootElement(root);
+  if (type.empty()) type = FlatOpenDocument(facts, root);
+  if (type.empty() || !facts.Database.Knows(type)) return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     if (!facts.Database.IsKindOf(type, facts.Names[i])) return std::nullopt;
   }
+  return Decision{type, Witness::Content, Confidence::Likely};
+}
+
+// The name claims no type at all: no glob, no whole name or ending of ours.
+bool NameClaimsNothing(const Facts& facts) {
+  return facts.NameCount == 0 && KindOfWholeName(facts.Of.Name) == nullptr &&
+         KindsOfEnding(facts.Of.Name).empty();
+}
+
+// The name claims Type or a type it is a kind of, or nothing: a glob's type
+// (one of them), else the kind of text our tables give it.
+bool NameAdmits(const Facts& facts, std::string_view type) {
+  if (facts.NameCount > 0) {
+    for (std::size_t i = 0; i < facts.NameCount; ++i) {
+      if (facts.Database.IsKindOf(type, facts.Names[i])) return true;
+    }
+    return false;
+  }
+  if (const NamedKind* whole = KindOfWholeName(facts.Of.Name))
+    return facts.Database.IsKindOf(type, whole->Mime);
+  for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
+    if (ending.Kind.Text) return facts.Database.IsKindOf(type, ending.Kind.Mime);
+  }
+  return true;
+}
+
+// Text whose structure names its kind where the database's rules read a
+// word or nothing: an X bitmap (C to them), font metrics, a PO template, a
+// DTD, SGML, a desktop entry. A desktop entry is never typed so under a
+// name that claims another type: it would run what it says.
+std::optional<Decision> TextStructure(const Facts& facts) {
+  if (!facts.Text()) return std::nullopt;
+  const std::string_view type = KindOfTextStructure(facts.Sniffed);
+  if (type.empty() || !facts.Database.Knows(type) || !NameAdmits(facts, type) ||
+      (type == "application/x-desktop" && !NameClaimsNothing(facts)))
+    return std::nullopt;
+  return Decision{type, Witness::Content, Confidence::Likely};
+}
+
+// JSON whose top-level members name its kind: a notebook, GeoJSON, glTF.
+std::optional<Decision> JsonMembers(const Facts& facts) {
+  if (!facts.Text()) return std::nullopt;
+  const std::string_view type = KindOfJson(facts.Sniffed);
+  if (type.empty() || !facts.Database.Knows(type) || !NameAdmits(facts, type)) return std::nullopt;
+  return Decision{type, Witness::Content, Confidence::Likely};
+}
+
+// C and C++ by what the head holds: a header named .h that holds C++ is a
+// C++ header; without a name, an include guard makes a header, and C++'s
+// own lines a C++ file. C without either is left to the rules below.
+std::optional<Decision> CFamily(const Facts& facts) {
+  bool namedHeader = false;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) namedHeader |= facts.Names[i] == "text/x-chdr";
+  if (!namedHeader) {
+    if (!NameClaimsNothing(facts)) return std::nullopt;
+    // Its files start with a comment or a directive; a rule that names
+    // another language stands.
+    const std::size_t first = facts.Sniffed.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos ||
+        (facts.Sniffed[first] != '#' && facts.Sniffed[first] != '/') ||
+        (facts.Magic != nullptr && facts.MagicPriority() >= AlarmingPriority &&
+         !facts.Database.IsKindOf(facts.MagicType(), "text/x-csrc")))
+      return std::nullopt;
+  }
+  if (!facts.Text()) return std::nullopt;
+  const CFamilyHead head = ReadCFamilyHead(facts.Sniffed);
+  std::string_view type;
+  if (namedHeader || head.Header) {
+    type = head.Cplusplus ? "text/x-c++hdr" : namedHeader ? "" : "text/x-chdr";
+  } else if (head.Cplusplus) {
+    type = "text/x-c++src";
+  }
+  if (type.empty()) return std::nullopt;
   return Decision{type, Witness::Content, Confidence::Likely};
 }
 
@@ -312,10 +405,12 @@ std::optional<Decision> ScriptLine(const Facts& facts) {
       !facts.IsText(facts.MagicType()))
     return std::nullopt;
   // The name's kind of script stands where its own line holds or it is the
-  // line's kind or a finer one.
+  // line's kind or a finer one. A shell archive is a shell script that
+  // unpacks files, which the database files apart from shell scripts.
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     const std::string_view named = facts.Names[i];
-    if (facts.HoldsOwnRule(named) || facts.Database.IsKindOf(named, facts.MagicType()))
+    if (facts.HoldsOwnRule(named) || facts.Database.IsKindOf(named, facts.MagicType()) ||
+        (named == "application/x-shar" && facts.MagicType() == "application/x-shellscript"))
       return std::nullopt;
   }
   return Decision{facts.MagicType(), Witness::Content, Confidence::Likely};
@@ -425,7 +520,12 @@ std::optional<Decision> LearnedModel(const Facts& facts) {
     return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     const std::string_view named = facts.Names[i];
-    if (!database.Related(mime, named)) continue;
+    // The model names a language, not a file's part in it: a C++ header
+    // named .hpp stands against its "C++ source".
+    if (!database.Related(mime, named)) {
+      if (database.Kin(mime, named)) return std::nullopt;
+      continue;
+    }
     if (mime == named || !database.IsKindOf(mime, named)) return std::nullopt;
     return Decision{mime, Witness::Model, Confidence::Likely};
   }
@@ -497,6 +597,11 @@ std::optional<Decision> WholeNameOfOurs(const Facts& facts) {
 std::optional<Decision> EndingOfKnowledgeBase(const Facts& facts) {
   for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
     if (ending.Kind.Text != facts.Text()) continue;
+    // XML, by its declaration, is a finer kind of the ending's text (a
+    // font configuration named .conf).
+    if (facts.Magic != nullptr && facts.Database.IsKindOf(facts.MagicType(), "application/xml") &&
+        facts.Database.IsKindOf(facts.MagicType(), ending.Kind.Mime))
+      return Decision{facts.MagicType(), Witness::Content, Confidence::Likely};
     // The database's own name where it lists the type (video/MP2T).
     const std::string_view listed = facts.Database.NameOf(ending.Kind.Mime);
     return Decision{listed.empty() ? ending.Kind.Mime : listed, Witness::Name, Confidence::Likely};
@@ -506,6 +611,12 @@ std::optional<Decision> EndingOfKnowledgeBase(const Facts& facts) {
 
 std::optional<Decision> LibmagicTextType(const Facts& facts) {
   if (!facts.LibmagicText || facts.Libmagic == TextType) return std::nullopt;
+  // The database's telling rule may name a finer kind of it (an RSS feed,
+  // which libmagic calls XML).
+  const std::string_view found = facts.MagicType();
+  if (facts.MagicPriority() >= TellingPriority && found != facts.Libmagic &&
+      facts.Database.IsKindOf(found, facts.Libmagic))
+    return Decision{found, Witness::Content, Confidence::Guess};
   return Decision{facts.Libmagic, Witness::Magic, Confidence::Guess};
 }
 
@@ -531,7 +642,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 22> Rules{{
+constexpr std::array<Rule, 25> Rules{{
     // The file system's kind of file: a directory, a pipe, a device, an
     // empty file, whatever the name says.
     {"kind of file", KindOfFile},
@@ -557,6 +668,13 @@ constexpr std::array<Rule, 22> Rules{{
     {"PEM label", PemLabel},
     // An XML document's root element and its namespace.
     {"XML root element", XmlRootElement},
+    // Text whose structure names it where the database reads a word: an X
+    // bitmap, font metrics, a PO template, a DTD, SGML, a desktop entry.
+    {"text structure", TextStructure},
+    // JSON by its top-level members: a notebook, GeoJSON, glTF.
+    {"JSON members", JsonMembers},
+    // C++ in a header named .h; a nameless header by its include guard.
+    {"C family", CFamily},
     // .ts: an MPEG transport stream by its sync bytes, else TypeScript.
     {"ending of two kinds", TransportStreamOrTypeScript},
     // Where it was asked (the rules below are weak): the learned model.
