@@ -256,6 +256,13 @@ TEST(GioOracleTest, TheJudgeDepartsOnPurposeWhereAStrongWitnessSpeaks) {
       {"a whole name the database lacks", "Dockerfile", "FROM debian\n", "text/x-dockerfile"},
       {"an ending the database lacks", "main.zig", "const std = @import(\"std\");\n", "text/zig"},
       {"a comment mark names no language", "settings", "% not MATLAB\n", "text/plain"},
+      {"a shell's start-up file the database lacks", ".bashrc", "alias ll='ls -l'\n",
+       "application/x-shellscript"},
+      {"a header named .h that holds C++", "gtest.h",
+       "#include <vector>\nnamespace testing {\nclass Test {\n public:\n};\n}\n", "text/x-c++hdr"},
+      {"an X bitmap, which is C to the database", "cursor",
+       "#define cursor_width 8\n#define cursor_height 8\nstatic char cursor_bits[] = {0};\n",
+       "image/x-xbitmap"},
   };
   for (const Departure& d : departures) {
     SCOPED_TRACE(d.Why);
