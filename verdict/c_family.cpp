@@ -1,5 +1,6 @@
 #include "verdict/c_family.h"
 
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstddef>
@@ -64,7 +65,9 @@ std::string_view FirstName(std::string_view text) {
 
 // An include guard ("#ifndef NAME", "#define NAME", or "#if !defined(NAME)")
 // or "#pragma once" as the first directive.
-bool OpensAsHeader(std::string_view head) {
+}  // namespace
+
+bool OpensAsCHeader(std::string_view head) {
   std::string_view text = PastComments(head);
   const std::string_view first = Directive(TakeLine(text));
   if (first == "pragma once") return true;
@@ -81,6 +84,8 @@ bool OpensAsHeader(std::string_view head) {
   return !guard.empty() && second.starts_with("define") && second.size() > 6 &&
          IsBlank(second[6]) && FirstName(second.substr(7)) == guard;
 }
+
+namespace {
 
 // Lines that only C++ writes, at their start.
 constexpr std::array<std::string_view, 8> CplusplusStarts{
@@ -104,34 +109,62 @@ bool OpensNamespace(std::string_view line) {
   return rest.empty() ? name > 0 : rest.front() == '{';
 }
 
-// Whether a line, comments and all, holds what only C++ writes: an example
-// in a header's comment is C++ as much as its code.
-bool IsCplusplusLine(std::string_view line) {
-  line = Trimmed(line);
-  if (OpensNamespace(line)) return true;
-  for (const std::string_view start : CplusplusStarts) {
-    if (line.starts_with(start)) return true;
+// Whether a line, comments and all, starts with what only C++ writes: an
+// example in a header's comment is C++ as much as its code. Most lines are
+// told by their first letter alone.
+bool StartsAsCplusplus(std::string_view line) {
+  switch (line.front()) {
+    case 'n':
+      return OpensNamespace(line);
+    case 't':
+    case 'u':
+    case 'e':
+    case 'p':
+      return std::ranges::any_of(CplusplusStarts,
+                                 [&](std::string_view start) { return line.starts_with(start); });
+    case '#': {
+      // The standard library's headers have no ending: <vector>, <cstdint>.
+      std::size_t at = 1;
+      while (at < line.size() && (line[at] == ' ' || line[at] == '\t')) ++at;
+      if (!line.substr(at).starts_with("include <")) return false;
+      const std::string_view header = line.substr(at + 9);
+      const std::size_t close = header.find('>');
+      return close != std::string_view::npos && close > 0 &&
+             header.substr(0, close).find('.') == std::string_view::npos;
+    }
+    default:
+      return false;
   }
-  // The standard library's headers have no ending: <vector>, <cstdint>.
-  const std::string_view include = Directive(line);
-  if (include.starts_with("include <")) {
-    const std::string_view header = include.substr(9, include.find('>') - 9);
-    return !header.empty() && header.find_first_of(".>") == std::string_view::npos &&
-           include.find('>') != std::string_view::npos;
-  }
-  return line.find("std::") != std::string_view::npos;
 }
 
 }  // namespace
 
-CFamilyHead ReadCFamilyHead(std::string_view head) {
-  CFamilyHead found;
-  found.Header = OpensAsHeader(head);
-  // Two lines at least: one mention of std:: in a C header's comment is none.
-  int lines = 0;
-  while (!head.empty() && lines < 2) lines += IsCplusplusLine(TakeLine(head)) ? 1 : 0;
-  found.Cplusplus = lines >= 2;
-  return found;
+bool HoldsCplusplus(std::string_view head) {
+  // Two lines at least: one mention of std:: in a C header's comment is
+  // none. The line of each "std::" (found by its colons, which C seldom
+  // writes), then the lines' starts.
+  std::array<std::size_t, 2> lines{};
+  std::size_t count = 0;
+  const auto add = [&](std::size_t line) {
+    if (count == 0 || lines[0] != line) lines[count++] = line;
+    return count == 2;
+  };
+  for (std::size_t colon = head.find("::"); colon != std::string_view::npos;
+       colon = head.find("::", colon + 2)) {
+    if (colon < 3 || head.substr(colon - 3, 3) != "std") continue;
+    const std::size_t before = head.rfind('\n', colon);
+    if (add(before == std::string_view::npos ? 0 : before + 1)) return true;
+  }
+  for (std::size_t start = 0; start < head.size();) {
+    const std::size_t end = head.find('\n', start);
+    std::size_t first = start;
+    const std::size_t stop = end == std::string_view::npos ? head.size() : end;
+    while (first < stop && IsBlank(head[first])) ++first;
+    if (first < stop && StartsAsCplusplus(head.substr(first, stop - first)) && add(start))
+      return true;
+    start = stop + 1;
+  }
+  return false;
 }
 
 }  // namespace tarvolin::verdict

@@ -4,15 +4,14 @@
 
 namespace tarvolin::verdict {
 
-// What the head of a C or C++ file shows of it: whether it opens as a
-// header does (an include guard or "#pragma once" as its first directive,
-// after comments), and whether it holds C++ (namespaces, templates, access
-// specifiers, std::, the standard library's headers without an ending).
-struct CFamilyHead {
-  bool Header = false;
-  bool Cplusplus = false;
-};
+// Whether the head of a C or C++ file opens as a header does: an include
+// guard ("#ifndef NAME" and "#define NAME") or "#pragma once" as its first
+// directive, after comments.
+bool OpensAsCHeader(std::string_view head);
 
-CFamilyHead ReadCFamilyHead(std::string_view head);
+// Whether two lines of the head at least hold what only C++ writes:
+// namespaces, templates, access specifiers, std::, the standard library's
+// headers without an ending ("#include <vector>").
+bool HoldsCplusplus(std::string_view head);
 
 }  // namespace tarvolin::verdict

@@ -1,5 +1,6 @@
 #include "verdict/json_kind.h"
 
+#include <array>
 #include <cstddef>
 
 namespace tarvolin::verdict {
@@ -16,17 +17,25 @@ void SkipBlanks(std::string_view& text) {
 // the quotes and as written; Text then starts after it. False where it does
 // not end in Text.
 bool TakeString(std::string_view& text, std::string_view& string) {
-  for (std::size_t at = 1; at < text.size(); ++at) {
-    if (text[at] == '\\') {
-      ++at;
-    } else if (text[at] == '"') {
-      string = text.substr(1, at - 1);
-      text.remove_prefix(at + 1);
-      return true;
-    }
+  for (std::size_t quote = text.find('"', 1); quote != std::string_view::npos;
+       quote = text.find('"', quote + 1)) {
+    // A quote after an odd run of backslashes is escaped.
+    std::size_t backslashes = 0;
+    while (text[quote - 1 - backslashes] == '\\') ++backslashes;
+    if (backslashes % 2 != 0) continue;
+    string = text.substr(1, quote - 1);
+    text.remove_prefix(quote + 1);
+    return true;
   }
   return false;
 }
+
+// The bytes that shape JSON: others are skipped a run at a time.
+constexpr std::array<bool, 256> Structural = [] {
+  std::array<bool, 256> table{};
+  for (const char c : std::string_view("\"{}[],")) table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
 
 // Calls Each(key, value) for the members of the object Text starts with,
 // Value running to the end of Text, until Each returns true (then true) or
@@ -39,6 +48,10 @@ bool AnyMember(std::string_view text, Each each) {
   int depth = 0;
   bool key = true;
   while (!text.empty()) {
+    std::size_t skip = 0;
+    while (skip < text.size() && !Structural[static_cast<unsigned char>(text[skip])]) ++skip;
+    text.remove_prefix(skip);
+    if (text.empty()) break;
     const char c = text.front();
     if (c == '"') {
       std::string_view string;

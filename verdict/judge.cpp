@@ -18,6 +18,7 @@
 #include "verdict/elf_kind.h"
 #include "verdict/font_directory.h"
 #include "verdict/json_kind.h"
+#include "verdict/lisp_dialect.h"
 #include "verdict/name_kinds.h"
 #include "verdict/pem_label.h"
 #include "verdict/text_structure.h"
@@ -347,7 +348,9 @@ bool NameAdmits(const Facts& facts, std::string_view type) {
 // DTD, SGML, a desktop entry. A desktop entry is never typed so under a
 // name that claims another type: it would run what it says.
 std::optional<Decision> TextStructure(const Facts& facts) {
-  if (!facts.Text()) return std::nullopt;
+  // A name that gives one type other than plain text gives the type: its
+  // structure would only say it again (an X bitmap named .xbm) or be refused.
+  if ((facts.NameCount == 1 && facts.Names[0] != TextType) || !facts.Text()) return std::nullopt;
   const std::string_view type = KindOfTextStructure(facts.Sniffed);
   if (type.empty() || !facts.Database.Knows(type) || !NameAdmits(facts, type) ||
       (type == "application/x-desktop" && !NameClaimsNothing(facts)))
@@ -357,7 +360,13 @@ std::optional<Decision> TextStructure(const Facts& facts) {
 
 // JSON whose top-level members name its kind: a notebook, GeoJSON, glTF.
 std::optional<Decision> JsonMembers(const Facts& facts) {
-  if (!facts.Text()) return std::nullopt;
+  // Its kinds are kinds of JSON: a name that claims no JSON is not read on.
+  const std::size_t first = facts.Sniffed.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (first == std::string_view::npos || facts.Sniffed[first] != '{' ||
+      (facts.NameCount == 1 && facts.Names[0] != "application/json" &&
+       facts.Names[0] != TextType) ||
+      !facts.Text() || !NameAdmits(facts, "application/json"))
+    return std::nullopt;
   const std::string_view type = KindOfJson(facts.Sniffed);
   if (type.empty() || !facts.Database.Knows(type) || !NameAdmits(facts, type)) return std::nullopt;
   return Decision{type, Witness::Content, Confidence::Likely};
@@ -370,23 +379,26 @@ std::optional<Decision> CFamily(const Facts& facts) {
   bool namedHeader = false;
   for (std::size_t i = 0; i < facts.NameCount; ++i) namedHeader |= facts.Names[i] == "text/x-chdr";
   if (!namedHeader) {
-    if (!NameClaimsNothing(facts)) return std::nullopt;
-    // Its files start with a comment or a directive; a rule that names
-    // another language stands.
+    // Its files start with a comment or a directive, and without a name
+    // the database's rule for C holds ("/*", "//", "#include") or the head
+    // opens as a header does.
     const std::size_t first = facts.Sniffed.find_first_not_of(" \t\r\n");
     if (first == std::string_view::npos ||
         (facts.Sniffed[first] != '#' && facts.Sniffed[first] != '/') ||
-        (facts.Magic != nullptr && facts.MagicPriority() >= AlarmingPriority &&
-         !facts.Database.IsKindOf(facts.MagicType(), "text/x-csrc")))
+        facts.Sniffed.substr(first).starts_with("#!") || !NameClaimsNothing(facts))
       return std::nullopt;
   }
   if (!facts.Text()) return std::nullopt;
-  const CFamilyHead head = ReadCFamilyHead(facts.Sniffed);
+  const bool ruledC = facts.Database.IsKindOf(facts.MagicType(), "text/x-csrc");
+  if (!namedHeader && !ruledC && facts.Magic != nullptr) return std::nullopt;
+  const bool header = !namedHeader && OpensAsCHeader(facts.Sniffed);
+  if (!namedHeader && !ruledC && !header) return std::nullopt;
+  const bool cplusplus = HoldsCplusplus(facts.Sniffed);
   std::string_view type;
-  if (namedHeader || head.Header) {
-    type = head.Cplusplus ? "text/x-c++hdr" : namedHeader ? "" : "text/x-chdr";
-  } else if (head.Cplusplus) {
-    type = "text/x-c++src";
+  if (cplusplus) {
+    type = namedHeader || header ? "text/x-c++hdr" : "text/x-c++src";
+  } else if (header) {
+    type = "text/x-chdr";
   }
   if (type.empty()) return std::nullopt;
   return Decision{type, Witness::Content, Confidence::Likely};
@@ -394,6 +406,14 @@ std::optional<Decision> CFamily(const Facts& facts) {
 
 // ".ts", and TypeScript's module endings ".mts" and ".cts", which the
 // database gives transport streams alone.
+// Named is Type or a finer kind of it, as the database has it or as the
+// database files apart: a shell archive is a shell script that unpacks files.
+bool IsKindOfScript(const magic::MimeDatabase& database, std::string_view named,
+                    std::string_view type) {
+  return database.IsKindOf(named, type) ||
+         (named == "application/x-shar" && type == "application/x-shellscript");
+}
+
 // A script's "#!" line, which the system itself runs it by: the database's
 // kind of script stands over the name's kind of text (a shell script named
 // invoke-rc.d is no D source).
@@ -405,12 +425,10 @@ std::optional<Decision> ScriptLine(const Facts& facts) {
       !facts.IsText(facts.MagicType()))
     return std::nullopt;
   // The name's kind of script stands where its own line holds or it is the
-  // line's kind or a finer one. A shell archive is a shell script that
-  // unpacks files, which the database files apart from shell scripts.
+  // line's kind or a finer one.
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     const std::string_view named = facts.Names[i];
-    if (facts.HoldsOwnRule(named) || facts.Database.IsKindOf(named, facts.MagicType()) ||
-        (named == "application/x-shar" && facts.MagicType() == "application/x-shellscript"))
+    if (facts.HoldsOwnRule(named) || IsKindOfScript(facts.Database, named, facts.MagicType()))
       return std::nullopt;
   }
   return Decision{facts.MagicType(), Witness::Content, Confidence::Likely};
@@ -509,7 +527,12 @@ bool RuleOnWords(const Facts& facts) {
 // next rule's case), and then the name misfits.
 std::optional<Decision> LearnedModel(const Facts& facts) {
   if (!facts.Of.Model) return std::nullopt;
-  const std::string_view mime = facts.Of.Model->Mime;
+  std::string_view mime = facts.Of.Model->Mime;
+  // The model knows Lisp, not its dialects, which the database lists apart.
+  if (facts.Of.Model->Label == "lisp") {
+    const std::string_view dialect = LispDialect(facts.Sniffed);
+    if (!dialect.empty()) mime = dialect;
+  }
   if (mime.empty() || mime == TextType || mime == UnknownType ||
       facts.Of.Model->IsText != facts.Text())
     return std::nullopt;
@@ -523,7 +546,7 @@ std::optional<Decision> LearnedModel(const Facts& facts) {
     // The model names a language, not a file's part in it: a C++ header
     // named .hpp stands against its "C++ source".
     if (!database.Related(mime, named)) {
-      if (database.Kin(mime, named)) return std::nullopt;
+      if (database.Kin(mime, named) || IsKindOfScript(database, named, mime)) return std::nullopt;
       continue;
     }
     if (mime == named || !database.IsKindOf(mime, named)) return std::nullopt;

@@ -63,14 +63,14 @@ bool IsFontMetrics(std::string_view head) {
 
 // A PO file whose header entry still holds gettext's blanks, as xgettext
 // writes a template: "PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE" (or another
-// placeholder) where a translation has its date.
-bool IsPoTemplate(std::string_view head) {
-  const std::size_t header = head.find("msgid \"\"");
-  if (header == std::string_view::npos) return false;
+// placeholder) where a translation has its date. The header entry,
+// "msgid """, follows the comments.
+bool IsPoTemplate(std::string_view text) {
+  if (!text.starts_with("msgid \"\"")) return false;
   constexpr std::string_view Revision = "\"PO-Revision-Date: ";
-  const std::size_t at = head.find(Revision, header);
-  if (at == std::string_view::npos || at + Revision.size() >= head.size()) return false;
-  return !IsDigit(head[at + Revision.size()]);
+  const std::size_t at = text.find(Revision);
+  return at != std::string_view::npos && at + Revision.size() < text.size() &&
+         !IsDigit(text[at + Revision.size()]);
 }
 
 // The text from its first markup on, past blanks and XML comments; with
@@ -124,43 +124,106 @@ bool IsSgml(std::string_view head) {
 }
 
 // A desktop entry's first group, after comments and blank lines.
-bool IsDesktopEntry(std::string_view head) {
+bool IsDesktopEntry(std::string_view text) {
+  std::string_view line = TakeLine(text);
+  while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
+  return line == "[Desktop Entry]";
+}
+
+// A manual page in troff's man macros: its first request after comments
+// (".\\\"") is the title, ".TH NAME SECTION".
+bool IsManualPage(std::string_view head) {
   while (!head.empty()) {
-    std::string_view line = TakeLine(head);
-    SkipBlanks(line);
-    if (line.empty() || line.front() == '#') continue;
-    while (!line.empty() && IsBlank(line.back())) line.remove_suffix(1);
-    return line == "[Desktop Entry]";
+    const std::string_view line = TakeLine(head);
+    if (line.starts_with(".\\\"") || line.starts_with("'\\\"") || line == ".") continue;
+    return line.starts_with(".TH ");
   }
   return false;
 }
 
+// The numbers a line holds after its keyword, all of them; none where any
+// word is no number.
+int Numbers(std::string_view values) {
+  int count = 0;
+  while (!values.empty()) {
+    SkipBlanks(values);
+    if (values.empty()) break;
+    const std::size_t end = values.find_first_of(" \t\r");
+    const std::string_view word = values.substr(0, end);
+    values = end == std::string_view::npos ? std::string_view() : values.substr(end);
+    const std::size_t sign = word.front() == '-' || word.front() == '+' ? 1 : 0;
+    if (word.size() == sign ||
+        word.find_first_not_of("0123456789.eE-+", sign) != std::string_view::npos ||
+        (!IsDigit(word[sign]) && word[sign] != '.'))
+      return 0;
+    ++count;
+  }
+  return count;
+}
+
+// A Wavefront OBJ model: after comments, its statements ("mtllib", "o",
+// "g") and at least three vertices ("v X Y Z", a weight or a colour after
+// them) before anything else.
+bool IsWavefrontObject(std::string_view head) {
+  int vertices = 0;
+  while (!head.empty() && vertices < 3) {
+    const std::string_view line = TakeLine(head);
+    if (line.empty() || line.front() == '#') continue;
+    if (line.starts_with("v ")) {
+      const int numbers = Numbers(line.substr(2));
+      if (numbers < 3 || numbers > 7) return false;
+      ++vertices;
+    } else if (!line.starts_with("mtllib ") && !line.starts_with("o ") && !line.starts_with("g ") &&
+               !line.starts_with("s ")) {
+      return false;
+    }
+  }
+  return vertices == 3;
+}
+
+// The text from its first line that is neither blank nor a "#" comment on:
+// where a PO file's header entry, a desktop entry's group and an OBJ
+// model's statements start.
+std::string_view PastHashComments(std::string_view text) {
+  for (;;) {
+    SkipBlanks(text);
+    if (!text.starts_with('#')) return text;
+    TakeLine(text);
+  }
+}
+
 struct Structure {
   std::string_view Mime;
-  std::string_view FirstBytes;  // the bytes its files may start with
-  bool (*Holds)(std::string_view head);
+  std::string_view FirstBytes;  // the bytes its files may start with, comments left out
+  bool AfterComments;           // its test reads the text past "#" comments
+  bool (*Holds)(std::string_view text);
 };
 
-// Tried in order, each only on a head that starts as its files may.
-constexpr std::array<Structure, 6> Structures{{
-    {"image/x-xbitmap", "#", IsXBitmap},
-    {"application/x-font-afm", "S", IsFontMetrics},
-    {"text/x-gettext-translation-template", "#m", IsPoTemplate},
-    {"application/xml-dtd", "<", IsDtd},
-    {"text/sgml", "<", IsSgml},
-    {"application/x-desktop", "#[", IsDesktopEntry},
+// Tried in order, each only on a text that starts as its files may.
+constexpr std::array<Structure, 8> Structures{{
+    {"image/x-xbitmap", "#", false, IsXBitmap},
+    {"application/x-font-afm", "S", false, IsFontMetrics},
+    {"text/x-gettext-translation-template", "m", true, IsPoTemplate},
+    {"application/xml-dtd", "<", false, IsDtd},
+    {"text/sgml", "<", false, IsSgml},
+    {"application/x-desktop", "[", true, IsDesktopEntry},
+    {"application/x-troff-man", ".'", false, IsManualPage},
+    {"model/obj", "vmogs", true, IsWavefrontObject},
 }};
 
 }  // namespace
 
 std::string_view KindOfTextStructure(std::string_view head) {
   if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
-  std::string_view start = head;
-  SkipBlanks(start);
-  if (start.empty()) return {};
+  SkipBlanks(head);
+  if (head.empty()) return {};
+  // Worked out once, and only for a text that starts with a comment.
+  const std::string_view past = head.front() == '#' ? PastHashComments(head) : head;
   for (const Structure& structure : Structures) {
-    const bool mayStart = structure.FirstBytes.find(start.front()) != std::string_view::npos;
-    if (mayStart && structure.Holds(start)) return structure.Mime;
+    const std::string_view text = structure.AfterComments ? past : head;
+    if (!text.empty() && structure.FirstBytes.find(text.front()) != std::string_view::npos &&
+        structure.Holds(text))
+      return structure.Mime;
   }
   return {};
 }
