@@ -21,14 +21,15 @@ class OpenFileBytes final : public container::ByteSource {
 
 }  // namespace
 
-void ContainerWitness::ReadOpenFile(FileAccess& files, const AnalysisState&) {
+void ContainerWitness::ReadOpenFile(FileAccess& files, const AnalysisState& state) {
   OpenFileBytes bytes(files);
-  verdict_ = reader_.Identify(bytes);
+  verdict_ = reader_.Identify(bytes, state.HeaderFormat == nullptr);
 }
 
 verdict::Verdict FileVerdict(const AnalysisState& state, std::string_view head,
                              std::string_view containerMime, std::string_view containerDescription,
-                             const std::optional<verdict::MagicAnswer>& magic) {
+                             const std::optional<verdict::MagicAnswer>& magic,
+                             std::optional<std::uint64_t> size) {
   verdict::Evidence evidence;
   evidence.Header = state.HeaderFormat;
   evidence.ContainerMime = containerMime;
@@ -39,6 +40,7 @@ verdict::Verdict FileVerdict(const AnalysisState& state, std::string_view head,
   evidence.Name =
       state.FileName.empty() ? LastPathComponent(state.FilePath) : std::string_view(state.FileName);
   evidence.Magic = magic;
+  evidence.Size = size;
   return verdict::Judge(evidence);
 }
 

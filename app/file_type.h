@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 #include <string_view>
 
@@ -28,12 +29,14 @@ class ContainerWitness final : public FurtherReading {
 
 // The judge's verdict on the file the window analysed, from the witnesses
 // the window has: the header verdict in State, the file's start (Head), its
-// name, what a container's directory says (Container, empty for none) and
-// libmagic's answer where it gave one. The records of `tarvolin-cli --magic`
-// ask the same judge with the same witnesses.
+// name, what a container's directory says (Container, empty for none),
+// libmagic's answer where it gave one and the size of a regular file. The
+// records of `tarvolin-cli --magic` ask the same judge with the same
+// witnesses.
 verdict::Verdict FileVerdict(const AnalysisState& state, std::string_view head,
                              std::string_view containerMime, std::string_view containerDescription,
-                             const std::optional<verdict::MagicAnswer>& magic);
+                             const std::optional<verdict::MagicAnswer>& magic,
+                             std::optional<std::uint64_t> size = std::nullopt);
 
 // A verdict as the window shows it: the type's description and the type,
 // "executable (application/x-executable)", or the type alone.

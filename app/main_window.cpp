@@ -917,8 +917,12 @@ void MainWindow::RunAnalysis() {
       if (magic) answer = verdict::MagicAnswer{magic->Mime, magic->Description};
       TypeDetails details;
       details.Path = outcome->State.FilePath;
+      // A regular file's size, as the records' judge is given it.
+      std::optional<std::uint64_t> size;
+      if (posix != nullptr && posix->Status() && S_ISREG(posix->FoundKind()))
+        size = posix->Status()->Size;
       details.Verdict = FileVerdict(outcome->State, outcome->Head, container.Mime(),
-                                    container.Description(), answer);
+                                    container.Description(), answer, size);
       if (const Format* header = outcome->State.HeaderFormat) {
         details.HeaderMime.assign(header->Mime);
         details.HeaderFirm = header->Strength == Evidence::Signature;

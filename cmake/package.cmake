@@ -18,11 +18,13 @@ set(CPACK_DEB_COMPONENT_INSTALL ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_ENABLE_COMPONENT_DEPENDS ON)
-# libmagic (by --magic and the window), libarchive (by -z and --members) and
-# OpenBLAS (by the content model) are opened at run time, so the linked
+# libmagic (by --magic and the window), libarchive (by -z and --members),
+# the decompressors of a stream's start (liblzma, libbz2, libzstd, liblz4)
+# and OpenBLAS (by the content model) are opened at run time, so the linked
 # libraries dpkg-shlibdeps reads do not show them; their packages are named
 # here. libopenblas0 is Debian's choice among its builds of OpenBLAS.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS "libmagic1, libarchive13, libopenblas0")
+set(CPACK_DEBIAN_PACKAGE_DEPENDS
+    "libmagic1, libarchive13, liblzma5, libbz2-1.0, libzstd1, liblz4-1, libopenblas0")
 set(CPACK_STRIP_FILES ON)
 
 # Lines of a description as CPack takes them: the summary first, then the

@@ -46,6 +46,7 @@ constexpr std::array Types{
                   "Office Open XML Visio drawing"},
     ContainerType{"application/oxps", "oxps", "OpenXPS document"},
     // 20
+    ContainerType{"application/vnd.ms-xpsdocument", "xps", "XPS document"},
     ContainerType{"model/3mf", "3mf", "3MF document"},
     ContainerType{"application/vsix", "vsix", "Visual Studio extension", "application/zip"},
     ContainerType{"application/x-nupkg", "nupkg", "NuGet package", "application/zip"},
@@ -57,9 +58,9 @@ constexpr std::array Types{
                   "OpenDocument Presentation"},
     ContainerType{"application/vnd.oasis.opendocument.graphics", "odg", "OpenDocument Drawing"},
     ContainerType{"application/vnd.android.package-archive", "apk", "Android package"},
+    // 30
     ContainerType{"application/x-android-app-bundle", "aab", "Android App Bundle",
                   "application/zip"},
-    // 30
     ContainerType{"application/x-xpinstall", "xpi", "XPInstall installer module"},
     ContainerType{"application/x-java-archive", "jar", "Java archive"},
     ContainerType{"application/x-java-web-archive", "war", "Java web application archive",
@@ -72,9 +73,9 @@ constexpr std::array Types{
     // OLE2 compound files.
     ContainerType{"application/x-ole-storage", "", "OLE2 compound document storage"},
     ContainerType{"application/msword", "doc", "Microsoft Word Document"},
+    // 40
     ContainerType{"application/vnd.ms-excel", "xls xla xlc xld xll xlm xlt xlw",
                   "Microsoft Excel Worksheet"},
-    // 40
     ContainerType{"application/vnd.ms-powerpoint", "ppt pot pps ppz",
                   "Microsoft PowerPoint Presentation"},
     ContainerType{"application/x-msi", "msi", "Windows Installer package"},
@@ -87,9 +88,9 @@ constexpr std::array Types{
     ContainerType{"application/gzip", "gz", "Gzip archive"},
     ContainerType{"application/x-compressed-tar", "tgz", "Tar archive (gzip-compressed)"},
     ContainerType{"application/x-bzip", "bz2 bz", "Bzip archive"},
+    // 50
     ContainerType{"application/x-bzip-compressed-tar", "tbz2 tbz tb2",
                   "Tar archive (bzip-compressed)"},
-    // 50
     ContainerType{"application/x-xz", "xz", "XZ archive"},
     ContainerType{"application/x-xz-compressed-tar", "txz", "Tar archive (XZ-compressed)"},
     ContainerType{"application/zstd", "zst", "Zstandard archive"},
@@ -99,6 +100,12 @@ constexpr std::array Types{
     ContainerType{"application/x-lzip-compressed-tar", "", "Tar archive (lzip-compressed)"},
     ContainerType{"application/x-lz4", "lz4", "LZ4 archive"},
     ContainerType{"application/x-lz4-compressed-tar", "", "Tar archive (LZ4-compressed)"},
+    ContainerType{"application/x-lzma", "lzma", "LZMA archive"},
+    // 60
+    ContainerType{"application/x-lzma-compressed-tar", "tlz", "Tar archive (LZMA-compressed)"},
+    ContainerType{"image/svg+xml-compressed", "svgz", "compressed SVG image"},
+    // Disc images.
+    ContainerType{"application/x-cd-image", "iso iso9660", "raw CD image"},
 };
 
 // Each compression's own type, and that of a tar compressed by it.
@@ -115,6 +122,7 @@ constexpr std::array Compressions{
     Compression{"zstd", "application/zstd", "application/x-zstd-compressed-tar"},
     Compression{"lzip", "application/x-lzip", "application/x-lzip-compressed-tar"},
     Compression{"lz4", "application/x-lz4", "application/x-lz4-compressed-tar"},
+    Compression{"lzma", "application/x-lzma", "application/x-lzma-compressed-tar"},
 };
 
 }  // namespace

@@ -26,7 +26,7 @@ const ContainerType* FindContainerType(std::string_view mime);
 bool NamedByOwnEnding(const ContainerType& type, std::string_view name);
 
 // The type of a file compressed by Compression (libarchive's name: "gzip",
-// "bzip2", "xz", "zstd", "lzip", "lz4"), or of a tar so compressed when
+// "bzip2", "xz", "zstd", "lzip", "lz4", "lzma"), or of a tar so compressed when
 // HoldsTar; empty for another compression.
 std::string_view CompressedType(std::string_view compression, bool holdsTar);
 

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "container/compound_kinds.h"
+#include "container/compressed_kinds.h"
 #include "container/container_types.h"
+#include "container/disc_image.h"
 #include "container/tar_header.h"
 #include "container/zip_kinds.h"
 
@@ -51,14 +53,14 @@ class WatchedSource final : public ByteSource {
 
 }  // namespace
 
-const ContainerVerdict& ContainerReader::Identify(ByteSource& source) {
+const ContainerVerdict& ContainerReader::Identify(ByteSource& source, bool headTellsNothing) {
   verdict_.Mime.clear();
   verdict_.Description = {};
   verdict_.Parent = {};
   verdict_.Problem.clear();
   WatchedSource watched(source);
   try {
-    Read(watched);
+    Read(watched, headTellsNothing);
   } catch (const std::bad_alloc&) {
     if (watched.ReadFailed) throw;
     verdict_.Problem = "the directory is too large to read";
@@ -69,7 +71,7 @@ const ContainerVerdict& ContainerReader::Identify(ByteSource& source) {
   return verdict_;
 }
 
-void ContainerReader::Read(ByteSource& source) {
+void ContainerReader::Read(ByteSource& source, bool headTellsNothing) {
   ContainerVerdict& verdict = verdict_;
   const std::string_view head = source.Head();
 
@@ -87,6 +89,13 @@ void ContainerReader::Read(ByteSource& source) {
     verdict.Problem = compound_.Problem();
   } else if (IsTarHeader(head)) {
     verdict.Mime = "application/x-tar";
+  } else if (StartsStream(head)) {
+    const std::string_view held = NameCompressedStream(head, source.Length(), stream_);
+    if (held.empty()) return;
+    verdict.Mime = held;
+  } else if (headTellsNothing && MayBeDiscImage(source.Length())) {
+    verdict.Mime = NameDiscImage(source);
+    if (verdict.Mime.empty()) return;
   } else {
     return;
   }

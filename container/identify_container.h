@@ -5,6 +5,7 @@
 
 #include "container/byte_source.h"
 #include "container/compound_directory.h"
+#include "container/stream_start.h"
 #include "container/zip_directory.h"
 
 namespace tarvolin::container {
@@ -31,18 +32,23 @@ class ContainerReader {
  public:
   // The verdict on Source: a ZIP by its central directory (only when it
   // starts with a ZIP record, as nearly every ZIP does), a compound file by
-  // its directory, a tar by its first header. Reads at most a few MiB of
+  // its directory, a tar by its first header, a compressed tar or SVG image
+  // by the start of its stream as decoded from the head alone. Reads at most a few MiB of
   // the file, wherever its directory says; never more than once each. A
   // failure of the file's own reads is thrown; any other failure of the
   // readers is the verdict's Problem, with what was found before it.
-  const ContainerVerdict& Identify(ByteSource& source);
+  // Where HeadTellsNothing (the header chain matched no signature), a disc
+  // image by its volume descriptors, read past the head in one read, and
+  // only in a file of whole sectors.
+  const ContainerVerdict& Identify(ByteSource& source, bool headTellsNothing = false);
 
  private:
-  void Read(ByteSource& source);
+  void Read(ByteSource& source, bool headTellsNothing);
 
   ContainerVerdict verdict_;
   ZipDirectory zip_;
   CompoundDirectory compound_;
+  StreamStart stream_;
   std::string content_;
 };
 

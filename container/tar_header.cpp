@@ -32,6 +32,20 @@ bool ReadChecksum(std::string_view field, std::uint32_t& value) {
 
 }  // namespace
 
+bool MayStartTarHeader(std::string_view head) {
+  constexpr std::size_t ModeAt = 100;
+  if (head.size() < TarModeEnd) return false;
+  bool digit = false;
+  for (std::size_t i = ModeAt; i < TarModeEnd; ++i) {
+    const char c = head[i];
+    if (c >= '0' && c <= '7')
+      digit = true;
+    else if (c != ' ' && c != '\0')
+      return false;
+  }
+  return digit;
+}
+
 bool IsTarHeader(std::string_view head) {
   if (head.size() < BlockLength) return false;
   if (head.compare(MagicAt, PosixMagic.size(), PosixMagic) == 0 ||

@@ -30,6 +30,8 @@ enum Marker : std::uint32_t {
   EggMetadata = 1 << 18,
   RootKml = 1 << 19,
   JavaClass = 1 << 20,
+  RootRelationships = 1 << 21,
+  DocumentSequence = 1 << 22,
 };
 
 enum class Match {
@@ -56,10 +58,13 @@ constexpr std::array MarkerNames{
     MarkerName{Match::Folder, "visio/", VisioPart},
     MarkerName{Match::Whole, "3D/3dmodel.model", Model3D},
     MarkerName{Match::Whole, "extension.vsixmanifest", VsixManifest},
+    // XPS: the package's relationships name its fixed document sequence.
+    MarkerName{Match::Whole, "_rels/.rels", RootRelationships},
+    MarkerName{Match::Ending, ".fdseq", DocumentSequence},
+    // 10
     MarkerName{Match::RootEnding, ".nuspec", NuGetSpecification},
     // Android: a package, and the bundle it is built from.
     MarkerName{Match::Whole, "AndroidManifest.xml", AndroidManifest},
-    // 10
     MarkerName{Match::Whole, "classes.dex", DalvikCode},
     MarkerName{Match::Whole, "resources.arsc", AndroidResources},
     MarkerName{Match::Whole, "BundleConfig.pb", BundleConfiguration},
@@ -71,11 +76,11 @@ constexpr std::array MarkerNames{
     MarkerName{Match::Whole, "META-INF/MANIFEST.MF", JavaManifest},
     MarkerName{Match::Whole, "WEB-INF/web.xml", WebApplication},
     MarkerName{Match::Whole, "META-INF/application.xml", EnterpriseApplication},
+    // 20
     // The manifest is optional: compiled classes make a JAR too.
     MarkerName{Match::Ending, ".class", JavaClass},
     // Python: a wheel and an egg.
     MarkerName{Match::InDistInfo, "WHEEL", WheelMetadata},
-    // 20
     MarkerName{Match::Whole, "EGG-INFO/PKG-INFO", EggMetadata},
     MarkerName{Match::RootEnding, ".kml", RootKml},
 };
@@ -171,6 +176,26 @@ constexpr std::array MainParts{
              "application/vnd.ms-visio.drawing.main+xml"},
 };
 
+// XPS and OpenXPS: the type of the package's root relationship to its fixed
+// document sequence, in "_rels/.rels".
+struct FixedRepresentation {
+  std::string_view RelationshipType;
+  std::string_view Mime;
+};
+
+constexpr std::array FixedRepresentations{
+    FixedRepresentation{"http://schemas.microsoft.com/xps/2005/06/fixedrepresentation",
+                        "application/vnd.ms-xpsdocument"},
+    FixedRepresentation{"http://schemas.openxps.org/oxps/v1.0/fixedrepresentation",
+                        "application/oxps"},
+};
+
+std::string_view FixedRepresentationOf(std::string_view relationships) {
+  for (const FixedRepresentation& kind : FixedRepresentations)
+    if (relationships.find(kind.RelationshipType) != std::string_view::npos) return kind.Mime;
+  return {};
+}
+
 // Where "[Content_Types].xml" cannot be read, the folder of the parts still
 // says which program the package is for.
 struct OfficeFolder {
@@ -240,12 +265,14 @@ std::string_view NameZip(ByteSource& source, const ZipDirectory& directory, std:
   std::uint32_t markers = 0;
   const ZipDirectory::Entry* mimetype = nullptr;
   const ZipDirectory::Entry* contentTypes = nullptr;
+  const ZipDirectory::Entry* relationships = nullptr;
   for (const ZipDirectory::Entry& entry : directory.Entries()) {
     if (entry.Name == "mimetype" && !mimetype) mimetype = &entry;
     for (const MarkerName& marker : MarkerNames) {
       if ((markers & marker.Mark) || !Matches(marker, entry.Name)) continue;
       markers |= marker.Mark;
       if (marker.Mark == ContentTypes) contentTypes = &entry;
+      if (marker.Mark == RootRelationships) relationships = &entry;
     }
   }
 
@@ -266,6 +293,13 @@ std::string_view NameZip(ByteSource& source, const ZipDirectory& directory, std:
     if (const std::string_view mime = PackageOfMainPart(content); !mime.empty()) return mime;
     for (const OfficeFolder& folder : OfficeFolders)
       if (markers & folder.Part) return folder.Mime;
+  }
+
+  constexpr std::uint32_t XpsMarkers = ContentTypes | RootRelationships | DocumentSequence;
+  if ((markers & XpsMarkers) == XpsMarkers) {
+    directory.ReadEntry(source, *relationships, content, ZipDirectory::MaxEntryBytes,
+                        [](std::string_view text) { return !FixedRepresentationOf(text).empty(); });
+    if (const std::string_view mime = FixedRepresentationOf(content); !mime.empty()) return mime;
   }
 
   for (const ZipKind& kind : ZipKinds)

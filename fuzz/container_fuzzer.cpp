@@ -4,7 +4,8 @@
 // type or nothing, a type with a well-formed MIME name; a reader that has
 // just read another file gives the same verdict again, so that nothing of
 // one file leaks into the next; the head may be shorter than the file
-// (every read then reaches the file itself). The start is decompressed no
+// (every read then reaches the file itself), except that a compressed
+// stream's head may tell less. The start is decompressed no
 // further than asked, and the members listed no deeper and no more than the
 // limits allow, each holding no more than its share.
 
@@ -17,6 +18,7 @@
 
 #include "container/identify_container.h"
 #include "container/members.h"
+#include "container/stream_start.h"
 #include "container/uncompress.h"
 #include "fuzz_check.h"
 
@@ -81,7 +83,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Identify(reader, other);
   ShortHeadSource shortHead(bytes, 512);
   const Seen again = Identify(reader, shortHead);
-  FUZZ_CHECK(first.Mime == again.Mime && first.Problem == again.Problem);
+  // A compressed stream is told from its head alone: a shorter head may tell
+  // nothing where the whole tells a type, never another type.
+  if (StartsStream(bytes))
+    FUZZ_CHECK(again.Mime.empty() || again.Mime == first.Mime);
+  else
+    FUZZ_CHECK(first.Mime == again.Mime && first.Problem == again.Problem);
+
+  // The start of a stream, decoded from all of it and from a head cut short,
+  // never beyond the cap.
+  StreamStart stream;
+  for (const std::size_t headLength : {size, size / 2}) {
+    if (stream.Begin(bytes.substr(0, headLength), size).empty()) break;
+    stream.Extend(512);
+    FUZZ_CHECK(stream.Bytes().size() <= 512);
+    stream.Extend(std::size_t{1} << 20);
+    FUZZ_CHECK(stream.Bytes().size() <= MaxStreamStartBytes);
+  }
 
   Uncompressed start;
   if (Uncompress(whole, start, 4096)) {

@@ -186,7 +186,8 @@ bool IsSinglePath(py::handle paths) {
 }
 
 std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jobs, bool charset,
-                                   bool deep) {
+                                   bool deep, const std::optional<std::string>& hash) {
+  const scan::HashAlgorithm algorithm = HashNamed(hash);
   if (IsSinglePath(paths)) {
     throw py::type_error("paths must be an iterable of paths; for one path, use analyze()");
   }
@@ -201,7 +202,7 @@ std::unique_ptr<ScanIterator> Scan(const py::object& paths, const py::object& jo
     workers = static_cast<unsigned>(asked);
   }
   py::iterator iterator = py::iter(paths);  // TypeError when not iterable
-  return std::make_unique<ScanIterator>(std::move(iterator), workers, charset, deep);
+  return std::make_unique<ScanIterator>(std::move(iterator), workers, charset, deep, algorithm);
 }
 
 }  // namespace
@@ -275,12 +276,13 @@ the root's file system. Paths come as bytes for a bytes root and as str
 (os.fsdecode) for a str or os.PathLike one. What cannot be listed is told in
 the iterator's ``problems``, not raised.)");
   module.def("scan", &Scan, py::arg("paths"), py::arg("jobs") = py::none(), py::kw_only(),
-             py::arg("charset") = false, py::arg("deep") = false,
+             py::arg("charset") = false, py::arg("deep") = false, py::arg("hash") = py::none(),
              R"(Analyses every path of an iterable, in jobs worker threads (default: one per
 core), and returns an iterator of their Reports in the order of the paths.
 With charset=True each Report's ``charset`` is found too, which may read
 past the first 4 KiB of a file; with deep=True the learned content model is
-asked where the rules leave a type open (--deep).
+asked where the rules leave a type open (--deep); hash="sha256" (or "md5",
+"sha1", "xxh128") reads each file whole for its digest (--hash).
 
 The workers run without the interpreter's lock. Paths are taken from the
 iterable as the reports are consumed, a few batches ahead, so a generator

@@ -11,19 +11,23 @@ namespace py = pybind11;
 
 namespace tarvolin::python {
 
-ScanIterator::ScanIterator(py::iterator paths, unsigned jobs, bool charset, bool deep)
+ScanIterator::ScanIterator(py::iterator paths, unsigned jobs, bool charset, bool deep,
+                           scan::HashAlgorithm hash)
     : paths_(std::move(paths)) {
+  scan::RecordStyle style;
+  style.Hash = hash;
   pool_.emplace(
       scan::OrderedWorkerPool<Batch>::Settings{.Workers = jobs},
       [this](Batch& batch) { return Fill(batch); },
-      [workers = workers_, charset, deep](std::size_t worker, Batch& batch) {
+      [workers = workers_, charset, deep, style](std::size_t worker, Batch& batch) {
         std::unique_ptr<scan::Analyzer>& analyzer = workers->Analyzers[worker];
         if (!analyzer) {
-          analyzer = std::make_unique<scan::Analyzer>();
+          analyzer = std::make_unique<scan::Analyzer>(nullptr, nullptr, scan::ContainerSettings{},
+                                                      style.Hash);
           analyzer->TellCharset(charset);
           analyzer->AskModel(deep);
         }
-        Render(*analyzer, batch, workers->Stopping);
+        Render(*analyzer, batch, style, workers->Stopping);
       },
       // Made on the worker's thread, and let go there: its descriptors are
       // in that thread's own table.
@@ -45,7 +49,7 @@ ScanIterator::~ScanIterator() {  // NOLINT(bugprone-exception-escape)
   pool_.reset();
 }
 
-void ScanIterator::Render(scan::Analyzer& analyzer, Batch& batch,
+void ScanIterator::Render(scan::Analyzer& analyzer, Batch& batch, const scan::RecordStyle& style,
                           const std::atomic<bool>& stopping) {
   try {
     batch.Results.reserve(batch.Paths.Size());
@@ -53,7 +57,7 @@ void ScanIterator::Render(scan::Analyzer& analyzer, Batch& batch,
     for (std::size_t k = 0; k < batch.Paths.Size() && !stopping; ++k) {
       scan::HoldDirectoryFor(analyzer, batch.Paths, k);
       path.assign(batch.Paths.Path(k));
-      batch.Results.push_back(AnalyzeFile(analyzer, path));
+      batch.Results.push_back(AnalyzeFile(analyzer, path, style));
     }
   } catch (const std::exception& error) {
     // Out of memory, say: told to the caller, not a terminated interpreter.

@@ -24,8 +24,11 @@ namespace tarvolin::python {
 // caller, so a scan of a huge generator holds little.
 class ScanIterator {
  public:
-  // With Charset, each report tells its file's charset too.
-  ScanIterator(pybind11::iterator paths, unsigned jobs, bool charset = false, bool deep = false);
+  // With Charset, each report tells its file's charset too; with Deep the
+  // learned model is asked where the rules leave a type open; with a Hash
+  // each file is read whole for its digest.
+  ScanIterator(pybind11::iterator paths, unsigned jobs, bool charset = false, bool deep = false,
+               scan::HashAlgorithm hash = scan::HashAlgorithm::None);
   ~ScanIterator();  // NOLINT(bugprone-exception-escape): see its definition
   ScanIterator(const ScanIterator&) = delete;
   ScanIterator& operator=(const ScanIterator&) = delete;
@@ -54,7 +57,8 @@ class ScanIterator {
   bool Fill(Batch& batch);
   void WaitForNext();
   bool NextBatch();
-  static void Render(scan::Analyzer& analyzer, Batch& batch, const std::atomic<bool>& stopping);
+  static void Render(scan::Analyzer& analyzer, Batch& batch, const scan::RecordStyle& style,
+                     const std::atomic<bool>& stopping);
 
   pybind11::iterator paths_;
   bool pathsEnded_ = false;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "container/archive_input.h"
 #include "container/container_types.h"
 #include "container/members.h"
 #include "container/tar_header.h"
@@ -126,8 +127,10 @@ void ContainerReading::Prepare(FileReport& report, MemberRecords* members) {
 void ContainerReading::ReadOpenFile(FileAccess& files, const AnalysisState& state) {
   if (!report_) return;
   OpenFileBytes bytes(files);
-  TakeVerdict(reader_.Identify(bytes), report_->Container);
-  if (settings_.Uncompress && !report_->Container.Found())
+  TakeVerdict(reader_.Identify(bytes, state.HeaderFormat == nullptr), report_->Container);
+  // A compressed file's type from its head is read on with -z, beyond it.
+  if (settings_.Uncompress &&
+      (!report_->Container.Found() || container::StartsCompressed(bytes.Head())))
     ReadCompressedStart(bytes, state.FilePath);
   if (members_) {
     MemberAnalysis analysis(*this, state.FilePath, memberReport_, memberPath_, *members_,
@@ -154,7 +157,9 @@ void ContainerReading::ReadCompressedStart(container::ByteSource& bytes, const s
   const bool holdsTar =
       inner.Type.Mime == "application/x-tar" || container::IsTarHeader(uncompressed_.Bytes);
   if (holdsTar && !inner.Type.Found()) TakeType("application/x-tar", inner.Type);
-  TakeType(container::CompressedType(inner.Compression, holdsTar), report.Container);
+  // What the head told (a compressed SVG image) stands unless a tar was found.
+  if (holdsTar || !report.Container.Found())
+    TakeType(container::CompressedType(inner.Compression, holdsTar), report.Container);
 }
 
 void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length, bool whole,

@@ -46,6 +46,7 @@ void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view
   evidence.ContainerDescription = report.Container.Description;
   evidence.Head = head;
   evidence.Name = fileName;
+  if (report.Stated && kind == verdict::FileKind::Regular) evidence.Size = report.Size;
   if (report.Magic)
     evidence.Magic = verdict::MagicAnswer{report.Magic->Mime, report.Magic->Description};
   if (report.ModelAsked)

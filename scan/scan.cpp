@@ -275,6 +275,7 @@ ScanTotals Scan(PathSource& source, const ScanSettings& settings, Diagnostics& d
   {
     std::string path;
     std::size_t taken = 0;
+    if (source.Walks() && settings.Jobs > 1) WalkedDirectory::MakeRoomForWalk();
     OrderedWorkerPool<Batch> pool(
         // The files of a walk are opened from directories the walk holds
         // open: workers with tables of their own reach them through /proc,

@@ -23,6 +23,15 @@ std::size_t WalkedDirectory::MostOpen() {
   return most;
 }
 
+void WalkedDirectory::MakeRoomForWalk() {
+  // Walks seldom hold more than a thousand or two; past this the table grows
+  // as it must.
+  constexpr std::size_t MostRoom = 4096;
+  const auto highest = static_cast<int>(std::min(MostOpen(), MostRoom) - 1);
+  const int descriptor = ::fcntl(0, F_DUPFD_CLOEXEC, highest);
+  if (descriptor >= 0) ::close(descriptor);
+}
+
 int WalkedDirectory::OpenInOwnTable() const {
   const std::string link = "/proc/self/fd/" + std::to_string(descriptor_);
   return ::open(link.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);

@@ -44,6 +44,12 @@ class WalkedDirectory {
   // being read and the libraries loaded keep the rest: past that (Crowded),
   // listings ahead wait, and batches are handed on before they fill.
   static std::size_t MostOpen();
+  // Makes room in the program's table of descriptors for the directories a
+  // walk holds, before any thread shares the table. The kernel grows a
+  // table by doubling it, and while threads share it every growth waits for
+  // a grace period of every processor (milliseconds, with the listing
+  // threads stalled behind it): grown once here, it is not grown mid-walk.
+  static void MakeRoomForWalk();
   static bool Crowded() { return open_.load(std::memory_order_relaxed) >= MostOpen(); }
   // Told apart from every other directory a program walks, even one made
   // later at the same address.

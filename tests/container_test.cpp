@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "container/compressed_kinds.h"
 #include "container/identify_container.h"
 #include "container/members.h"
 #include "container/tar_header.h"
@@ -59,6 +60,8 @@ const FixtureCase FixtureCases[] = {
     {"sheet.xlsm", "application/vnd.ms-excel.sheet.macroEnabled.12"},
     {"sheet.xltx", "application/vnd.openxmlformats-officedocument.spreadsheetml.template"},
     {"slides.pptx", "application/vnd.openxmlformats-officedocument.presentationml.presentation"},
+    {"page.xps", "application/vnd.ms-xpsdocument"},
+    {"page.oxps", "application/oxps"},
     {"note.odt", "application/vnd.oasis.opendocument.text"},
     {"sheet.ods", "application/vnd.oasis.opendocument.spreadsheet"},
     {"note.epub", "application/epub+zip"},
@@ -69,8 +72,19 @@ const FixtureCase FixtureCases[] = {
     {"gnu.tar", "application/x-tar"},
     {"ustar.tar", "application/x-tar"},
     {"v7.tar", "application/x-tar"},
-    // What a compressed file holds is told only when asked to look inside.
-    {"files.tar.gz", ""},
+    // A compressed tar or SVG image by its start, decoded from the head.
+    {"files.tar.gz", "application/x-compressed-tar"},
+    {"files.tar.bz2", "application/x-bzip-compressed-tar"},
+    {"files.tar.xz", "application/x-xz-compressed-tar"},
+    {"files.tar.zst", "application/x-zstd-compressed-tar"},
+    {"files.tar.lz", "application/x-lzip-compressed-tar"},
+    {"files.tar.lz4", "application/x-lz4-compressed-tar"},
+    {"files.tar.lzma", "application/x-lzma-compressed-tar"},
+    {"drawing.svgz", "image/svg+xml-compressed"},
+    // An lzma stream has no magic number: a clean start tells it.
+    {"note.txt.lzma", "application/x-lzma"},
+    // Any other compressed file is told by its signature alone.
+    {"note.txt.gz", ""},
     {"files.7z", ""},
     {"files.cab", ""},
     {"zeros.zip", "application/zip"},
@@ -461,6 +475,165 @@ TEST(ContainerTest, CompressedStartsAreDecompressedInMemoryAndNoFurther) {
     MemorySource source(bytes);
     Uncompressed out;
     EXPECT_FALSE(Uncompress(source, out)) << other;
+  }
+}
+
+// The first HeadLength bytes of a file as its head; any read of the file
+// beyond them fails.
+class HeadOnlySource final : public ByteSource {
+ public:
+  HeadOnlySource(std::string_view bytes, std::size_t headLength)
+      : head_(bytes.substr(0, headLength)), length_(bytes.size()) {}
+  std::string_view Head() const override { return head_; }
+  std::uint64_t Length() override { return length_; }
+  void ReadAt(std::uint64_t, std::span<char>) override {
+    throw std::runtime_error("the file was read past its head");
+  }
+
+ private:
+  std::string_view head_;
+  std::uint64_t length_;
+};
+
+TEST(ContainerTest, CompressedStreamsAreToldFromTheHeadAlone) {
+  std::string lzmaLike = Fixture("note.txt.lzma").substr(0, 14);
+  for (int i = 0; i < 200; ++i) lzmaLike += static_cast<char>(i * 97 + 13);
+  const struct {
+    std::string Name;
+    std::string Bytes;
+    std::size_t HeadLength;
+    std::string_view Mime;
+  } cases[] = {
+      // Streams read in order decode from the head's part of them, cut
+      // short in their compressed data.
+      {"gzip", Fixture("files.tar.gz"), 96, "application/x-compressed-tar"},
+      {"xz", Fixture("files.tar.xz"), 128, "application/x-xz-compressed-tar"},
+      {"lzip", Fixture("files.tar.lz"), 96, "application/x-lzip-compressed-tar"},
+      {"lzma", Fixture("files.tar.lzma"), 100, "application/x-lzma-compressed-tar"},
+      {"lz4", Fixture("files.tar.lz4"), 112, "application/x-lz4-compressed-tar"},
+      {"svgz", Fixture("drawing.svgz"), 100, "image/svg+xml-compressed"},
+      // A block read only whole: zstd's, and bzip2's only in a file held whole.
+      {"zstd", Fixture("files.tar.zst"), 64, ""},
+      {"bzip2", Fixture("files.tar.bz2"), 140, ""},
+      {"a head too short for a tar header", Fixture("files.tar.gz"), 12, ""},
+      {"an lzma header over other bytes", lzmaLike, 1024, ""},
+  };
+  ContainerReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(TestName(c.Name));
+    HeadOnlySource source(c.Bytes, c.HeadLength);
+    const ContainerVerdict& verdict = reader.Identify(source);
+    EXPECT_EQ(verdict.Mime, c.Mime);
+    EXPECT_EQ(verdict.Problem, "");
+  }
+}
+
+TEST(ContainerTest, StreamStartsStopAtTheCap) {
+  const std::string zeros = Fixture("zeros.gz");
+  StreamStart start;
+  ASSERT_EQ(start.Begin(zeros, zeros.size()), "gzip");
+  start.Extend(std::size_t{1} << 20);
+  EXPECT_EQ(start.Bytes(), std::string(MaxStreamStartBytes, '\0'));
+  EXPECT_FALSE(start.Failed());
+  // A stream damaged after its header fails, keeping what came before.
+  std::string damaged = Fixture("files.tar.gz");
+  damaged.replace(10, 8, 8, '\xFF');
+  ASSERT_EQ(start.Begin(damaged, damaged.size()), "gzip");
+  start.Extend(512);
+  EXPECT_TRUE(start.Failed());
+  EXPECT_EQ(start.Begin("plain text", 10), "");
+}
+
+TEST(ContainerTest, SvgIsTheRootElementAfterTheProlog) {
+  const struct {
+    std::string_view Name;
+    std::string_view Text;
+    bool Svg;
+  } cases[] = {
+      {"bare", "<svg xmlns='http://www.w3.org/2000/svg'/>", true},
+      {"after a declaration, a comment and a document type",
+       "\xEF\xBB\xBF<?xml version='1.0'?>\n<!-- <html> -->\n"
+       "<!DOCTYPE svg PUBLIC '-//W3C//DTD SVG 1.1//EN' 'svg11.dtd' [ <!ENTITY a '<b>'> ]>\n<svg>",
+       true},
+      {"with a namespace prefix", "<svg:svg xmlns:svg='http://www.w3.org/2000/svg'>", true},
+      {"another root holding svg", "<html><svg></svg></html>", false},
+      {"a root named like it", "<svgfont>", false},
+      {"a comment never closed", "<!-- <svg>", false},
+      {"the root's name cut short", "<?xml version='1.0'?><sv", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasSvgRoot(c.Text), c.Svg) << c.Name;
+}
+
+// Bytes in memory that count the reads past the head.
+class CountingSource final : public ByteSource {
+ public:
+  CountingSource(std::string_view bytes, std::size_t headLength)
+      : whole_(bytes), head_(bytes.substr(0, headLength)) {}
+  std::string_view Head() const override { return head_; }
+  std::uint64_t Length() override { return whole_.Length(); }
+  void ReadAt(std::uint64_t offset, std::span<char> into) override {
+    ++Reads;
+    whole_.ReadAt(offset, into);
+  }
+  int Reads = 0;
+
+ private:
+  MemorySource whole_;
+  std::string_view head_;
+};
+
+// A disc image of Sectors sectors, with Descriptors written from sector 16 on.
+std::string DiscImage(std::size_t sectors, std::initializer_list<std::string_view> descriptors) {
+  std::string image(sectors * 2048, '\0');
+  std::size_t at = 16 * 2048;
+  for (const std::string_view descriptor : descriptors) {
+    image.replace(at, descriptor.size(), descriptor);
+    at += 2048;
+  }
+  return image;
+}
+
+TEST(ContainerTest, DiscImagesByTheirVolumeDescriptorsInOneRead) {
+  using namespace std::string_view_literals;
+  const std::string_view primary =
+      "\x01"
+      "CD001\x01"sv;
+  const std::string_view terminator =
+      "\xFF"
+      "CD001\x01"sv;
+  const std::string_view udfStart =
+      "\x00"
+      "BEA01\x01"sv;
+  const std::string_view udfNsr =
+      "\x00"
+      "NSR03\x01"sv;
+  std::string cutShort = DiscImage(200, {primary, terminator});
+  cutShort.pop_back();
+  const struct {
+    std::string Name;
+    std::string Bytes;
+    bool HeadTellsNothing;
+    std::string_view Mime;
+    int Reads;
+  } cases[] = {
+      {"ISO 9660", DiscImage(200, {primary, terminator}), true, "application/x-cd-image", 1},
+      {"UDF", DiscImage(200, {udfStart, udfNsr}), true, "application/x-cd-image", 1},
+      {"UDF's start alone", DiscImage(200, {udfStart}), true, "", 1},
+      {"a descriptor of another version",
+       DiscImage(200, {"\x01"
+                       "CD001\x02"sv}),
+       true, "", 1},
+      // Not read where the head told a type, or the file holds no whole sectors.
+      {"a head with a signature", DiscImage(200, {primary}), false, "", 0},
+      {"a file of part sectors", cutShort, true, "", 0},
+      {"a file shorter than the descriptors", DiscImage(17, {primary}), true, "", 0},
+  };
+  ContainerReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(TestName(c.Name));
+    CountingSource source(c.Bytes, 4096);
+    EXPECT_EQ(reader.Identify(source, c.HeadTellsNothing).Mime, c.Mime);
+    EXPECT_EQ(source.Reads, c.Reads);
   }
 }
 

@@ -263,6 +263,12 @@ TEST(GioOracleTest, TheJudgeDepartsOnPurposeWhereAStrongWitnessSpeaks) {
       {"an X bitmap, which is C to the database", "cursor",
        "#define cursor_width 8\n#define cursor_height 8\nstatic char cursor_bits[] = {0};\n",
        "image/x-xbitmap"},
+      {"a COFF object's structure decides over the glob of a Wavefront model", "lib.obj",
+       testing::Place({{0, Hex("64 86 01 00")}, {20, ".text"}}, 80), "application/x-coff"},
+      {"an OpenPGP key packet decides among the name's kinds of OpenPGP data", "keys.gpg",
+       Hex("98 33 04 6B 3A 1D D7 16 09 2B 06 01 04 01 DA 47 0F 01 01 07 40") +
+           std::string(32, '\x11') + Hex("B4 15") + "Ann <ann@example.org>",
+       "application/pgp-keys"},
   };
   for (const Departure& d : departures) {
     SCOPED_TRACE(d.Why);

@@ -10,6 +10,9 @@ packages=(cmake make g++ pkg-config libcli11-dev qt6-base-dev fonts-dejavu-core
 # zlib inflates the entries a ZIP's type is read from; libarchive reads the
 # members of archives and the compressed streams.
 packages+=(zlib1g-dev libarchive-dev)
+# The decompressors of a compressed stream's start: their headers to build;
+# the libraries are opened at run time (libarchive needs them too).
+packages+=(liblzma-dev libbz2-dev libzstd-dev liblz4-dev)
 # nettle and xxHash give --hash its digests.
 packages+=(nettle-dev libxxhash-dev)
 # The content model: its graph is read at build time by Debian's python3-onnx,

@@ -11,4 +11,10 @@ namespace tarvolin::verdict {
 // cache's version 1.0); their next words make no such table.
 bool HoldsFontDirectory(std::string_view head);
 
+// Whether Head begins a TrueType or OpenType collection: "ttcf", version 1.0
+// or 2.0, a count of fonts from 1 to 4096 and their offsets past the
+// collection's header, the first to a font's own offset table where the
+// head holds it.
+bool HoldsFontCollection(std::string_view head);
+
 }  // namespace tarvolin::verdict

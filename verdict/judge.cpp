@@ -13,6 +13,7 @@
 #include "magic/mime_database.h"
 #include "magic/name_claims.h"
 #include "magic/type_verdict.h"
+#include "verdict/binary_structure.h"
 #include "verdict/c_family.h"
 #include "verdict/container_claims.h"
 #include "verdict/elf_kind.h"
@@ -22,6 +23,7 @@
 #include "verdict/name_kinds.h"
 #include "verdict/pem_label.h"
 #include "verdict/text_structure.h"
+#include "verdict/wide_text.h"
 #include "verdict/xml_root.h"
 
 namespace tarvolin::verdict {
@@ -206,6 +208,20 @@ std::optional<Decision> ElfHeader(const Facts& facts) {
   return Decision{kind, Witness::Header, Confidence::Certain};
 }
 
+// A binary format's own structure, checked beyond its first bytes: where a
+// name claims the database's other name for the same kind, that name.
+std::optional<Decision> BinaryStructure(const Facts& facts) {
+  // Every format of the table is binary: text pays for none of its checks.
+  if (facts.Text()) return std::nullopt;
+  const std::optional<StructureKind> kind = StructureKindOf(ByteView(facts.Of.Head, facts.Of.Size));
+  if (!kind) return std::nullopt;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    if (!kind->SameKind.empty() && facts.Names[i] == kind->SameKind)
+      return Decision{kind->SameKind, Witness::Content, kind->Sure};
+  }
+  return Decision{kind->Mime, Witness::Content, kind->Sure};
+}
+
 // The firm header verdict's type; empty when there is none.
 std::string_view HeaderType(const Facts& facts) { return facts.Header; }
 
@@ -278,6 +294,16 @@ std::optional<Decision> BinarySignature(const Facts& facts) {
   if (facts.MagicType() == "font/ttf" && !HoldsFontDirectory(facts.Sniffed)) return std::nullopt;
   return Decision{facts.MagicType(), Witness::Content,
                   HeldBySignature(facts) ? Confidence::Certain : Confidence::Likely};
+}
+
+// Text in UTF-16 or UTF-32, which the text test takes for binary data: the
+// name's kind of text, else plain text.
+std::optional<Decision> WideText(const Facts& facts) {
+  if (!HoldsWideText(facts.Sniffed)) return std::nullopt;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    if (facts.NameText(i)) return Decision{facts.Names[i], Witness::Name, Confidence::Likely};
+  }
+  return Decision{TextType, Witness::Text, Confidence::Likely};
 }
 
 // A PEM text whose label the database's magic does not know: a key or a
@@ -665,7 +691,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 25> Rules{{
+constexpr std::array<Rule, 27> Rules{{
     // The file system's kind of file: a directory, a pipe, a device, an
     // empty file, whatever the name says.
     {"kind of file", KindOfFile},
@@ -676,6 +702,10 @@ constexpr std::array<Rule, 25> Rules{{
     {"container directory", ContainerDirectory},
     // ELF's header tells a program from a library, an object file, a core.
     {"ELF header", ElfHeader},
+    // A format's structure the database's magic misses or misnames: OpenPGP
+    // packets, DER certificates, compiled terminfo, an ICC profile whose
+    // size reads as an MPEG start, Lotus records, a cursor's directory.
+    {"binary structure", BinaryStructure},
     // libmagic reads the whole file and knows more formats: its binary type
     // decides, unless the header's or the database's is a kind of it.
     {"libmagic binary type", LibmagicBinary},
@@ -687,6 +717,8 @@ constexpr std::array<Rule, 25> Rules{{
     {"firm header", FirmHeader},
     // The database's magic on bytes that are not text.
     {"binary signature", BinarySignature},
+    // UTF-16 and UTF-32 text, with a byte-order mark or as ASCII with NULs.
+    {"wide text", WideText},
     // A PEM text's first line names its kind: a key, a certificate request.
     {"PEM label", PemLabel},
     // An XML document's root element and its namespace.
@@ -754,6 +786,7 @@ std::string_view CommentOn(const magic::MimeDatabase& database, std::string_view
 // container's, our tables', or libmagic's own where its type was taken.
 void Describe(const Facts& facts, Verdict& verdict) {
   verdict.Description.assign(CommentOn(facts.Database, verdict.Mime));
+  if (verdict.Description.empty()) verdict.Description.assign(DescribeStructureType(verdict.Mime));
   if (!verdict.Description.empty()) return;
   if (verdict.Mime == EmptyFileType) {
     verdict.Description.assign("empty file");

@@ -64,6 +64,9 @@ struct Evidence {
   // last ones where a layer reads them.
   std::string_view Head;
   std::string_view Tail;
+  // The file's length in bytes, where the run knows it (a regular file on
+  // disk; not standard input's data or an archive's member).
+  std::optional<std::uint64_t> Size;
   // The file's name, its last path component; empty when it has none
   // (standard input).
   std::string_view Name;

@@ -47,8 +47,8 @@ def analyze_fd(file, name="", *, magic=False, uncompress=False, members=False, d
                                 deep=deep, hash=hash)
 
 
-def scan(paths, jobs=None, *, charset=False, deep=False):
-    return _tarvolin.scan(paths, jobs, charset=charset, deep=deep)
+def scan(paths, jobs=None, *, charset=False, deep=False, hash=None):
+    return _tarvolin.scan(paths, jobs, charset=charset, deep=deep, hash=hash)
 
 
 def walk(root, *, one_file_system=False, follow_links=False):

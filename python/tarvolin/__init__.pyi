@@ -141,9 +141,14 @@ class _OnePathIsNotAnIterableOfPaths:
 # iterable instead, which any use of it shows.
 @overload
 def scan(paths: _Path, jobs: Union[int, None] = None, *,  # type: ignore[misc]
-         charset: bool = False, deep: bool = False) -> _OnePathIsNotAnIterableOfPaths: ...
+         charset: bool = False, deep: bool = False,
+         hash: Union[Literal["md5", "sha1", "sha256", "xxh128"], None] = None
+         ) -> _OnePathIsNotAnIterableOfPaths: ...
 @overload
 def scan(paths: Iterable[_Path], jobs: Union[int, None] = None, *,
-         charset: bool = False, deep: bool = False) -> ScanIterator:
+         charset: bool = False, deep: bool = False,
+         hash: Union[Literal["md5", "sha1", "sha256", "xxh128"], None] = None
+         ) -> ScanIterator:
     """Analyses every path in jobs worker threads; the Reports come in the order of the paths.
-    With deep, the learned content model is asked where the rules leave a type open."""
+    With deep, the learned content model is asked where the rules leave a type open; with
+    hash, each file is read whole for its digest."""

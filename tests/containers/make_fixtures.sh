@@ -45,6 +45,17 @@ mkdir -p nupkg && printf '<package/>\n' > nupkg/Example.nuspec
 printf '<Types/>\n' > 'nupkg/[Content_Types].xml'
 (cd nupkg && zip -q -X "$out/Example.1.0.0.nupkg" '[Content_Types].xml' Example.nuspec)
 
+# XPS from Ghostscript's writer, of a blank page; OpenXPS, which no tool in
+# Debian writes, laid out as ECMA-388 lays it out, by zip.
+printf '%%!PS\nshowpage\n' > blank.ps
+gs -q -dBATCH -dNOPAUSE -sDEVICE=xpswrite -sOutputFile="$out/page.xps" blank.ps
+mkdir -p oxps/_rels oxps/Documents/1
+printf '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Default Extension="fdseq" ContentType="application/vnd.ms-package.xps-fixeddocumentsequence+xml"/></Types>' > 'oxps/[Content_Types].xml'
+printf '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships"><Relationship Type="http://schemas.openxps.org/oxps/v1.0/fixedrepresentation" Target="/FixedDocumentSequence.fdseq" Id="R1"/></Relationships>' > oxps/_rels/.rels
+printf '<FixedDocumentSequence xmlns="http://schemas.openxps.org/oxps/v1.0"><DocumentReference Source="/Documents/1/FixedDocument.fdoc"/></FixedDocumentSequence>' > oxps/FixedDocumentSequence.fdseq
+printf '<FixedDocument xmlns="http://schemas.openxps.org/oxps/v1.0"/>' > oxps/Documents/1/FixedDocument.fdoc
+(cd oxps && zip -q -X -r "$out/page.oxps" '[Content_Types].xml' _rels FixedDocumentSequence.fdseq Documents)
+
 # Python's own builders: a wheel and an egg of a one-module package.
 mkdir -p py/example && printf 'X = 1\n' > py/example/__init__.py
 cat > py/setup.py <<'PY'
@@ -101,6 +112,11 @@ zstd -q -19 -c "$out/ustar.tar" > "$out/files.tar.zst"
 lzip -9 -c "$out/ustar.tar" > "$out/files.tar.lz"
 lz4 -q -9 -c "$out/ustar.tar" > "$out/files.tar.lz4"
 gzip -9 -n -c note.txt > "$out/note.txt.gz"
+xz --format=lzma -9 -c "$out/ustar.tar" > "$out/files.tar.lzma"
+xz --format=lzma -9 -c note.txt > "$out/note.txt.lzma"
+# A compressed SVG image (.svgz) is gzip's alone.
+printf '<?xml version="1.0" encoding="UTF-8"?>\n<!-- a square -->\n<svg xmlns="http://www.w3.org/2000/svg" width="8" height="8"><rect width="8" height="8"/></svg>\n' > drawing.svg
+gzip -9 -n -c drawing.svg > "$out/drawing.svgz"
 # Archives in an archive: a ZIP holding the tar.gz and the docx.
 cp "$out/files.tar.gz" "$out/note.docx" .
 zip -q -X "$out/nested.zip" files.tar.gz note.docx

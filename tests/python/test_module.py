@@ -643,6 +643,14 @@ def test_reports_give_the_files_size_time_and_digest(tmp_path):
                                                              record["hash"])
     assert report.size == len(data) and report.mtime == "2001-02-03T04:05:06Z"
     assert tarvolin.analyze(path).hash is None
+    # A scan reads every file whole for it, as -j with --hash does.
+    other = tmp_path / "other.bin"
+    other.write_bytes(b"\x00" * 70000)
+    digests = [r.hash for r in tarvolin.scan([path, other, path], jobs=2, hash="sha256")]
+    assert digests == [{"sha256": hashlib.sha256(d).hexdigest()}
+                       for d in (data, other.read_bytes(), data)]
+    with pytest.raises(ValueError):
+        tarvolin.scan([path], hash="crc32")
     # Neither data in memory nor a path that names no file has any.
     for report in (tarvolin.analyze_bytes(data, "picture.gif"),
                    tarvolin.analyze(tmp_path / "absent", hash="sha256")):

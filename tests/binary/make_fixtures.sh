@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Makes the binary fixtures of this folder with the tools that make such
+# files in real life, each kept to a few KiB. Run it from anywhere:
+#   tests/binary/make_fixtures.sh
+# Tools: gpg (GnuPG 2), openssl. Keys are made afresh, so the bytes differ
+# from run to run; their structure does not.
+set -euo pipefail
+out=$(cd "$(dirname "$0")" && pwd)
+work=$(mktemp -d)
+trap 'gpgconf --kill all 2> /dev/null || true; rm -rf "$work"' EXIT
+cd "$work"
+export GNUPGHOME=$work/gnupg
+mkdir -m 700 "$GNUPGHOME"
+printf 'Tarvolin binary fixture.\n' > note.txt
+
+# OpenPGP: a public key with its encryption subkey, a detached signature, a
+# message encrypted to the key and one encrypted by a passphrase.
+gpg --batch --passphrase '' --quick-gen-key 'Ann <ann@example.org>' ed25519 sign never
+fingerprint=$(gpg --list-keys --with-colons ann@example.org | awk -F: '/^fpr/ { print $10; exit }')
+gpg --batch --passphrase '' --quick-add-key "$fingerprint" cv25519 encr never
+gpg --batch --yes --export ann@example.org > "$out/pubring.gpg"
+gpg --batch --yes --detach-sign -u ann@example.org -o "$out/note.txt.sig" note.txt
+gpg --batch --yes --trust-model always -r ann@example.org -e -o "$out/note.txt.gpg" note.txt
+gpg --batch --yes --pinentry-mode loopback --passphrase secret -c -o "$out/note-symmetric.gpg" \
+  note.txt
+
+# DER: a self-signed X.509 certificate, and a PKCS #12 bundle of it and its key.
+openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout key.pem \
+  -subj /CN=example -days 1 -outform DER -out "$out/cert.der" 2> /dev/null
+openssl x509 -inform DER -in "$out/cert.der" -out cert.pem
+openssl pkcs12 -export -passout pass:secret -inkey key.pem -in cert.pem -out "$out/bundle.p12"
+chmod 644 "$out/bundle.p12"
