@@ -181,6 +181,52 @@ bool IsWavefrontObject(std::string_view head) {
   return vertices == 3;
 }
 
+// A shell archive is a shell script that says so under its "#!" line, as
+// shar writes it: "# This is a shell archive".
+bool IsShellArchive(std::string_view text) {
+  if (!text.starts_with("#!")) return false;
+  TakeLine(text);
+  for (int line = 0; line < 2 && !text.empty(); ++line) {
+    if (TakeLine(text).starts_with("# This is a shell archive")) return true;
+  }
+  return false;
+}
+
+// A D module names itself first, after its comments ("/* */", "//", D's
+// "/+ +/"): "module core.atomic;". The dot in the name tells it from a
+// Verilog module, whose names have none.
+bool IsDModule(std::string_view text) {
+  for (;;) {
+    SkipBlanks(text);
+    if (text.starts_with("//")) {
+      TakeLine(text);
+      continue;
+    }
+    std::string_view end;
+    if (text.starts_with("/*")) {
+      end = "*/";
+    } else if (text.starts_with("/+")) {
+      end = "+/";
+    } else {
+      break;
+    }
+    const std::size_t at = text.find(end, 2);
+    if (at == std::string_view::npos) return false;
+    text.remove_prefix(at + 2);
+  }
+  if (!text.starts_with("module ")) return false;
+  text.remove_prefix(7);
+  SkipBlanks(text);
+  std::size_t name = 0;
+  bool dotted = false;
+  while (name < text.size() && (IsDigit(text[name]) || text[name] == '_' || text[name] == '.' ||
+                                (LowerAscii(text[name]) >= 'a' && LowerAscii(text[name]) <= 'z'))) {
+    dotted = dotted || text[name] == '.';
+    ++name;
+  }
+  return dotted && name < text.size() && text[name] == ';';
+}
+
 // The text from its first line that is neither blank nor a "#" comment on:
 // where a PO file's header entry, a desktop entry's group and an OBJ
 // model's statements start.
@@ -200,7 +246,7 @@ struct Structure {
 };
 
 // Tried in order, each only on a text that starts as its files may.
-constexpr std::array<Structure, 8> Structures{{
+constexpr std::array<Structure, 10> Structures{{
     {"image/x-xbitmap", "#", false, IsXBitmap},
     {"application/x-font-afm", "S", false, IsFontMetrics},
     {"text/x-gettext-translation-template", "m", true, IsPoTemplate},
@@ -209,6 +255,8 @@ constexpr std::array<Structure, 8> Structures{{
     {"application/x-desktop", "[", true, IsDesktopEntry},
     {"application/x-troff-man", ".'", false, IsManualPage},
     {"model/obj", "vmogs", true, IsWavefrontObject},
+    {"application/x-shar", "#", false, IsShellArchive},
+    {"text/x-dsrc", "/m", false, IsDModule},
 }};
 
 }  // namespace
