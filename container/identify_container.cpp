@@ -85,7 +85,7 @@ void ContainerReader::Read(ByteSource& source, bool headTellsNothing) {
     }
   } else if (head.starts_with(CompoundSignature)) {
     if (!compound_.Read(source)) return;
-    verdict.Mime = NameCompoundFile(compound_);
+    verdict.Mime = NameCompoundFile(source, compound_);
     verdict.Problem = compound_.Problem();
   } else if (IsTarHeader(head)) {
     verdict.Mime = "application/x-tar";

@@ -67,6 +67,9 @@ const FixtureCase FixtureCases[] = {
     {"note.epub", "application/epub+zip"},
     {"nested.zip", "application/zip"},
     {"note.doc", "application/msword"},
+    // A template by its file information block, in the mini stream or not.
+    {"note.dot", "application/msword-template"},
+    {"letter.dot", "application/msword-template"},
     {"sheet.xls", "application/vnd.ms-excel"},
     {"setup.msi", "application/x-msi"},
     {"gnu.tar", "application/x-tar"},

@@ -935,10 +935,10 @@ void TypeJudge::Judge(const Evidence& evidence, Verdict& into) const {
   }
   std::string_view type = decision.Mime;
   Witness basis = decision.By;
-  // A directory that names only the family (a ZIP, a Word document) leaves
+  // A directory that names only the family (a ZIP, a presentation) leaves
   // the name's finer kind of it standing, as likely, not sure, where the
-  // directory could not have told it: a WebExtension named .xpi, a Word
-  // template named .dot. A ZIP named .jar holds no JAR's markers.
+  // directory could not have told it: a WebExtension named .xpi, a slide
+  // show named .ppsx. A ZIP named .jar holds no JAR's markers.
   if (basis == Witness::Container) {
     for (std::size_t i = 0; i < facts.NameCount; ++i) {
       const std::string_view named = facts.Names[i];
