@@ -184,7 +184,7 @@ void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length,
   } else if (container::IsTarHeader(bytes)) {
     TakeType("application/x-tar", report.Container);
   }
-  JudgeRecord(report, heldState_.FileName, held.Head());
+  JudgeRecord(report, heldState_.FileName, held.Head(), verdict::FileKind::Unknown, length);
 }
 
 }  // namespace tarvolin::scan
