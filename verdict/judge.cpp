@@ -16,10 +16,10 @@
 #include "verdict/binary_structure.h"
 #include "verdict/c_family.h"
 #include "verdict/container_claims.h"
+#include "verdict/dialect.h"
 #include "verdict/elf_kind.h"
 #include "verdict/font_directory.h"
 #include "verdict/json_kind.h"
-#include "verdict/lisp_dialect.h"
 #include "verdict/name_kinds.h"
 #include "verdict/pem_label.h"
 #include "verdict/text_structure.h"
@@ -554,11 +554,11 @@ bool RuleOnWords(const Facts& facts) {
 std::optional<Decision> LearnedModel(const Facts& facts) {
   if (!facts.Of.Model) return std::nullopt;
   std::string_view mime = facts.Of.Model->Mime;
-  // The model knows Lisp, not its dialects, which the database lists apart.
-  if (facts.Of.Model->Label == "lisp") {
-    const std::string_view dialect = LispDialect(facts.Sniffed);
-    if (!dialect.empty()) mime = dialect;
-  }
+  // The model knows Lisp and Haskell, not their dialects, which the
+  // database lists apart.
+  if (const std::string_view dialect = DialectOf(facts.Of.Model->Label, facts.Sniffed);
+      !dialect.empty())
+    mime = dialect;
   if (mime.empty() || mime == TextType || mime == UnknownType ||
       facts.Of.Model->IsText != facts.Text())
     return std::nullopt;

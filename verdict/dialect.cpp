@@ -1,4 +1,4 @@
-#include "verdict/lisp_dialect.h"
+#include "verdict/dialect.h"
 
 #include <array>
 #include <cstddef>
@@ -34,8 +34,7 @@ constexpr std::array<Form, 13> Forms{{
     {"(uiop/package:define-package ", CommonLisp},
 }};
 
-}  // namespace
-
+// The one dialect of Lisp the first line and the top-level forms name.
 std::string_view LispDialect(std::string_view head) {
   std::string_view found;
   // Emacs's header line: ";;; tablegen-mode.el --- Major mode for ...".
@@ -55,6 +54,25 @@ std::string_view LispDialect(std::string_view head) {
     }
   }
   return found;
+}
+
+// Literate Haskell: its code between "\\begin{code}" and "\\end{code}", or on
+// lines after "> " (three at least: a mail's quote holds one or two).
+bool IsLiterateHaskell(std::string_view head) {
+  if (head.find("\\begin{code}") != std::string_view::npos) return true;
+  int lines = head.starts_with("> ") ? 1 : 0;
+  for (std::size_t at = head.find("\n> "); at != std::string_view::npos && lines < 3;
+       at = head.find("\n> ", at + 1))
+    ++lines;
+  return lines >= 3;
+}
+
+}  // namespace
+
+std::string_view DialectOf(std::string_view label, std::string_view head) {
+  if (label == "lisp") return LispDialect(head);
+  if (label == "haskell" && IsLiterateHaskell(head)) return "text/x-literate-haskell";
+  return {};
 }
 
 }  // namespace tarvolin::verdict
