@@ -12,6 +12,8 @@ namespace {
 constexpr std::string_view Signature{"\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8};
 constexpr std::size_t HeaderLength = 512;
 constexpr std::size_t SectorShiftAt = 0x1E;
+constexpr std::size_t MiniStreamCutoffAt = 0x38;
+constexpr std::size_t MiniSectorLength = 64;
 constexpr std::size_t FirstDirectorySectorAt = 0x30;
 constexpr std::size_t FirstIndexSectorAt = 0x44;
 constexpr std::size_t IndexSectorCountAt = 0x48;
@@ -29,6 +31,9 @@ constexpr std::size_t EntryLength = 128;
 constexpr std::size_t NameLengthAt = 0x40;
 constexpr std::size_t KindAt = 0x42;
 constexpr std::size_t ClassIdAt = 0x50;
+constexpr std::size_t StartSectorAt = 0x74;
+// Eight bytes; a file of 512-byte sectors keeps the high four undefined.
+constexpr std::size_t StreamLengthAt = 0x78;
 constexpr std::uint8_t RootKind = 5;
 // How many index sectors are followed at most: each lists the places of
 // 127 (or 1023) table sectors, which is many gigabytes of file.
@@ -92,6 +97,8 @@ bool CompoundDirectory::Read(ByteSource& source) {
   names_.clear();
   nameEnds_.clear();
   nameStorage_.clear();
+  places_.clear();
+  rootFirst_ = false;
   rootClassId_.clear();
   problem_.clear();
   tableSectorNumber_ = 0xFFFFFFFF;
@@ -124,8 +131,10 @@ bool CompoundDirectory::Read(ByteSource& source) {
     for (std::size_t at = 0; at + EntryLength <= sector_.size(); at += EntryLength) {
       const std::string_view entry = std::string_view(sector_).substr(at, EntryLength);
       if (entry[KindAt] == 0) continue;
-      if (visited.size() == 1 && at == 0 && entry[KindAt] == RootKind)
+      if (visited.size() == 1 && at == 0 && entry[KindAt] == RootKind) {
         rootClassId_.assign(entry.substr(ClassIdAt, 16));
+        rootFirst_ = true;
+      }
       const std::size_t units = std::min<std::size_t>(Little16(entry, NameLengthAt), 64) / 2;
       for (std::size_t unit = 0; unit < units; ++unit) {
         const std::uint16_t c = Little16(entry, 2 * unit);
@@ -133,6 +142,9 @@ bool CompoundDirectory::Read(ByteSource& source) {
         nameStorage_.push_back(c < 0x80 ? static_cast<char>(c) : '?');
       }
       nameEnds_.push_back(nameStorage_.size());
+      places_.push_back({Little32(entry, StartSectorAt), sectorSize_ == 512
+                                                             ? Little32(entry, StreamLengthAt)
+                                                             : Little64(entry, StreamLengthAt)});
     }
     if (!NextSector(source, sector, sector)) break;
   }
@@ -142,6 +154,37 @@ bool CompoundDirectory::Read(ByteSource& source) {
     names_.emplace_back(nameStorage_.data() + begin, end - begin);
     begin = end;
   }
+  return true;
+}
+
+bool CompoundDirectory::ReadStreamStart(ByteSource& source, std::size_t entry,
+                                        std::span<char> into) {
+  if (entry >= places_.size() || header_.size() < HeaderLength || into.size() > MiniSectorLength)
+    return false;
+  const StreamPlace& place = places_[entry];
+  if (place.Length < into.size() || place.Start > HighestSector) return false;
+  std::uint64_t offset = (static_cast<std::uint64_t>(place.Start) + 1) * sectorSize_;
+  if (place.Length < Little32(header_, MiniStreamCutoffAt)) {
+    // The mini stream's 64-byte sectors lie in the root's stream, itself a
+    // chain of the file's sectors: its sector that holds this one is found
+    // by following the chain.
+    if (!rootFirst_) return false;
+    const std::uint64_t at = std::uint64_t{place.Start} * MiniSectorLength;
+    if (at + into.size() > places_.front().Length) return false;
+    std::uint32_t sector = places_.front().Start;
+    const std::uint64_t steps = at / sectorSize_;
+    if (steps >= MaxDirectorySectors) return false;
+    for (std::uint64_t step = 0; step < steps; ++step)
+      if (sector > HighestSector || !NextSector(source, sector, sector)) return false;
+    if (sector > HighestSector) return false;
+    offset = (std::uint64_t{sector} + 1) * sectorSize_ + at % sectorSize_;
+  }
+  if (offset + into.size() > length_) return false;
+  const std::string_view head = source.Head();
+  if (offset + into.size() <= head.size())
+    head.copy(into.data(), into.size(), offset);
+  else
+    source.ReadAt(offset, into);
   return true;
 }
 

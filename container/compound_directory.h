@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ class CompoundDirectory {
   std::string_view RootClassId() const { return rootClassId_; }
   std::string_view Problem() const { return problem_; }
 
+  // The first bytes of the stream of Names()[Entry] into Into (at most 64):
+  // from its first sector, or for a short stream kept in the mini stream,
+  // from the root's chain of sectors, followed no further than
+  // MaxDirectorySectors. From the head, or in one read. False for a stream
+  // shorter than Into or placed outside the file.
+  bool ReadStreamStart(ByteSource& source, std::size_t entry, std::span<char> into);
+
  private:
   // Next: the allocation table's entry for Sector. False, with Problem set,
   // when the table cannot be read.
@@ -46,6 +54,14 @@ class CompoundDirectory {
   std::string nameStorage_;
   std::vector<std::size_t> nameEnds_;
   std::vector<std::string_view> names_;
+  // Each entry's first sector and length, as Names() lists them.
+  struct StreamPlace {
+    std::uint32_t Start;
+    std::uint64_t Length;
+  };
+  std::vector<StreamPlace> places_;
+  // The root entry is the first of places_, and its stream the mini stream.
+  bool rootFirst_ = false;
   std::string rootClassId_;
   std::string problem_;
 };

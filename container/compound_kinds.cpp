@@ -1,6 +1,11 @@
 #include "container/compound_kinds.h"
 
 #include <array>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "container/little_endian.h"
 
 namespace tarvolin::container {
 
@@ -41,14 +46,36 @@ constexpr std::array NameKinds{
     NameKind{"__properties_version1.0", "application/vnd.ms-outlook"},
 };
 
+// A Word document's "WordDocument" stream opens with its file information
+// block: the identifier of Word 97 and later (0xA5EC) or of Word 6 and 95
+// (0xA5DC), and at 0x0A the flags whose lowest, fDot, marks a template.
+constexpr std::size_t WordFlagsAt = 0x0A;
+constexpr std::uint16_t Word97Identifier = 0xA5EC;
+constexpr std::uint16_t Word6Identifier = 0xA5DC;
+constexpr std::uint16_t TemplateFlag = 0x0001;
+
+bool IsWordTemplate(ByteSource& source, CompoundDirectory& directory, std::size_t entry) {
+  std::array<char, WordFlagsAt + 2> start{};
+  if (!directory.ReadStreamStart(source, entry, start)) return false;
+  const std::string_view block(start.data(), start.size());
+  const std::uint16_t identifier = Little16(block, 0);
+  return (identifier == Word97Identifier || identifier == Word6Identifier) &&
+         (Little16(block, WordFlagsAt) & TemplateFlag) != 0;
+}
+
 }  // namespace
 
-std::string_view NameCompoundFile(const CompoundDirectory& directory) {
+std::string_view NameCompoundFile(ByteSource& source, CompoundDirectory& directory) {
   for (const ClassKind& kind : ClassKinds)
     if (directory.RootClassId() == kind.ClassId) return kind.Mime;
+  const std::vector<std::string_view>& names = directory.Names();
   for (const NameKind& kind : NameKinds)
-    for (std::string_view name : directory.Names())
-      if (name == kind.Name) return kind.Mime;
+    for (std::size_t entry = 0; entry < names.size(); ++entry) {
+      if (names[entry] != kind.Name) continue;
+      if (kind.Name == "WordDocument" && IsWordTemplate(source, directory, entry))
+        return "application/msword-template";
+      return kind.Mime;
+    }
   return "application/x-ole-storage";
 }
 

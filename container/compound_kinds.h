@@ -8,6 +8,8 @@ namespace tarvolin::container {
 
 // What a compound file is, by its root's class id and the names of its
 // streams and storages; "application/x-ole-storage" when they name nothing.
-std::string_view NameCompoundFile(const CompoundDirectory& directory);
+// A Word document's own stream says whether it is a template: its first
+// bytes are read, from the head or in one read of Source.
+std::string_view NameCompoundFile(ByteSource& source, CompoundDirectory& directory);
 
 }  // namespace tarvolin::container

@@ -74,6 +74,7 @@ constexpr std::array Types{
     ContainerType{"application/x-ole-storage", "", "OLE2 compound document storage"},
     ContainerType{"application/msword", "doc", "Microsoft Word Document"},
     // 40
+    ContainerType{"application/msword-template", "dot", "Word template"},
     ContainerType{"application/vnd.ms-excel", "xls xla xlc xld xll xlm xlt xlw",
                   "Microsoft Excel Worksheet"},
     ContainerType{"application/vnd.ms-powerpoint", "ppt pot pps ppz",
@@ -87,8 +88,8 @@ constexpr std::array Types{
     ContainerType{"application/x-tar", "tar gtar gem", "Tar archive"},
     ContainerType{"application/gzip", "gz", "Gzip archive"},
     ContainerType{"application/x-compressed-tar", "tgz", "Tar archive (gzip-compressed)"},
-    ContainerType{"application/x-bzip", "bz2 bz", "Bzip archive"},
     // 50
+    ContainerType{"application/x-bzip", "bz2 bz", "Bzip archive"},
     ContainerType{"application/x-bzip-compressed-tar", "tbz2 tbz tb2",
                   "Tar archive (bzip-compressed)"},
     ContainerType{"application/x-xz", "xz", "XZ archive"},
@@ -100,8 +101,8 @@ constexpr std::array Types{
     ContainerType{"application/x-lzip-compressed-tar", "", "Tar archive (lzip-compressed)"},
     ContainerType{"application/x-lz4", "lz4", "LZ4 archive"},
     ContainerType{"application/x-lz4-compressed-tar", "", "Tar archive (LZ4-compressed)"},
-    ContainerType{"application/x-lzma", "lzma", "LZMA archive"},
     // 60
+    ContainerType{"application/x-lzma", "lzma", "LZMA archive"},
     ContainerType{"application/x-lzma-compressed-tar", "tlz", "Tar archive (LZMA-compressed)"},
     ContainerType{"image/svg+xml-compressed", "svgz", "compressed SVG image"},
     // Disc images.

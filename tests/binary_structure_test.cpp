@@ -16,6 +16,8 @@
 #include "identify/header/format.h"
 #include "magic/content_sniffer.h"
 #include "magic/database_magic.h"
+#include "scan/analyzer.h"
+#include "scan/standard_input.h"
 #include "scan_to_text.h"
 #include "support/fixtures.h"
 #include "support/scratch_directory.h"
@@ -149,6 +151,15 @@ std::string BehindUserBlock(std::size_t length, const std::string& superblock) {
   return Place({{0, "Notes kept before the data.\n"}, {length, superblock}}, length + 64);
 }
 
+// A level 5 MAT-file's header, written little-endian.
+std::string Matlab(std::string_view order) {
+  return Place({{0, "MATLAB 5.0 MAT-file, Platform: GLNX86"},
+                {124, Hex("00 01")},
+                {126, std::string(order)},
+                {128, Hex("0F 00 00 00 58 00 00 00")}},
+               136, ' ');
+}
+
 const StructureCase StructureCases[] = {
     {"a compiled terminfo entry", Terminfo, "application/x-terminfo"},
     {"a terminfo entry with 32-bit numbers", WideTerminfo, "application/x-terminfo"},
@@ -227,6 +238,9 @@ const StructureCase StructureCases[] = {
     {"an X10 window dump is not X11's", Xwd(Hex("00 00 00 06")), ""},
     {"a dBase table", Dbase, "application/x-dbf", 97 + 200 + 1},
     {"a dBase header whose records do not make the file is none", Dbase, "", 97 + 199},
+    {"a MATLAB MAT-file", Matlab("IM"), "application/x-matlab-data"},
+    {"a MATLAB header with no byte order after it is no MAT-file", Matlab("  "), ""},
+    {"a JDK module", Hex("4A 4D 01 00 50 4B 03 04 14 00"), "application/x-java-jmod"},
     {"an HDF5 file", Hdf5V0 + std::string(64, '\0'), "application/x-hdf"},
     {"an HDF5 file behind a user block", BehindUserBlock(1024, Hdf5V2), "application/x-hdf"},
     {"an HDF5 superblock where no user block ends is none", BehindUserBlock(700, Hdf5V2), ""},
@@ -425,6 +439,39 @@ TEST(StructureInAScan, TheFilesSizeReachesTheJudge) {
   ASSERT_NE(second, std::string::npos);
   EXPECT_NE(json.substr(0, second).find("\"mime\": \"model/stl\""), std::string::npos) << json;
   EXPECT_EQ(json.substr(second).find("model/stl"), std::string::npos) << json;
+}
+
+// Standard input's data short of the analysis's reach is the whole file.
+TEST(StructureInAScan, StandardInputsLengthReachesTheJudge) {
+  scan::StandardInput data;
+  data.Data = StlHeader + Triangle;
+  EXPECT_EQ(scan::Analyzer(&data).Analyze("-").Type.Mime, "model/stl");
+}
+
+// A member's length, from its archive's directory, reaches the judge too.
+TEST(StructureInAScan, AMembersLengthReachesTheJudge) {
+  const testing::ScratchDirectory directory;
+  const std::string list =
+      directory.Write("list", std::string(TARVOLIN_SOURCE_DIR) + "/tests/binary/models.tar\n");
+  scan::PathSource::Settings paths;
+  paths.FilesFrom = list;
+  scan::Diagnostics diagnostics;
+  scan::PathSource source(std::move(paths), diagnostics);
+  scan::ScanSettings settings;
+  settings.Form = scan::OutputForm::Json;
+  settings.Jobs = 1;
+  settings.Containers.Members = true;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = ::open_memstream(&buffer, &size);
+  scan::Output output(out);
+  scan::Scan(source, settings, diagnostics, output);
+  std::fclose(out);
+  const std::string json(buffer, size);
+  std::free(buffer);
+  const std::size_t member = json.find("models.tar#cube.stl");
+  ASSERT_NE(member, std::string::npos) << json;
+  EXPECT_NE(json.find("\"mime\": \"model/stl\"", member), std::string::npos) << json;
 }
 
 }  // namespace

@@ -67,6 +67,9 @@ const FixtureCase FixtureCases[] = {
     {"note.epub", "application/epub+zip"},
     {"nested.zip", "application/zip"},
     {"note.doc", "application/msword"},
+    // A template by its file information block, in the mini stream or not.
+    {"note.dot", "application/msword-template"},
+    {"letter.dot", "application/msword-template"},
     {"sheet.xls", "application/vnd.ms-excel"},
     {"setup.msi", "application/x-msi"},
     {"gnu.tar", "application/x-tar"},
@@ -528,6 +531,36 @@ TEST(ContainerTest, CompressedStreamsAreToldFromTheHeadAlone) {
   }
 }
 
+// A name whose part before the compressor's ending has an ending of its own
+// says what the stream holds, and the stream is not decoded: a tar named as a
+// compressed man page stays what its name says, one named "data.gz" or
+// nothing is told by its stream.
+TEST(ContainerTest, CompressedStreamsAreDecodedWhereTheNameDoesNotTell) {
+  const struct {
+    std::string_view Name;
+    bool Tells;
+  } names[] = {
+      {"", false},
+      {"data.gz", false},
+      {".gz", false},
+      {"x.GZ", false},
+      {"blob.bin", false},
+      {"tar.1.gz", true},
+      {"notes.txt.xz", true},
+      {"files.tar.gz", true},
+      {"files.TGZ", true},
+      {"drawing.svgz", true},
+      {"changelog.Debian.gz", true},
+      {".hidden.gz", false},
+  };
+  for (const auto& n : names) EXPECT_EQ(NameTellsWhatIsCompressed(n.Name), n.Tells) << n.Name;
+  const std::string tar = Fixture("files.tar.gz");
+  ContainerReader reader;
+  MemorySource source(tar);
+  EXPECT_EQ(reader.Identify(source, false, "data.gz").Mime, "application/x-compressed-tar");
+  EXPECT_EQ(reader.Identify(source, false, "tar.1.gz").Mime, "");
+}
+
 TEST(ContainerTest, StreamStartsStopAtTheCap) {
   const std::string zeros = Fixture("zeros.gz");
   StreamStart start;
@@ -585,7 +618,7 @@ class CountingSource final : public ByteSource {
 // A disc image of Sectors sectors, with Descriptors written from sector 16 on.
 std::string DiscImage(std::size_t sectors, std::initializer_list<std::string_view> descriptors) {
   std::string image(sectors * 2048, '\0');
-  std::size_t at = 16 * 2048;
+  std::size_t at = std::size_t{16} * 2048;
   for (const std::string_view descriptor : descriptors) {
     image.replace(at, descriptor.size(), descriptor);
     at += 2048;

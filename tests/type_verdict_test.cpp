@@ -339,9 +339,9 @@ TEST(JudgeOnTheSystemsDatabase, MendsWhatTheDatabaseAloneGetsWrong) {
 }
 
 // Kinds the system's database files under a container's family, which its
-// directory cannot tell: the name's kind stands (an add-on under ZIP, a Word
-// template under Word's document, a slide show given a presentation's main
-// part), as likely.
+// directory cannot tell: the name's kind stands (an add-on under ZIP, a
+// slide show given a presentation's main part), as likely. A Word document
+// is a template by its own flag, which the directory reads.
 TEST(JudgeOnTheSystemsDatabase, ANameRefinesTheFamilyOfAContainer) {
   if (magic::MimeDatabase::System().TypesOfEnding("a.xpi").empty())
     GTEST_SKIP() << "no shared MIME database on this system";
@@ -352,7 +352,7 @@ TEST(JudgeOnTheSystemsDatabase, ANameRefinesTheFamilyOfAContainer) {
   };
   const FamilyCase cases[] = {
       {"application/zip", "extension.xpi", "application/x-xpinstall"},
-      {"application/msword", "note.dot", "application/msword-template"},
+      {"application/msword", "note.dot", "application/msword"},
       {"application/msword", "note.doc", "application/msword"},
       {"application/vnd.openxmlformats-officedocument.presentationml.presentation", "slides.ppsx",
        "application/vnd.openxmlformats-officedocument.presentationml.slideshow"},

@@ -15,8 +15,8 @@ bool ContainerMisfitsName(const magic::MimeDatabase& names, std::string_view typ
                           std::string_view fileName);
 
 // A name's type Named that stands over Type, the family a container's
-// directory named: a kind of it that the directory cannot tell (a Word
-// template is a Word document to its directory), or one whose files the
+// directory named: a kind of it that the directory cannot tell (a kind the
+// container's table does not hold), or one whose files the
 // directory does not always mark (a WebExtension carries no marker of an
 // add-on; some writers give a slide show the presentation's main part).
 bool NameRefinesContainer(const magic::MimeDatabase& names, std::string_view type,

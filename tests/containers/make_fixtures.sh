@@ -74,6 +74,10 @@ lo 'docm:MS Word 2007 XML VBA' note.txt
 lo 'dotx:MS Word 2007 XML Template' note.txt
 lo odt note.txt
 lo doc note.txt
+lo dot note.txt
+# A longer text, so that the document's own stream leaves the mini stream.
+for _ in $(seq 200); do cat note.txt; done > letter.txt
+lo dot letter.txt
 lo epub note.txt
 printf 'a,b\n1,2\n' > sheet.csv
 lo xlsx sheet.csv
@@ -89,7 +93,7 @@ cat > slides.fodp <<'XML'
 </office:document>
 XML
 lo pptx slides.fodp
-cp note.docx note.docm note.dotx note.odt note.doc note.epub sheet.xlsx sheet.xlsm sheet.xltx sheet.ods \
+cp note.docx note.docm note.dotx note.odt note.doc note.dot letter.dot note.epub sheet.xlsx sheet.xlsm sheet.xltx sheet.ods \
   sheet.xls slides.pptx "$out/"
 
 # A Windows Installer database with one table, by msitools.
