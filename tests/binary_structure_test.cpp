@@ -160,6 +160,18 @@ std::string Matlab(std::string_view order) {
                136, ' ');
 }
 
+// An RPM package's lead, of the given type (1: source), and the start of
+// its signature header.
+std::string RpmLead(std::string_view type) {
+  return Place({{0, Hex("ED AB EE DB 03 00")},
+                {6, std::string(type)},
+                {8, Hex("00 01")},
+                {10, "hello-1.0-1"},
+                {76, Hex("00 01 00 05")},
+                {96, Hex("8E AD E8 01")}},
+               112);
+}
+
 const StructureCase StructureCases[] = {
     {"a compiled terminfo entry", Terminfo, "application/x-terminfo"},
     {"a terminfo entry with 32-bit numbers", WideTerminfo, "application/x-terminfo"},
@@ -246,6 +258,10 @@ const StructureCase StructureCases[] = {
     {"an HDF5 superblock where no user block ends is none", BehindUserBlock(700, Hdf5V2), ""},
     {"an HDF5 superblock of an unknown version is none",
      BehindUserBlock(512, Hdf5V2.substr(0, 8) + Hex("07") + Hdf5V2.substr(9)), ""},
+    {"a source RPM", RpmLead(Hex("00 01")), "application/x-source-rpm"},
+    {"a binary RPM is left to the database", RpmLead(Hex("00 00")), ""},
+    {"an RPM lead without its signature header is none",
+     RpmLead(Hex("00 01")).substr(0, 96) + "    ", ""},
     {"an OpenPGP key packet of an unknown version is none",
      Hex("98 33 07 6B 3A 1D D7 16 09 2B 06 01 04 01 DA 47 0F 01") + std::string(40, '\x11'), ""},
     {"an OpenPGP packet longer than its file is none",
@@ -400,6 +416,9 @@ TEST_F(StructureJudgeTest, TypesEachFormatWithOrWithoutItsName) {
       {"a Lotus worksheet named .wks", "sheet.wks", Wk1, "application/vnd.lotus-1-2-3"},
       {"a nameless Windows cursor", "", Cursor(Hex("16 00 00 00")), "image/x-win-bitmap"},
       {"a nameless HDF5 file behind a user block", "", hdf5, "application/x-hdf"},
+      {"a nameless source RPM", "", RpmLead(Hex("00 01")), "application/x-source-rpm"},
+      {"a source RPM named .rpm", "hello-1.0-1.rpm", RpmLead(Hex("00 01")),
+       "application/x-source-rpm"},
       {"a compiled terminfo entry named .sys", "ansi.sys", Terminfo, "application/x-terminfo"},
       {"UTF-16 text named .txt", "utf16.txt", utf16, "text/plain"},
       {"UTF-16 text takes its name's kind of text", "hello.py", utf16, "text/x-python"},

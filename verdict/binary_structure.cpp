@@ -24,6 +24,7 @@
 #include "verdict/openpgp_packet.h"
 #include "verdict/pcl_job.h"
 #include "verdict/python_bytecode.h"
+#include "verdict/rpm_lead.h"
 #include "verdict/sgi_image.h"
 #include "verdict/stl_model.h"
 #include "verdict/terminfo_entry.h"
@@ -67,6 +68,7 @@ constexpr std::string_view DbaseType = "application/x-dbf";
 constexpr std::string_view MatlabType = "application/x-matlab-data";
 constexpr std::string_view JavaModuleType = "application/x-java-jmod";
 constexpr std::string_view HdfType = "application/x-hdf";
+constexpr std::string_view SourceRpmType = "application/x-source-rpm";
 
 // The bytes a file of a format may begin with: the gate that keeps the
 // checks off every other file.
@@ -104,6 +106,7 @@ constexpr bool Escape(unsigned byte) { return byte == 0x1B; }
 constexpr bool SgiMagic(unsigned byte) { return byte == 0x01; }
 constexpr bool AsfGuid(unsigned byte) { return byte == 0x30; }
 constexpr bool EbmlMagic(unsigned byte) { return byte == 0x1A; }
+constexpr bool RpmMagic(unsigned byte) { return byte == 0xED; }
 // A frame's sync, or an ID3v2 tag before it.
 constexpr bool FrameSync(unsigned byte) { return byte == 0xFF || byte == 'I'; }
 
@@ -173,6 +176,8 @@ constexpr std::array StructureRows{
     // HDF5 behind a user block, where the database looks at the start alone
     // (a user block begins with any byte).
     StructureRow{AnyByte, TypeIf<HoldsHdf5Superblock, HdfType>, "", Confidence::Certain},
+    // A source RPM, which the database's magic takes for a binary package.
+    StructureRow{RpmMagic, TypeIf<HoldsSourceRpm, SourceRpmType>, "", Confidence::Certain},
 };
 
 // For each first byte, the rows whose formats may begin with it, one bit
