@@ -506,4 +506,15 @@ bool MimeDatabase::Related(std::string_view first, std::string_view second) cons
   return IsKindOf(first, second) || IsKindOf(second, first);
 }
 
+bool MimeDatabase::Kin(std::string_view first, std::string_view second) const {
+  if (Related(first, second)) return true;
+  const KindIndex& kinds = Kinds();
+  const auto ancestors = kinds.Ancestors.find(Canonical(first));
+  if (ancestors == kinds.Ancestors.end()) return false;
+  return std::ranges::any_of(ancestors->second, [&](const std::string& ancestor) {
+    return ancestor != "text/plain" && ancestor != "application/octet-stream" &&
+           IsKindOf(second, ancestor);
+  });
+}
+
 }  // namespace tarvolin::magic

@@ -99,6 +99,10 @@ class MimeDatabase {
   bool IsKindOf(std::string_view type, std::string_view ancestor) const;
   // Either type is a kind of the other.
   bool Related(std::string_view first, std::string_view second) const;
+  // Both types are kinds of one type finer than text/plain and
+  // application/octet-stream (a C++ header and a C++ source, both C), or
+  // related.
+  bool Kin(std::string_view first, std::string_view second) const;
 
  private:
   // A glob of any kind, for typing a name: the type and its weight.

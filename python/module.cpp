@@ -174,7 +174,7 @@ Report AnalyzeBytes(const py::object& data, const py::object& name, bool deep) {
     files.AddUnowned(bytes, content.Bytes());
     // The model sees the beginning and the end of the data, all of it held.
     const std::string_view whole = content.Bytes();
-    analyzed = AnalyzeWith(files, bytes, deep ? &whole : nullptr);
+    analyzed = AnalyzeWith(files, bytes, whole.size(), deep ? &whole : nullptr);
     if (!analyzed.Error()) analyzed.SetCharset(magic::TextEncoding(content.Bytes()));
   }
   return Report{std::move(argument.Path), std::move(analyzed)};

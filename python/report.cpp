@@ -244,9 +244,10 @@ AnalyzedFile AnalyzeFileThrough(scan::Analyzer& analyzer, const std::string& pat
   return AnalyzedFile(analyzer.AnalyzeThrough(path, std::move(through)), style);
 }
 
-AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path, const std::string_view* deep) {
+AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path, std::uint64_t size,
+                         const std::string_view* deep) {
   AnalysisState state;
-  return AnalyzedFile(scan::AnalyzeWith(state, files, path, deep));
+  return AnalyzedFile(scan::AnalyzeWith(state, files, path, deep, size));
 }
 
 void DefineReport(py::module_& module) {

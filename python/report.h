@@ -79,7 +79,8 @@ AnalyzedFile AnalyzeFile(scan::Analyzer& analyzer, const std::string& path,
 // The file opened through Through, under the name Path.
 AnalyzedFile AnalyzeFileThrough(scan::Analyzer& analyzer, const std::string& path,
                                 std::string through, const scan::RecordStyle& style = {});
-AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path,
+// Bytes held in memory, Size of them, as a file named Path.
+AnalyzedFile AnalyzeWith(FileAccess& files, const std::string& path, std::uint64_t size,
                          const std::string_view* deep = nullptr);
 
 // tarvolin.Report: the analysis and the path object it was asked for; with

@@ -132,11 +132,16 @@ bool AskModelOf(FileReport& report, const model::Sample& sample) {
 void Analyzer::Type(FileReport& report, std::string_view head, int descriptor,
                     const std::string* whole) {
   report.ModelAsked = false;
-  JudgeRecord(report, state_.FileName, head, kind_);
+  // Standard input's data short of the analysis's reach is all there was.
+  std::optional<std::uint64_t> size;
+  if (whole != nullptr && standardInput_ != nullptr && whole->size() < AnalysisReach &&
+      !standardInput_->Error)
+    size = whole->size();
+  JudgeRecord(report, state_.FileName, head, kind_, size);
   if ((!deep_ && whole == nullptr) || !ModelWanted(report)) return;
   model::Sample sample;
   if (!SampleFile(report, head, descriptor, whole, sample) || !AskModelOf(report, sample)) return;
-  JudgeRecord(report, state_.FileName, head, kind_);
+  JudgeRecord(report, state_.FileName, head, kind_, size);
 }
 
 Analyzer::~Analyzer() { CloseDescriptors(); }
@@ -245,15 +250,15 @@ void Analyzer::FindCharset(FileReport& report, std::string_view head, int descri
 }
 
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path,
-                       const std::string_view* deep) {
+                       const std::string_view* deep, std::optional<std::uint64_t> size) {
   FileReport report;
   ContainerReading containers(ContainerSettings{});
   containers.Prepare(report, nullptr);
   AnalyzeInto(state, files, path, report, &containers);
   const verdict::FileKind kind = KindOfMode(files.FoundKind());
-  JudgeRecord(report, state.FileName, files.Head(), kind);
+  JudgeRecord(report, state.FileName, files.Head(), kind, size);
   if (deep != nullptr && ModelWanted(report) && AskModelOf(report, model::SampleOf(*deep)))
-    JudgeRecord(report, state.FileName, files.Head(), kind);
+    JudgeRecord(report, state.FileName, files.Head(), kind, size);
   return report;
 }
 

@@ -24,9 +24,11 @@ namespace tarvolin::scan {
 // One analysis of Path through Files, as the window would run it had the file
 // been chosen in a file list. State is reused from run to run. Given the
 // file's whole content as Deep, the learned model is asked of it where the
-// rules leave the type open, as --deep asks it.
+// rules leave the type open, as --deep asks it. Size is the file's length
+// where the caller knows it (bytes held in memory).
 FileReport AnalyzeWith(AnalysisState& state, FileAccess& files, std::string_view path,
-                       const std::string_view* deep = nullptr);
+                       const std::string_view* deep = nullptr,
+                       std::optional<std::uint64_t> size = std::nullopt);
 
 struct StandardInput;
 

@@ -127,7 +127,8 @@ void ContainerReading::Prepare(FileReport& report, MemberRecords* members) {
 void ContainerReading::ReadOpenFile(FileAccess& files, const AnalysisState& state) {
   if (!report_) return;
   OpenFileBytes bytes(files);
-  TakeVerdict(reader_.Identify(bytes, state.HeaderFormat == nullptr), report_->Container);
+  TakeVerdict(reader_.Identify(bytes, state.HeaderFormat == nullptr, state.FileName),
+              report_->Container);
   // A compressed file's type from its head is read on with -z, beyond it.
   if (settings_.Uncompress &&
       (!report_->Container.Found() || container::StartsCompressed(bytes.Head())))
@@ -183,7 +184,7 @@ void ContainerReading::AnalyzeHeld(std::string_view bytes, std::uint64_t length,
   } else if (container::IsTarHeader(bytes)) {
     TakeType("application/x-tar", report.Container);
   }
-  JudgeRecord(report, heldState_.FileName, held.Head());
+  JudgeRecord(report, heldState_.FileName, held.Head(), verdict::FileKind::Unknown, length);
 }
 
 }  // namespace tarvolin::scan

@@ -30,7 +30,7 @@ verdict::FileKind KindOfMode(unsigned mode) {
 }
 
 void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view head,
-                 verdict::FileKind kind) {
+                 verdict::FileKind kind, std::optional<std::uint64_t> size) {
   verdict::Verdict& verdict = report.Type;
   const bool kindOfItsOwn = kind != verdict::FileKind::Unknown &&
                             kind != verdict::FileKind::Regular &&
@@ -46,7 +46,8 @@ void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view
   evidence.ContainerDescription = report.Container.Description;
   evidence.Head = head;
   evidence.Name = fileName;
-  if (report.Stated && kind == verdict::FileKind::Regular) evidence.Size = report.Size;
+  evidence.Size = size;
+  if (!size && report.Stated && kind == verdict::FileKind::Regular) evidence.Size = report.Size;
   if (report.Magic)
     evidence.Magic = verdict::MagicAnswer{report.Magic->Mime, report.Magic->Description};
   if (report.ModelAsked)

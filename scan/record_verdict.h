@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "magic/mime_database.h"
@@ -23,8 +25,12 @@ const magic::MimeDatabase& SystemMimeDatabase();
 // Kind is what the file system said the path is, where the run looked: a
 // directory, a pipe, a socket, a device or a link not followed is typed as
 // such (inode/...), though it was not analysed and its record says so.
+// Size is the file's length where the caller knows it otherwise (standard
+// input's data held whole, a member, bytes in memory); a regular file's
+// size as the record states it stands in where it is not given.
 void JudgeRecord(FileReport& report, std::string_view fileName, std::string_view head,
-                 verdict::FileKind kind = verdict::FileKind::Unknown);
+                 verdict::FileKind kind = verdict::FileKind::Unknown,
+                 std::optional<std::uint64_t> size = std::nullopt);
 
 // The kind of file a stat's mode (its S_IFMT bits) names; Unknown for 0.
 verdict::FileKind KindOfMode(unsigned mode);

@@ -16,6 +16,8 @@
 #include "identify/header/format.h"
 #include "magic/content_sniffer.h"
 #include "magic/database_magic.h"
+#include "scan/analyzer.h"
+#include "scan/standard_input.h"
 #include "scan_to_text.h"
 #include "support/fixtures.h"
 #include "support/scratch_directory.h"
@@ -406,6 +408,39 @@ TEST(StructureInAScan, TheFilesSizeReachesTheJudge) {
   ASSERT_NE(second, std::string::npos);
   EXPECT_NE(json.substr(0, second).find("\"mime\": \"model/stl\""), std::string::npos) << json;
   EXPECT_EQ(json.substr(second).find("model/stl"), std::string::npos) << json;
+}
+
+// Standard input's data short of the analysis's reach is the whole file.
+TEST(StructureInAScan, StandardInputsLengthReachesTheJudge) {
+  scan::StandardInput data;
+  data.Data = StlHeader + Triangle;
+  EXPECT_EQ(scan::Analyzer(&data).Analyze("-").Type.Mime, "model/stl");
+}
+
+// A member's length, from its archive's directory, reaches the judge too.
+TEST(StructureInAScan, AMembersLengthReachesTheJudge) {
+  const testing::ScratchDirectory directory;
+  const std::string list =
+      directory.Write("list", std::string(TARVOLIN_SOURCE_DIR) + "/tests/binary/models.tar\n");
+  scan::PathSource::Settings paths;
+  paths.FilesFrom = list;
+  scan::Diagnostics diagnostics;
+  scan::PathSource source(std::move(paths), diagnostics);
+  scan::ScanSettings settings;
+  settings.Form = scan::OutputForm::Json;
+  settings.Jobs = 1;
+  settings.Containers.Members = true;
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  std::FILE* out = ::open_memstream(&buffer, &size);
+  scan::Output output(out);
+  scan::Scan(source, settings, diagnostics, output);
+  std::fclose(out);
+  const std::string json(buffer, size);
+  std::free(buffer);
+  const std::size_t member = json.find("models.tar#cube.stl");
+  ASSERT_NE(member, std::string::npos) << json;
+  EXPECT_NE(json.find("\"mime\": \"model/stl\"", member), std::string::npos) << json;
 }
 
 }  // namespace

@@ -578,6 +578,36 @@ TEST(ContainerTest, CompressedDocumentsByTheirOwnSignatures) {
   }
 }
 
+// A name whose part before the compressor's ending has an ending of its own
+// says what the stream holds, and the stream is not decoded: a tar named as a
+// compressed man page stays what its name says, one named "data.gz" or
+// nothing is told by its stream.
+TEST(ContainerTest, CompressedStreamsAreDecodedWhereTheNameDoesNotTell) {
+  const struct {
+    std::string_view Name;
+    bool Tells;
+  } names[] = {
+      {"", false},
+      {"data.gz", false},
+      {".gz", false},
+      {"x.GZ", false},
+      {"blob.bin", false},
+      {"tar.1.gz", true},
+      {"notes.txt.xz", true},
+      {"files.tar.gz", true},
+      {"files.TGZ", true},
+      {"drawing.svgz", true},
+      {"changelog.Debian.gz", true},
+      {".hidden.gz", false},
+  };
+  for (const auto& n : names) EXPECT_EQ(NameTellsWhatIsCompressed(n.Name), n.Tells) << n.Name;
+  const std::string tar = Fixture("files.tar.gz");
+  ContainerReader reader;
+  MemorySource source(tar);
+  EXPECT_EQ(reader.Identify(source, false, "data.gz").Mime, "application/x-compressed-tar");
+  EXPECT_EQ(reader.Identify(source, false, "tar.1.gz").Mime, "");
+}
+
 TEST(ContainerTest, StreamStartsStopAtTheCap) {
   const std::string zeros = Fixture("zeros.gz");
   StreamStart start;

@@ -7,6 +7,8 @@
 #include <string_view>
 
 #include "magic/mime_database.h"
+#include "verdict/c_family.h"
+#include "verdict/json_kind.h"
 #include "verdict/judge.h"
 
 namespace tarvolin::verdict {
@@ -65,6 +67,148 @@ TEST(TextKinds, AWholeNameOfTextGivesBinaryDataNoType) {
   const std::string data("\x01\x02\0\0\x03\0\0\0\x04\0\xFF\xFE", 12);
   evidence.Head = data;
   EXPECT_EQ(Judge(evidence).Mime, "application/octet-stream");
+}
+
+TEST(TextKinds, StructureNamesNamelessText) {
+  if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
+  const std::string po =
+      "# Portuguese translation.\n#\nmsgid \"\"\nmsgstr \"\"\n"
+      "\"Project-Id-Version: dpkg 1.21\\n\"\n"
+      "\"POT-Creation-Date: 2021-06-01 10:00+0000\\n\"\n";
+  const TextCase cases[] = {
+      {"an X bitmap is no C", "",
+       "#define gs_l.xbm_width 48\n#define gs_l.xbm_height 48\n"
+       "static unsigned char gs_l.xbm_bits[] = {\n   0x00, 0x00,\n};\n",
+       "image/x-xbitmap"},
+      {"font metrics are no NeWS font", "",
+       "StartFontMetrics 3.0\nComment Copyright\nFontName C059-BdIta\n", "application/x-font-afm"},
+      {"a PO file whose header keeps gettext's blanks is a template", "",
+       po + "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n",
+       "text/x-gettext-translation-template"},
+      {"so under .pot, which PowerPoint claims too", "ScriptForge.pot",
+       po + "\"PO-Revision-Date: YYYY-MM-DD HH:MM:SS\\n\"\n",
+       "text/x-gettext-translation-template"},
+      {"a translation with its date is none", "pt.po",
+       po + "\"PO-Revision-Date: 2021-06-28 18:30-0300\\n\"\n", "text/x-gettext-translation"},
+      {"a DTD is no HTML", "",
+       "<!-- menus -->\n\n<!ENTITY % style \"radio\">\n<!ELEMENT menu:bar (menu:menu+)>\n",
+       "application/xml-dtd"},
+      {"SGML with another document type than HTML's", "",
+       "<!doctype refentry PUBLIC \"-//OASIS//DTD DocBook V4.1//EN\" [\n"
+       "<!-- a man page -->\n]>\n<refentry><title>x</title></refentry>\n",
+       "text/sgml"},
+      {"HTML's document type is HTML", "", "<!DOCTYPE html>\n<html><title>x</title></html>\n",
+       "text/html"},
+      {"a manual page by its title request", "",
+       ".\\\" Copyright 2020\n.\\\"\n.TH TAR 1 \"July 13, 2020\" \"TAR\"\n.SH NAME\ntar\n",
+       "application/x-troff-man"},
+      {"a Wavefront model by its vertices", "",
+       "# a cube\nmtllib cube.mtl\nv 0 0 0\nv 1.5 0 -0.25\nv 1 1 0 1.0\nf 1 2 3\n", "model/obj"},
+      {"numbered lines are no model", "", "# list\nv 1 two 3\nv 4 5 6\nv 7 8 9\n", "text/plain"},
+      {"a shell archive, under its #! line", "",
+       "#!/bin/sh\n# This is a shell archive (produced by GNU sharutils 4.15.2).\n",
+       "application/x-shar"},
+      {"a D module by its dotted name", "",
+       "/**\n * Atomics.\n */\n/+ nested +/\n// more\nmodule core.atomic;\n\nimport core.time;\n",
+       "text/x-dsrc"},
+      {"a Verilog module has no dot", "", "// a counter\nmodule counter;\nendmodule\n",
+       "text/x-csrc"},
+      {"a desktop entry after its comments", "",
+       "#\n# This file is part of LibreOffice.\n#\n\n[Desktop Entry]\nExec=soffice\n",
+       "application/x-desktop"},
+      {"but not under a name that claims another type", "notes.txt",
+       "#\n# comments\n#\n\n[Desktop Entry]\nExec=soffice\n", "text/plain"},
+  };
+  for (const TextCase& c : cases) ExpectTypes(c);
+}
+
+TEST(TextKinds, ADocumentTypeOfAnXmlDtdIsNoSgml) {
+  if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
+  Evidence evidence;
+  evidence.Head =
+      "<!DOCTYPE book PUBLIC \"-//OASIS//DTD DocBook XML V4.5//EN\" \"docbookx.dtd\">\n"
+      "<book><chapter/></book>\n";
+  EXPECT_NE(Judge(evidence).Mime, "text/sgml");
+}
+
+TEST(TextKinds, CAndCplusplusByWhatTheHeadHolds) {
+  if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
+  const std::string cHeader =
+      "/* magic.h */\n#ifndef _MAGIC_H\n#define _MAGIC_H\n#include <sys/types.h>\n"
+      "#ifdef __cplusplus\nextern \"C\" {\n#endif\nint magic_open(int);\n";
+  const std::string cppHeader =
+      "// gtest.h\n#ifndef GTEST_H_\n#define GTEST_H_\n#include <cstddef>\n#include <vector>\n"
+      "namespace testing {\nclass Test {\n public:\n  virtual ~Test();\n};\n}\n";
+  const std::string cppSource =
+      "// gtest-port.cc\n#include \"gtest/internal/gtest-port.h\"\n#include <cstdlib>\n"
+      "namespace testing {\nstd::string TempDir() { return \"/tmp/\"; }\n}\n";
+  const TextCase cases[] = {
+      {"an include guard opens a C header", "", cHeader, "text/x-chdr"},
+      {"and a C++ one", "", cppHeader, "text/x-c++hdr"},
+      {"#pragma once opens a header", "", "#pragma once\n#include <algorithm>\n#include <string>\n",
+       "text/x-c++hdr"},
+      {"C++ without a guard is a source", "", cppSource, "text/x-c++src"},
+      {"a header named .h that holds C++ is C++'s", "gtest.h", cppHeader, "text/x-c++hdr"},
+      {"one that holds C stays C's", "magic.h", cHeader, "text/x-chdr"},
+      {"a .c file is C whatever it holds", "port.c", cppSource, "text/x-csrc"},
+      {"Tcl's namespaces are no C++'s", "",
+       "# history.tcl\nnamespace eval ::tcl {\n  variable history\n}\n"
+       "namespace eval tcl::history {\n}\n",
+       "text/plain"},
+  };
+  for (const TextCase& c : cases) ExpectTypes(c);
+}
+
+TEST(TextKinds, JsonByItsMembersAndXmlByItsRoot) {
+  if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
+  const TextCase cases[] = {
+      {"a notebook shows its cells first", "",
+       "{\n \"cells\": [\n  {\n   \"cell_type\": \"markdown\",\n   \"source\": [\"# x\"]\n",
+       "application/x-ipynb+json"},
+      {"GeoJSON, its type after nested members", "places.json",
+       "{\"bbox\": [1, [2, {\"type\": \"x\"}]], \"name\": \"a \\\"q\\\"\", "
+       "\"type\": \"FeatureCollection\", \"features\": []}\n",
+       "application/geo+json"},
+      {"glTF by its asset's version", "",
+       "{\n  \"asset\": {\"generator\": \"assimp\", \"version\": \"2.0\"},\n  \"scene\": 0\n}\n",
+       "model/gltf+json"},
+      {"a member inside another object names nothing", "records.json",
+       "{\"data\": {\"type\": \"Feature\", \"nbformat\": 4}}\n", "application/json"},
+      {"RSS, in no namespace", "",
+       "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel/></rss>\n", "application/rss+xml"},
+      {"a GtkBuilder interface", "",
+       "<?xml version=\"1.0\"?>\n<!-- a dialog -->\n<interface>\n  <object class=\"GtkDialog\"/>\n",
+       "application/x-gtk-builder"},
+      {"a Maven project", "pom.xml",
+       "<?xml version=\"1.0\"?>\n<project xmlns=\"http://maven.apache.org/POM/4.0.0\">\n",
+       "text/x-maven+xml"},
+      {"a flat OpenDocument text", "",
+       "<?xml version=\"1.0\"?>\n<office:document "
+       "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" office:version=\"1.3\" "
+       "office:mimetype=\"application/vnd.oasis.opendocument.text\">\n",
+       "application/vnd.oasis.opendocument.text-flat-xml"},
+      {"a font configuration named .conf is XML", "10-autohint.conf",
+       "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+       "<fontconfig>\n</fontconfig>\n",
+       "application/xml"},
+  };
+  for (const TextCase& c : cases) ExpectTypes(c);
+}
+
+TEST(TextKinds, AShellArchiveKeepsItsNameOverItsScriptLine) {
+  if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
+  ExpectTypes({"a shell archive", "archive.shar",
+               "#!/bin/sh\n# This is a shell archive (produced by GNU sharutils 4.15.2).\n",
+               "application/x-shar"});
+}
+
+TEST(TextKinds, LibmagicsXmlGivesWayToTheDatabasesFinerKind) {
+  if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
+  Evidence evidence;
+  evidence.Head =
+      "<?xml version=\"1.0\"?>\n<rss version=\"2.0\"><channel><title>x</title></channel></rss>\n";
+  evidence.Magic = MagicAnswer{"text/xml", "XML 1.0 document, ASCII text"};
+  EXPECT_EQ(Judge(evidence).Mime, "application/rss+xml");
 }
 
 }  // namespace

@@ -14,11 +14,15 @@
 #include "magic/name_claims.h"
 #include "magic/type_verdict.h"
 #include "verdict/binary_structure.h"
+#include "verdict/c_family.h"
 #include "verdict/container_claims.h"
+#include "verdict/dialect.h"
 #include "verdict/elf_kind.h"
 #include "verdict/font_directory.h"
+#include "verdict/json_kind.h"
 #include "verdict/name_kinds.h"
 #include "verdict/pem_label.h"
+#include "verdict/text_structure.h"
 #include "verdict/wide_text.h"
 #include "verdict/xml_root.h"
 
@@ -311,22 +315,131 @@ std::optional<Decision> PemLabel(const Facts& facts) {
   return Decision{type, Witness::Content, Confidence::Likely};
 }
 
+// A flat OpenDocument file: the office's root element names its package's
+// type, whose flat XML form the database lists apart ("...text-flat-xml").
+std::string_view FlatOpenDocument(const Facts& facts, const XmlRoot& root) {
+  if (root.LocalName != "document" ||
+      root.Namespace != "urn:oasis:names:tc:opendocument:xmlns:office:1.0")
+    return {};
+  const std::string_view package = AttributeOf(root, "office:mimetype");
+  if (package.empty()) return {};
+  return facts.Database.NameOf(std::string(package) + "-flat-xml");
+}
+
 // An XML document whose root element the database's namespaces name (GPX,
-// KML), where the name claims nothing or only a type it is a kind of (.xml).
+// KML), or our table of those they lack (RSS, GtkBuilder, Maven), or a flat
+// OpenDocument file, where the name claims nothing or only a type it is a
+// kind of (.xml).
 std::optional<Decision> XmlRootElement(const Facts& facts) {
   if (!facts.Text()) return std::nullopt;
   XmlRoot root;
-  if (!ReadXmlRoot(facts.Sniffed, root) || root.Namespace.empty()) return std::nullopt;
-  const std::string_view type = facts.Database.TypeOfRootElement(root.Namespace, root.LocalName);
-  if (type.empty()) return std::nullopt;
+  if (!ReadXmlRoot(facts.Sniffed, root)) return std::nullopt;
+  std::string_view type;
+  if (!root.Namespace.empty())
+    type = facts.Database.TypeOfRootElement(root.Namespace, root.LocalName);
+  if (type.empty()) type = KindOfRootElement(root);
+  if (type.empty()) type = FlatOpenDocument(facts, root);
+  if (type.empty() || !facts.Database.Knows(type)) return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     if (!facts.Database.IsKindOf(type, facts.Names[i])) return std::nullopt;
   }
   return Decision{type, Witness::Content, Confidence::Likely};
 }
 
+// The name claims no type at all: no glob, no whole name or ending of ours.
+bool NameClaimsNothing(const Facts& facts) {
+  return facts.NameCount == 0 && KindOfWholeName(facts.Of.Name) == nullptr &&
+         KindsOfEnding(facts.Of.Name).empty();
+}
+
+// The name claims Type or a type it is a kind of, or nothing: a glob's type
+// (one of them), else the kind of text our tables give it.
+bool NameAdmits(const Facts& facts, std::string_view type) {
+  if (facts.NameCount > 0) {
+    for (std::size_t i = 0; i < facts.NameCount; ++i) {
+      if (facts.Database.IsKindOf(type, facts.Names[i])) return true;
+    }
+    return false;
+  }
+  if (const NamedKind* whole = KindOfWholeName(facts.Of.Name))
+    return facts.Database.IsKindOf(type, whole->Mime);
+  for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
+    if (ending.Kind.Text) return facts.Database.IsKindOf(type, ending.Kind.Mime);
+  }
+  return true;
+}
+
+// Text whose structure names its kind where the database's rules read a
+// word or nothing: an X bitmap (C to them), font metrics, a PO template, a
+// DTD, SGML, a desktop entry. A desktop entry is never typed so under a
+// name that claims another type: it would run what it says.
+std::optional<Decision> TextStructure(const Facts& facts) {
+  // A name that gives one type other than plain text gives the type: its
+  // structure would only say it again (an X bitmap named .xbm) or be refused.
+  if ((facts.NameCount == 1 && facts.Names[0] != TextType) || !facts.Text()) return std::nullopt;
+  const std::string_view type = KindOfTextStructure(facts.Sniffed);
+  if (type.empty() || !facts.Database.Knows(type) || !NameAdmits(facts, type) ||
+      (type == "application/x-desktop" && !NameClaimsNothing(facts)))
+    return std::nullopt;
+  return Decision{type, Witness::Content, Confidence::Likely};
+}
+
+// JSON whose top-level members name its kind: a notebook, GeoJSON, glTF.
+std::optional<Decision> JsonMembers(const Facts& facts) {
+  // Its kinds are kinds of JSON: a name that claims no JSON is not read on.
+  const std::size_t first = facts.Sniffed.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+  if (first == std::string_view::npos || facts.Sniffed[first] != '{' ||
+      (facts.NameCount == 1 && facts.Names[0] != "application/json" &&
+       facts.Names[0] != TextType) ||
+      !facts.Text() || !NameAdmits(facts, "application/json"))
+    return std::nullopt;
+  const std::string_view type = KindOfJson(facts.Sniffed);
+  if (type.empty() || !facts.Database.Knows(type) || !NameAdmits(facts, type)) return std::nullopt;
+  return Decision{type, Witness::Content, Confidence::Likely};
+}
+
+// C and C++ by what the head holds: a header named .h that holds C++ is a
+// C++ header; without a name, an include guard makes a header, and C++'s
+// own lines a C++ file. C without either is left to the rules below.
+std::optional<Decision> CFamily(const Facts& facts) {
+  bool namedHeader = false;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) namedHeader |= facts.Names[i] == "text/x-chdr";
+  if (!namedHeader) {
+    // Its files start with a comment or a directive, and without a name
+    // the database's rule for C holds ("/*", "//", "#include") or the head
+    // opens as a header does.
+    const std::size_t first = facts.Sniffed.find_first_not_of(" \t\r\n");
+    if (first == std::string_view::npos ||
+        (facts.Sniffed[first] != '#' && facts.Sniffed[first] != '/') ||
+        facts.Sniffed.substr(first).starts_with("#!") || !NameClaimsNothing(facts))
+      return std::nullopt;
+  }
+  if (!facts.Text()) return std::nullopt;
+  const bool ruledC = facts.Database.IsKindOf(facts.MagicType(), "text/x-csrc");
+  if (!namedHeader && !ruledC && facts.Magic != nullptr) return std::nullopt;
+  const bool header = !namedHeader && OpensAsCHeader(facts.Sniffed);
+  if (!namedHeader && !ruledC && !header) return std::nullopt;
+  const bool cplusplus = HoldsCplusplus(facts.Sniffed);
+  std::string_view type;
+  if (cplusplus) {
+    type = namedHeader || header ? "text/x-c++hdr" : "text/x-c++src";
+  } else if (header) {
+    type = "text/x-chdr";
+  }
+  if (type.empty()) return std::nullopt;
+  return Decision{type, Witness::Content, Confidence::Likely};
+}
+
 // ".ts", and TypeScript's module endings ".mts" and ".cts", which the
 // database gives transport streams alone.
+// Named is Type or a finer kind of it, as the database has it or as the
+// database files apart: a shell archive is a shell script that unpacks files.
+bool IsKindOfScript(const magic::MimeDatabase& database, std::string_view named,
+                    std::string_view type) {
+  return database.IsKindOf(named, type) ||
+         (named == "application/x-shar" && type == "application/x-shellscript");
+}
+
 // A script's "#!" line, which the system itself runs it by: the database's
 // kind of script stands over the name's kind of text (a shell script named
 // invoke-rc.d is no D source).
@@ -341,7 +454,7 @@ std::optional<Decision> ScriptLine(const Facts& facts) {
   // line's kind or a finer one.
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     const std::string_view named = facts.Names[i];
-    if (facts.HoldsOwnRule(named) || facts.Database.IsKindOf(named, facts.MagicType()))
+    if (facts.HoldsOwnRule(named) || IsKindOfScript(facts.Database, named, facts.MagicType()))
       return std::nullopt;
   }
   return Decision{facts.MagicType(), Witness::Content, Confidence::Likely};
@@ -440,7 +553,12 @@ bool RuleOnWords(const Facts& facts) {
 // next rule's case), and then the name misfits.
 std::optional<Decision> LearnedModel(const Facts& facts) {
   if (!facts.Of.Model) return std::nullopt;
-  const std::string_view mime = facts.Of.Model->Mime;
+  std::string_view mime = facts.Of.Model->Mime;
+  // The model knows Lisp and Haskell, not their dialects, which the
+  // database lists apart.
+  if (const std::string_view dialect = DialectOf(facts.Of.Model->Label, facts.Sniffed);
+      !dialect.empty())
+    mime = dialect;
   if (mime.empty() || mime == TextType || mime == UnknownType ||
       facts.Of.Model->IsText != facts.Text())
     return std::nullopt;
@@ -451,7 +569,12 @@ std::optional<Decision> LearnedModel(const Facts& facts) {
     return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
     const std::string_view named = facts.Names[i];
-    if (!database.Related(mime, named)) continue;
+    // The model names a language, not a file's part in it: a C++ header
+    // named .hpp stands against its "C++ source".
+    if (!database.Related(mime, named)) {
+      if (database.Kin(mime, named) || IsKindOfScript(database, named, mime)) return std::nullopt;
+      continue;
+    }
     if (mime == named || !database.IsKindOf(mime, named)) return std::nullopt;
     return Decision{mime, Witness::Model, Confidence::Likely};
   }
@@ -523,6 +646,11 @@ std::optional<Decision> WholeNameOfOurs(const Facts& facts) {
 std::optional<Decision> EndingOfKnowledgeBase(const Facts& facts) {
   for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
     if (ending.Kind.Text != facts.Text()) continue;
+    // XML, by its declaration, is a finer kind of the ending's text (a
+    // font configuration named .conf).
+    if (facts.Magic != nullptr && facts.Database.IsKindOf(facts.MagicType(), "application/xml") &&
+        facts.Database.IsKindOf(facts.MagicType(), ending.Kind.Mime))
+      return Decision{facts.MagicType(), Witness::Content, Confidence::Likely};
     // The database's own name where it lists the type (video/MP2T).
     const std::string_view listed = facts.Database.NameOf(ending.Kind.Mime);
     return Decision{listed.empty() ? ending.Kind.Mime : listed, Witness::Name, Confidence::Likely};
@@ -532,6 +660,12 @@ std::optional<Decision> EndingOfKnowledgeBase(const Facts& facts) {
 
 std::optional<Decision> LibmagicTextType(const Facts& facts) {
   if (!facts.LibmagicText || facts.Libmagic == TextType) return std::nullopt;
+  // The database's telling rule may name a finer kind of it (an RSS feed,
+  // which libmagic calls XML).
+  const std::string_view found = facts.MagicType();
+  if (facts.MagicPriority() >= TellingPriority && found != facts.Libmagic &&
+      facts.Database.IsKindOf(found, facts.Libmagic))
+    return Decision{found, Witness::Content, Confidence::Guess};
   return Decision{facts.Libmagic, Witness::Magic, Confidence::Guess};
 }
 
@@ -557,7 +691,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 24> Rules{{
+constexpr std::array<Rule, 27> Rules{{
     // The file system's kind of file: a directory, a pipe, a device, an
     // empty file, whatever the name says.
     {"kind of file", KindOfFile},
@@ -589,6 +723,13 @@ constexpr std::array<Rule, 24> Rules{{
     {"PEM label", PemLabel},
     // An XML document's root element and its namespace.
     {"XML root element", XmlRootElement},
+    // Text whose structure names it where the database reads a word: an X
+    // bitmap, font metrics, a PO template, a DTD, SGML, a desktop entry.
+    {"text structure", TextStructure},
+    // JSON by its top-level members: a notebook, GeoJSON, glTF.
+    {"JSON members", JsonMembers},
+    // C++ in a header named .h; a nameless header by its include guard.
+    {"C family", CFamily},
     // .ts: an MPEG transport stream by its sync bytes, else TypeScript.
     {"ending of two kinds", TransportStreamOrTypeScript},
     // Where it was asked (the rules below are weak): the learned model.

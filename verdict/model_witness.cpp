@@ -1,5 +1,6 @@
 #include "verdict/model_witness.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -27,20 +28,31 @@ namespace {
 // C#, awk), which the database knows finer by their endings.
 bool SaysNoKind(std::string_view type) { return type == "text/plain"; }
 
-// The one type the database gives the label's endings, of the label's
-// text-ness; empty where they name none, or types at odds. With Generic, the
-// knowledge base said nothing finer, and the first ending that names one
-// type alone decides (Haskell's .hs over literate Haskell's .lhs); else the
-// endings must agree, as a type of the knowledge base's own spelling may be
-// of a language whose ending others share (Prolog's .pl).
+// How the label's endings are read for a type.
+enum class Endings : std::uint8_t {
+  // All that name one type must agree: a type of the knowledge base's own
+  // spelling may be of a language whose ending others share (Prolog's .pl).
+  Agreeing,
+  // The first that names one type decides (Haskell's .hs over literate
+  // Haskell's .lhs), where the knowledge base said nothing finer.
+  FirstNaming,
+  // The first, the label's own, alone.
+  First,
+};
+
+// The one type the database gives the label's endings, read as Reading
+// says, of the label's text-ness; empty where they name none, or types at
+// odds.
 std::string TypeOfEndings(const magic::MimeDatabase& database, const model::ContentType& type,
-                          bool generic) {
+                          Endings reading) {
   std::string found;
   std::string_view endings = type.Endings;
   while (!endings.empty()) {
     const std::size_t space = endings.find(' ');
     const std::string_view ending = endings.substr(0, space);
-    endings = space == std::string_view::npos ? std::string_view() : endings.substr(space + 1);
+    endings = space == std::string_view::npos || reading == Endings::First
+                  ? std::string_view()
+                  : endings.substr(space + 1);
     std::vector<std::string> claims = database.TypesOfEnding("file." + std::string(ending));
     // Our own table of endings the database lacks (.gemspec).
     const NamedKind* own = claims.empty() ? KindOfOwnEnding(ending) : nullptr;
@@ -50,7 +62,7 @@ std::string TypeOfEndings(const magic::MimeDatabase& database, const model::Cont
     const std::string claimed =
         database.Knows(claims[0]) ? database.Canonical(claims[0]) : claims[0];
     if (database.IsKindOf(claimed, "text/plain") != type.IsText) continue;
-    if (generic) return claimed;
+    if (reading != Endings::Agreeing) return claimed;
     if (found.empty()) found = claimed;
     if (found != claimed) return {};
   }
@@ -64,14 +76,23 @@ std::string ModelMime(const magic::MimeDatabase& database, const model::ContentT
   const std::string_view given = magic::DatabaseName(type.Mime);
   const bool known = !given.empty() && database.Knows(given);
   const std::string canonical = known ? database.Canonical(given) : std::string(given);
-  if (known && !SaysNoKind(canonical)) return canonical;
+  if (known && !SaysNoKind(canonical)) {
+    // The label's own ending may name a finer kind ("ipynb": JSON to the
+    // knowledge base, a notebook to the database; "cpp": C, C++ to it).
+    // Every type is a kind of binary data, which says nothing of the label.
+    if (canonical == "application/octet-stream") return canonical;
+    const std::string finer = TypeOfEndings(database, type, Endings::First);
+    return !finer.empty() && finer != canonical && database.IsKindOf(finer, canonical) ? finer
+                                                                                       : canonical;
+  }
   // A label named after a whole name of ours ("gemfile": Ruby).
   if (const NamedKind* whole = KindOfWholeName(type.Label); whole && whole->Text == type.IsText)
     return std::string(whole->Mime);
   // The knowledge base spells some types its own way (application/x-rust,
   // text/x-golang) or says only "text": the database's type for the label's
   // endings, where they name one.
-  std::string found = TypeOfEndings(database, type, known);
+  std::string found =
+      TypeOfEndings(database, type, known ? Endings::FirstNaming : Endings::Agreeing);
   if (!found.empty()) return found;
   // A type the database lacks keeps the knowledge base's spelling (text/x-R):
   // MIME types compare without regard to case.

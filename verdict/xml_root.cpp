@@ -1,5 +1,7 @@
 #include "verdict/xml_root.h"
 
+#include <array>
+
 namespace tarvolin::verdict {
 
 namespace {
@@ -49,6 +51,7 @@ bool ReadXmlRoot(std::string_view head, XmlRoot& root) {
   root.Namespace = {};
   // The attributes, up to the element's end, for the binding of its prefix.
   const std::string_view attributes = head.substr(end, head.find('>', end) - end);
+  root.Attributes = attributes;
   for (std::size_t at = attributes.find("xmlns"); at != std::string_view::npos;
        at = attributes.find("xmlns", at + 5)) {
     std::string_view rest = attributes.substr(at + 5);
@@ -74,6 +77,50 @@ bool ReadXmlRoot(std::string_view head, XmlRoot& root) {
     }
   }
   return true;
+}
+
+std::string_view AttributeOf(const XmlRoot& root, std::string_view name) {
+  std::string_view rest = root.Attributes;
+  for (std::size_t at = rest.find(name); at != std::string_view::npos; at = rest.find(name)) {
+    const bool starts = at > 0 && IsSpace(rest[at - 1]);
+    rest.remove_prefix(at + name.size());
+    if (!starts) continue;
+    SkipSpace(rest);
+    if (!rest.starts_with('=')) continue;
+    rest.remove_prefix(1);
+    SkipSpace(rest);
+    if (rest.empty() || (rest.front() != '"' && rest.front() != '\'')) return {};
+    const std::size_t close = rest.find(rest.front(), 1);
+    return close == std::string_view::npos ? std::string_view() : rest.substr(1, close - 1);
+  }
+  return {};
+}
+
+namespace {
+
+struct RootKind {
+  std::string_view LocalName;
+  std::string_view Namespace;  // empty: the element is in none
+  std::string_view Mime;
+};
+
+constexpr std::array<RootKind, 4> RootKinds{{
+    // RSS 0.9x and 2.0 put their root in no namespace.
+    {"rss", "", "application/rss+xml"},
+    // GTK's UI definitions: <interface>, in no namespace.
+    {"interface", "", "application/x-gtk-builder"},
+    // fontTools' XML dump of a font.
+    {"ttFont", "", "application/x-font-ttx"},
+    {"project", "http://maven.apache.org/POM/4.0.0", "text/x-maven+xml"},
+}};
+
+}  // namespace
+
+std::string_view KindOfRootElement(const XmlRoot& root) {
+  for (const RootKind& kind : RootKinds) {
+    if (root.LocalName == kind.LocalName && root.Namespace == kind.Namespace) return kind.Mime;
+  }
+  return {};
 }
 
 }  // namespace tarvolin::verdict

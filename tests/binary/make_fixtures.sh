@@ -30,3 +30,11 @@ openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:P-256 -nodes -keyout key
 openssl x509 -inform DER -in "$out/cert.der" -out cert.pem
 openssl pkcs12 -export -passout pass:secret -inkey key.pem -in cert.pem -out "$out/bundle.p12"
 chmod 644 "$out/bundle.p12"
+
+# A tar holding a binary STL model of one triangle, which a member is only
+# by its length: its header, the count and the triangle made by printf.
+mkdir models
+{ printf 'model'; head -c 75 /dev/zero; printf '\001\000\000\000'; head -c 50 /dev/zero; } \
+  > models/cube.stl
+tar --format=ustar --owner=0 --group=0 --mtime=@1700000000 -b 1 -C models -cf "$out/models.tar" \
+  cube.stl

@@ -510,6 +510,16 @@ def test_analyze_bytes_without_a_name_has_no_extension_verdict():
     assert (report.extension, report.mismatch, report.id) == ("Unknown", False, "gif")
 
 
+def test_analyze_bytes_knows_the_length_of_the_bytes_as_a_files_size(tmp_path):
+    # A binary STL model is one only if its count of triangles makes its length.
+    model = b"model".ljust(80, b"\0") + (1).to_bytes(4, "little") + bytes(50)
+    on_disk = tmp_path / "cube"
+    on_disk.write_bytes(model)
+    assert tarvolin.analyze_bytes(model).type["mime"] == "model/stl"
+    assert tarvolin.analyze(str(on_disk)).type["mime"] == "model/stl"
+    assert tarvolin.analyze_bytes(model + b"\0").type["mime"] != "model/stl"
+
+
 @pytest.mark.parametrize("data", ["GIF89a", 42, None], ids=["str", "int", "None"])
 def test_analyze_bytes_refuses_data_that_is_not_bytes(data):
     with pytest.raises(TypeError):
