@@ -666,6 +666,11 @@ std::optional<Decision> LibmagicTextType(const Facts& facts) {
   if (facts.MagicPriority() >= TellingPriority && found != facts.Libmagic &&
       facts.Database.IsKindOf(found, facts.Libmagic))
     return Decision{found, Witness::Content, Confidence::Guess};
+  // Its Lisp, which the database knows only by dialect.
+  if (facts.Libmagic == "text/x-lisp") {
+    if (const std::string_view dialect = DialectOf("lisp", facts.Sniffed); !dialect.empty())
+      return Decision{dialect, Witness::Content, Confidence::Guess};
+  }
   return Decision{facts.Libmagic, Witness::Magic, Confidence::Guess};
 }
 
