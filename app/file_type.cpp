@@ -23,7 +23,7 @@ class OpenFileBytes final : public container::ByteSource {
 
 void ContainerWitness::ReadOpenFile(FileAccess& files, const AnalysisState& state) {
   OpenFileBytes bytes(files);
-  verdict_ = reader_.Identify(bytes, state.HeaderFormat == nullptr);
+  verdict_ = reader_.Identify(bytes, state.HeaderFormat == nullptr, state.FileName);
 }
 
 verdict::Verdict FileVerdict(const AnalysisState& state, std::string_view head,

@@ -459,14 +459,23 @@ int Run(int argc, char** argv) {
 // MALLOC_ARENA_MAX, when set, still decides), and the analysis needs a few
 // kilobytes of stack (more under the address sanitizer, whose frames are
 // larger).
+constexpr std::size_t StackBytes = (tarvolin::UnderAddressSanitizer ? 4 : 1) << 20;
+
 void KeepVirtualSizeNearUse() {
-  constexpr std::size_t StackBytes = (tarvolin::UnderAddressSanitizer ? 4 : 1) << 20;
   if (std::getenv("MALLOC_ARENA_MAX") == nullptr) ::mallopt(M_ARENA_MAX, 1);
   pthread_attr_t attributes;
   if (::pthread_attr_init(&attributes) != 0) return;
   if (::pthread_attr_setstacksize(&attributes, StackBytes) == 0)
     (void)::pthread_setattr_default_np(&attributes);
   ::pthread_attr_destroy(&attributes);
+}
+
+// Whether the main thread's stack may grow to Bytes: the soft limit on
+// stacks allows it.
+bool MainStackHolds(std::size_t bytes) {
+  rlimit limit{};
+  if (::getrlimit(RLIMIT_STACK, &limit) != 0) return false;
+  return limit.rlim_cur == RLIM_INFINITY || limit.rlim_cur >= bytes;
 }
 
 // A walk holds each directory open while files of it are in flight, which
@@ -497,10 +506,14 @@ int main(int argc, char** argv) {
       return 1;
     }
   };
-  // The run goes on a thread of its own, with the stack every worker has:
-  // the main thread's is as large as the limit on stacks says (ulimit -s),
-  // and one of a few KiB is too small for libmagic's rules. Where no thread
-  // can be had, the main thread runs it.
+  // The run needs the stack every worker has. The main thread's is as large
+  // as the limit on stacks says (ulimit -s), and one of a few KiB is too
+  // small for libmagic's rules: then the run goes on a thread of its own
+  // (or, where no thread can be had, stays). Otherwise it stays on the main
+  // thread, so that a run of one worker is a program of one thread, whose
+  // reads and closes the kernel serves without taking a reference on each
+  // descriptor, as it must for a table that threads share.
+  if (MainStackHolds(StackBytes)) return run();
   int status = 1;
   try {
     std::thread([&] { status = run(); }).join();

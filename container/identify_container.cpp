@@ -4,6 +4,7 @@
 #include <new>
 #include <string>
 
+#include "common/ascii_case.h"
 #include "container/compound_kinds.h"
 #include "container/compressed_kinds.h"
 #include "container/container_types.h"
@@ -53,14 +54,34 @@ class WatchedSource final : public ByteSource {
 
 }  // namespace
 
-const ContainerVerdict& ContainerReader::Identify(ByteSource& source, bool headTellsNothing) {
+bool NameTellsWhatIsCompressed(std::string_view name) {
+  const auto endsWith = [&](std::string_view ending) {
+    return name.size() > ending.size() &&
+           EqualsLowerAscii(name.substr(name.size() - ending.size()), ending);
+  };
+  // Endings that say both: a tar so compressed, a compressed SVG image.
+  for (const std::string_view both :
+       {".tgz", ".taz", ".tbz", ".tbz2", ".txz", ".tzst", ".tlz", ".svgz"})
+    if (endsWith(both)) return true;
+  for (const std::string_view compressor :
+       {".gz", ".bz2", ".xz", ".zst", ".lz4", ".lzma", ".lz", ".z"}) {
+    if (!endsWith(compressor)) continue;
+    const std::string_view inner = name.substr(0, name.size() - compressor.size());
+    const std::size_t dot = inner.rfind('.');
+    return dot != std::string_view::npos && dot > 0 && dot + 1 < inner.size();
+  }
+  return false;
+}
+
+const ContainerVerdict& ContainerReader::Identify(ByteSource& source, bool headTellsNothing,
+                                                  std::string_view name) {
   verdict_.Mime.clear();
   verdict_.Description = {};
   verdict_.Parent = {};
   verdict_.Problem.clear();
   WatchedSource watched(source);
   try {
-    Read(watched, headTellsNothing);
+    Read(watched, headTellsNothing, name);
   } catch (const std::bad_alloc&) {
     if (watched.ReadFailed) throw;
     verdict_.Problem = "the directory is too large to read";
@@ -71,7 +92,7 @@ const ContainerVerdict& ContainerReader::Identify(ByteSource& source, bool headT
   return verdict_;
 }
 
-void ContainerReader::Read(ByteSource& source, bool headTellsNothing) {
+void ContainerReader::Read(ByteSource& source, bool headTellsNothing, std::string_view name) {
   ContainerVerdict& verdict = verdict_;
   const std::string_view head = source.Head();
 
@@ -90,7 +111,8 @@ void ContainerReader::Read(ByteSource& source, bool headTellsNothing) {
   } else if (IsTarHeader(head)) {
     verdict.Mime = "application/x-tar";
   } else if (StartsStream(head)) {
-    const std::string_view held = NameCompressedStream(head, source.Length(), stream_);
+    if (NameTellsWhatIsCompressed(name)) return;
+    const std::string_view held = NameCompressedStream(head, stream_);
     if (held.empty()) return;
     verdict.Mime = held;
   } else if (headTellsNothing && MayBeDiscImage(source.Length())) {

@@ -26,6 +26,14 @@ struct ContainerVerdict {
   bool Found() const { return !Mime.empty(); }
 };
 
+// Whether a compressed file's name says what its stream holds: the name
+// less the compressor's ending has an ending of its own ("notes.txt.gz",
+// "tar.1.gz", "files.tar.xz"). Decoding the start of every man page and
+// changelog of a system to find the rare tar among them would cost more
+// than the rest of their analysis; a name with no such ending ("data.gz")
+// or none at all has its stream decoded.
+bool NameTellsWhatIsCompressed(std::string_view name);
+
 // Reads containers one after the other, keeping its buffers from one to the
 // next.
 class ContainerReader {
@@ -39,11 +47,14 @@ class ContainerReader {
   // readers is the verdict's Problem, with what was found before it.
   // Where HeadTellsNothing (the header chain matched no signature), a disc
   // image by its volume descriptors, read past the head in one read, and
-  // only in a file of whole sectors.
-  const ContainerVerdict& Identify(ByteSource& source, bool headTellsNothing = false);
+  // only in a file of whole sectors. Name is the file's name (empty: none);
+  // a compressed stream is decoded only where it does not say what the
+  // stream holds (see NameTellsWhatIsCompressed).
+  const ContainerVerdict& Identify(ByteSource& source, bool headTellsNothing = false,
+                                   std::string_view name = {});
 
  private:
-  void Read(ByteSource& source, bool headTellsNothing);
+  void Read(ByteSource& source, bool headTellsNothing, std::string_view name);
 
   ContainerVerdict verdict_;
   ZipDirectory zip_;

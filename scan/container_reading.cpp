@@ -127,7 +127,8 @@ void ContainerReading::Prepare(FileReport& report, MemberRecords* members) {
 void ContainerReading::ReadOpenFile(FileAccess& files, const AnalysisState& state) {
   if (!report_) return;
   OpenFileBytes bytes(files);
-  TakeVerdict(reader_.Identify(bytes, state.HeaderFormat == nullptr), report_->Container);
+  TakeVerdict(reader_.Identify(bytes, state.HeaderFormat == nullptr, state.FileName),
+              report_->Container);
   // A compressed file's type from its head is read on with -z, beyond it.
   if (settings_.Uncompress &&
       (!report_->Container.Found() || container::StartsCompressed(bytes.Head())))
