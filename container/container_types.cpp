@@ -105,6 +105,20 @@ constexpr std::array Types{
     ContainerType{"application/x-lzma", "lzma", "LZMA archive"},
     ContainerType{"application/x-lzma-compressed-tar", "tlz", "Tar archive (LZMA-compressed)"},
     ContainerType{"image/svg+xml-compressed", "svgz", "compressed SVG image"},
+    ContainerType{"application/x-gzpostscript", "", "PostScript document (gzip-compressed)"},
+    ContainerType{"image/x-gzeps", "", "EPS image (gzip-compressed)"},
+    ContainerType{"application/x-gzpdf", "", "PDF document (gzip-compressed)"},
+    ContainerType{"application/x-gzdvi", "", "TeX DVI document (gzip-compressed)"},
+    ContainerType{"application/x-gz-font-linux-psf", "",
+                  "Linux PSF console font (gzip-compressed)"},
+    ContainerType{"application/x-cpio-compressed", "", "CPIO archive (gzip-compressed)"},
+    ContainerType{"application/x-bzpostscript", "", "PostScript document (bzip-compressed)"},
+    // 70
+    ContainerType{"image/x-bzeps", "", "EPS image (bzip-compressed)"},
+    ContainerType{"application/x-bzpdf", "", "PDF document (bzip-compressed)"},
+    ContainerType{"application/x-bzdvi", "", "TeX DVI document (bzip-compressed)"},
+    ContainerType{"application/x-xzpdf", "", "PDF document (XZ-compressed)"},
+    ContainerType{"application/x-lzpdf", "", "PDF document (lzip-compressed)"},
     // Disc images.
     ContainerType{"application/x-cd-image", "iso iso9660", "raw CD image"},
 };

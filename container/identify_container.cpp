@@ -112,7 +112,7 @@ void ContainerReader::Read(ByteSource& source, bool headTellsNothing, std::strin
     verdict.Mime = "application/x-tar";
   } else if (StartsStream(head)) {
     if (NameTellsWhatIsCompressed(name)) return;
-    const std::string_view held = NameCompressedStream(head, source.Length(), stream_);
+    const std::string_view held = NameCompressedStream(head, stream_);
     if (held.empty()) return;
     verdict.Mime = held;
   } else if (headTellsNothing && MayBeDiscImage(source.Length())) {

@@ -82,9 +82,8 @@ StreamStart::~StreamStart() {
   if (bzip2Ready_) Bzip2()->DecompressEnd(&bzip2_);
 }
 
-std::string_view StreamStart::Begin(std::string_view head, std::uint64_t length) {
+std::string_view StreamStart::Begin(std::string_view head) {
   head_ = head;
-  length_ = length;
   bytes_.clear();
   failed_ = false;
   ended_ = false;
@@ -157,11 +156,7 @@ std::string_view StreamStart::Begin(std::string_view head, std::uint64_t length)
       failed_ = true;
       return name;
     }
-    // A block is read only whole: here, only when the whole file is in hand.
-    if (length > head.size()) {
-      ended_ = true;
-      return name;
-    }
+    // Its first block comes out once the head holds all of it.
     bzip2_ = bz_stream{};
     if (calls->DecompressInit(&bzip2_, 0, 0) != BZ_OK) {
       failed_ = true;

@@ -17,9 +17,10 @@ inline constexpr std::size_t MaxStreamStartBytes = 4096;
 // Decodes the start of a compressed stream from the bytes in hand alone (a
 // file's head), never reading the file further, into at most
 // MaxStreamStartBytes. gzip, xz, lzma, lzip and lz4 decode as far as the
-// head reaches; zstd and bzip2 only once their first block is whole in it
+// head reaches; zstd and bzip2 only where their first block is whole in it
 // (a zstd block's sequences are read from its end, bzip2 sorts a block of
-// up to 900 kB at once). One per reader: its decoders are kept from file to
+// up to 900 kB at once): a small file, or one whose first block compressed
+// well. One per reader: its decoders are kept from file to
 // file.
 class StreamStart {
  public:
@@ -28,10 +29,10 @@ class StreamStart {
   StreamStart(const StreamStart&) = delete;
   StreamStart& operator=(const StreamStart&) = delete;
 
-  // Starts on Head, the first bytes of a file of Length bytes: the
-  // compression's name ("gzip", "bzip2", "xz", "lzma", "zstd", "lzip",
-  // "lz4"), or empty when Head begins none of them.
-  std::string_view Begin(std::string_view head, std::uint64_t length);
+  // Starts on Head, a file's first bytes: the compression's name ("gzip",
+  // "bzip2", "xz", "lzma", "zstd", "lzip", "lz4"), or empty when Head
+  // begins none of them.
+  std::string_view Begin(std::string_view head);
   // Decodes on until Bytes holds Count bytes (no more than the cap), the
   // stream ends, or the head runs out.
   void Extend(std::size_t count);
@@ -53,7 +54,6 @@ class StreamStart {
 
   Kind kind_ = Kind::None;
   std::string_view head_;
-  std::uint64_t length_ = 0;
   std::string bytes_;
   bool failed_ = false;
   bool ended_ = false;

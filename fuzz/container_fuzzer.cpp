@@ -94,7 +94,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   // never beyond the cap.
   StreamStart stream;
   for (const std::size_t headLength : {size, size / 2}) {
-    if (stream.Begin(bytes.substr(0, headLength), size).empty()) break;
+    if (stream.Begin(bytes.substr(0, headLength)).empty()) break;
     stream.Extend(512);
     FUZZ_CHECK(stream.Bytes().size() <= 512);
     stream.Extend(std::size_t{1} << 20);

@@ -1,6 +1,7 @@
 #include <archive.h>
 #include <archive_entry.h>
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -515,9 +516,11 @@ TEST(ContainerTest, CompressedStreamsAreToldFromTheHeadAlone) {
       {"lzma", Fixture("files.tar.lzma"), 100, "application/x-lzma-compressed-tar"},
       {"lz4", Fixture("files.tar.lz4"), 112, "application/x-lz4-compressed-tar"},
       {"svgz", Fixture("drawing.svgz"), 100, "image/svg+xml-compressed"},
-      // A block read only whole: zstd's, and bzip2's only in a file held whole.
-      {"zstd", Fixture("files.tar.zst"), 64, ""},
-      {"bzip2", Fixture("files.tar.bz2"), 140, ""},
+      // A block read only whole: zstd's and bzip2's.
+      {"zstd cut in its block", Fixture("files.tar.zst"), 64, ""},
+      {"bzip2 cut in its block", Fixture("files.tar.bz2"), 100, ""},
+      {"bzip2 whose block the head holds", Fixture("files.tar.bz2"), 136,
+       "application/x-bzip-compressed-tar"},
       {"a head too short for a tar header", Fixture("files.tar.gz"), 12, ""},
       {"an lzma header over other bytes", lzmaLike, 1024, ""},
   };
@@ -528,6 +531,50 @@ TEST(ContainerTest, CompressedStreamsAreToldFromTheHeadAlone) {
     const ContainerVerdict& verdict = reader.Identify(source);
     EXPECT_EQ(verdict.Mime, c.Mime);
     EXPECT_EQ(verdict.Problem, "");
+  }
+}
+
+// Text compressed by zlib into a gzip stream.
+std::string Gzip(std::string_view text) {
+  z_stream stream{};
+  EXPECT_EQ(deflateInit2(&stream, 9, Z_DEFLATED, 16 + 15, 8, Z_DEFAULT_STRATEGY), Z_OK);
+  std::string out(deflateBound(&stream, static_cast<uLong>(text.size())), '\0');
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  stream.next_out = reinterpret_cast<Bytef*>(out.data());
+  stream.avail_out = static_cast<uInt>(out.size());
+  EXPECT_EQ(deflate(&stream, Z_FINISH), Z_STREAM_END);
+  out.resize(stream.total_out);
+  deflateEnd(&stream);
+  return out;
+}
+
+TEST(ContainerTest, CompressedDocumentsByTheirOwnSignatures) {
+  using namespace std::string_view_literals;
+  const struct {
+    std::string_view Name;
+    std::string_view Content;
+    std::string_view Mime;
+  } cases[] = {
+      {"PostScript", "%!PS-Adobe-3.0\n%%Pages: 1\n", "application/x-gzpostscript"},
+      {"Encapsulated PostScript", "%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 8 8\n",
+       "image/x-gzeps"},
+      {"PostScript whose comment names EPSF later", "%!PS-Adobe-3.0\n% EPSF-3.0\n",
+       "application/x-gzpostscript"},
+      {"PDF", "%PDF-1.7\n%\xE2\xE3\xCF\xD3\n", "application/x-gzpdf"},
+      {"DVI", "\xF7\x02\x01\x83\x92\xC0\x1C\x3B"sv, "application/x-gzdvi"},
+      {"a PSF 1 font", "\x36\x04\x02\x10"sv, "application/x-gz-font-linux-psf"},
+      {"PSF 1's magic before other bytes", "\x36\x04\xFF\x10"sv, ""},
+      {"a PSF 2 font", "\x72\xB5\x4A\x86\x00\x00\x00\x00"sv, "application/x-gz-font-linux-psf"},
+      {"a cpio archive", "070701000A1B2C000081A4", "application/x-cpio-compressed"},
+      {"text", "plain words\n", ""},
+      {"XML of another kind", "<?xml version='1.0'?><html/>", ""},
+  };
+  ContainerReader reader;
+  for (const auto& c : cases) {
+    const std::string bytes = Gzip(c.Content);
+    MemorySource source(bytes);
+    EXPECT_EQ(reader.Identify(source).Mime, c.Mime) << c.Name;
   }
 }
 
@@ -564,17 +611,17 @@ TEST(ContainerTest, CompressedStreamsAreDecodedWhereTheNameDoesNotTell) {
 TEST(ContainerTest, StreamStartsStopAtTheCap) {
   const std::string zeros = Fixture("zeros.gz");
   StreamStart start;
-  ASSERT_EQ(start.Begin(zeros, zeros.size()), "gzip");
+  ASSERT_EQ(start.Begin(zeros), "gzip");
   start.Extend(std::size_t{1} << 20);
   EXPECT_EQ(start.Bytes(), std::string(MaxStreamStartBytes, '\0'));
   EXPECT_FALSE(start.Failed());
   // A stream damaged after its header fails, keeping what came before.
   std::string damaged = Fixture("files.tar.gz");
   damaged.replace(10, 8, 8, '\xFF');
-  ASSERT_EQ(start.Begin(damaged, damaged.size()), "gzip");
+  ASSERT_EQ(start.Begin(damaged), "gzip");
   start.Extend(512);
   EXPECT_TRUE(start.Failed());
-  EXPECT_EQ(start.Begin("plain text", 10), "");
+  EXPECT_EQ(start.Begin("plain text"), "");
 }
 
 TEST(ContainerTest, SvgIsTheRootElementAfterTheProlog) {

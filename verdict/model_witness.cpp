@@ -80,9 +80,9 @@ std::string ModelMime(const magic::MimeDatabase& database, const model::ContentT
     // knowledge base, a notebook to the database; "cpp": C, C++ to it).
     // Every type is a kind of binary data, which says nothing of the label.
     if (canonical == "application/octet-stream") return canonical;
-    const std::string finer = TypeOfEndings(database, type, Endings::First);
-    return !finer.empty() && finer != canonical && database.IsKindOf(finer, canonical) ? finer
-                                                                                       : canonical;
+    std::string finer = TypeOfEndings(database, type, Endings::First);
+    if (!finer.empty() && finer != canonical && database.IsKindOf(finer, canonical)) return finer;
+    return canonical;
   }
   // A label named after a whole name of ours ("gemfile": Ruby).
   if (const NamedKind* whole = KindOfWholeName(type.Label); whole && whole->Text == type.IsText)
