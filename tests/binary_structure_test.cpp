@@ -144,6 +144,15 @@ const std::string Dbase = Place({{0, Hex("83 7B 07 1A 0A 00 00 00 61 00 14 00")}
                                  {96, "\x0D"}},
                                 97);
 
+// A level 5 MAT-file's header, written little-endian.
+std::string Matlab(std::string_view order) {
+  return Place({{0, "MATLAB 5.0 MAT-file, Platform: GLNX86"},
+                {124, Hex("00 01")},
+                {126, std::string(order)},
+                {128, Hex("0F 00 00 00 58 00 00 00")}},
+               136, ' ');
+}
+
 const StructureCase StructureCases[] = {
     {"a compiled terminfo entry", Terminfo, "application/x-terminfo"},
     {"a terminfo entry with 32-bit numbers", WideTerminfo, "application/x-terminfo"},
@@ -218,6 +227,9 @@ const StructureCase StructureCases[] = {
     {"an X10 window dump is not X11's", Xwd(Hex("00 00 00 06")), ""},
     {"a dBase table", Dbase, "application/x-dbf", 97 + 200 + 1},
     {"a dBase header whose records do not make the file is none", Dbase, "", 97 + 199},
+    {"a MATLAB MAT-file", Matlab("IM"), "application/x-matlab-data"},
+    {"a MATLAB header with no byte order after it is no MAT-file", Matlab("  "), ""},
+    {"a JDK module", Hex("4A 4D 01 00 50 4B 03 04 14 00"), "application/x-java-jmod"},
     {"an OpenPGP key packet of an unknown version is none",
      Hex("98 33 07 6B 3A 1D D7 16 09 2B 06 01 04 01 DA 47 0F 01") + std::string(40, '\x11'), ""},
     {"an OpenPGP packet longer than its file is none",
@@ -373,6 +385,13 @@ TEST_F(StructureJudgeTest, TypesEachFormatWithOrWithoutItsName) {
       {"UTF-16 text named .txt", "utf16.txt", utf16, "text/plain"},
       {"UTF-16 text takes its name's kind of text", "hello.py", utf16, "text/x-python"},
       {"nameless UTF-16 text", "", utf16, "text/plain"},
+      {"a TGA picture of two by two pixels", "",
+       Hex("00 00 02 00 00 00 00 00 00 00 00 00 02 00 02 00 18 20") + std::string(12, '\x7F'),
+       "image/x-tga"},
+      {"a MATLAB level 4 file is no TGA picture", "",
+       Hex("00 00 03 E8 00 00 00 01 00 00 00 09 00 00 00 00 00 00 00 0B") +
+           std::string("testdouble\0", 11) + std::string(72, '\x40'),
+       "application/octet-stream"},
       {"a cursor named as a PNG picture is a mismatch", "picture.png", Cursor(Hex("16 00 00 00")),
        "image/x-win-bitmap", true},
   };

@@ -665,7 +665,7 @@ class CountingSource final : public ByteSource {
 // A disc image of Sectors sectors, with Descriptors written from sector 16 on.
 std::string DiscImage(std::size_t sectors, std::initializer_list<std::string_view> descriptors) {
   std::string image(sectors * 2048, '\0');
-  std::size_t at = 16 * 2048;
+  std::size_t at = std::size_t{16} * 2048;
   for (const std::string_view descriptor : descriptors) {
     image.replace(at, descriptor.size(), descriptor);
     at += 2048;

@@ -202,6 +202,16 @@ TEST(TextKinds, AShellArchiveKeepsItsNameOverItsScriptLine) {
                "application/x-shar"});
 }
 
+TEST(TextKinds, LibmagicsLispIsTheDialectItsFormsName) {
+  if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
+  Evidence evidence;
+  evidence.Head =
+      ";;; llvm-mode.el --- Major mode for the LLVM assembler language.\n\n"
+      "(defvar llvm-mode-syntax-table nil)\n";
+  evidence.Magic = MagicAnswer{"text/x-lisp", "Lisp/Scheme program, ASCII text"};
+  EXPECT_EQ(Judge(evidence).Mime, "text/x-emacs-lisp");
+}
+
 TEST(TextKinds, LibmagicsXmlGivesWayToTheDatabasesFinerKind) {
   if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
   Evidence evidence;

@@ -13,7 +13,9 @@
 #include "verdict/gdbm_header.h"
 #include "verdict/htmlhelp_header.h"
 #include "verdict/icc_profile.h"
+#include "verdict/java_module.h"
 #include "verdict/lotus_worksheet.h"
+#include "verdict/matlab_data.h"
 #include "verdict/matroska_tracks.h"
 #include "verdict/mpeg_audio_frames.h"
 #include "verdict/netcdf_header.h"
@@ -61,6 +63,8 @@ constexpr std::string_view NetcdfType = "application/x-netcdf";
 constexpr std::string_view HtmlHelpType = "application/vnd.ms-htmlhelp";
 constexpr std::string_view XwdType = "image/x-xwindowdump";
 constexpr std::string_view DbaseType = "application/x-dbf";
+constexpr std::string_view MatlabType = "application/x-matlab-data";
+constexpr std::string_view JavaModuleType = "application/x-java-jmod";
 
 // The bytes a file of a format may begin with: the gate that keeps the
 // checks off every other file.
@@ -87,6 +91,8 @@ constexpr bool CoffMachine(unsigned byte) {
 constexpr bool LetterC(unsigned byte) { return byte == 'C'; }
 constexpr bool LetterI(unsigned byte) { return byte == 'I'; }
 constexpr bool LetterT(unsigned byte) { return byte == 't'; }
+constexpr bool LetterJ(unsigned byte) { return byte == 'J'; }
+constexpr bool LetterM(unsigned byte) { return byte == 'M'; }
 constexpr bool DbaseVersion(unsigned byte) {
   return byte == 0x02 || byte == 0x03 || byte == 0x04 || byte == 0x05 || byte == 0x07 ||
          (byte >= 0x30 && byte <= 0x32) || byte == 0x43 || byte == 0x63 || byte == 0x83 ||
@@ -142,6 +148,10 @@ constexpr std::array StructureRows{
     StructureRow{LetterI, TypeIf<HoldsHtmlHelpHeader, HtmlHelpType>, "", Confidence::Certain},
     StructureRow{Zero, TypeIf<HoldsXwdImage, XwdType>, "", Confidence::Certain},
     StructureRow{DbaseVersion, TypeIf<HoldsDbaseTable, DbaseType>, "", Confidence::Likely},
+    // A MATLAB MAT-file behind its text header; a JDK module, a ZIP behind
+    // four bytes of its own.
+    StructureRow{LetterM, TypeIf<HoldsMatlabData, MatlabType>, "", Confidence::Certain},
+    StructureRow{LetterJ, TypeIf<HoldsJavaModule, JavaModuleType>, "", Confidence::Certain},
     // Lotus 1-2-3's record stream and a Windows cursor's directory both
     // begin 00 00 02 00.
     StructureRow{Zero, TypeIf<HoldsLotusWorksheet, LotusType>, "", Confidence::Likely},
@@ -183,6 +193,8 @@ constexpr std::array TypesTheDatabaseLacks{
     TypeWords{MachType, "Mach-O object, program or library"},
     TypeWords{CoffType, "COFF object file"},
     TypeWords{WasmType, "WebAssembly module"},
+    TypeWords{MatlabType, "MATLAB MAT-file"},
+    TypeWords{JavaModuleType, "Java module"},
 };
 
 }  // namespace

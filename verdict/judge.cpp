@@ -23,6 +23,7 @@
 #include "verdict/name_kinds.h"
 #include "verdict/pem_label.h"
 #include "verdict/text_structure.h"
+#include "verdict/tga_header.h"
 #include "verdict/wide_text.h"
 #include "verdict/xml_root.h"
 
@@ -290,8 +291,10 @@ bool HeldBySignature(const Facts& facts) {
 std::optional<Decision> BinarySignature(const Facts& facts) {
   if (facts.Magic == nullptr || facts.IsText(facts.MagicType()) || facts.Text())
     return std::nullopt;
-  // TrueType's four bytes alone begin other formats too.
+  // TrueType's four bytes alone begin other formats too, and TGA's two more
+  // often.
   if (facts.MagicType() == "font/ttf" && !HoldsFontDirectory(facts.Sniffed)) return std::nullopt;
+  if (facts.MagicType() == "image/x-tga" && !HoldsTgaHeader(facts.Sniffed)) return std::nullopt;
   return Decision{facts.MagicType(), Witness::Content,
                   HeldBySignature(facts) ? Confidence::Certain : Confidence::Likely};
 }
@@ -371,7 +374,8 @@ bool NameAdmits(const Facts& facts, std::string_view type) {
 
 // Text whose structure names its kind where the database's rules read a
 // word or nothing: an X bitmap (C to them), font metrics, a PO template, a
-// DTD, SGML, a desktop entry. A desktop entry is never typed so under a
+// DTD, SGML (HTML to them), a manual page, ... (verdict/text_structure.h).
+// A desktop entry is never typed so under a
 // name that claims another type: it would run what it says.
 std::optional<Decision> TextStructure(const Facts& facts) {
   // A name that gives one type other than plain text gives the type: its
@@ -666,6 +670,11 @@ std::optional<Decision> LibmagicTextType(const Facts& facts) {
   if (facts.MagicPriority() >= TellingPriority && found != facts.Libmagic &&
       facts.Database.IsKindOf(found, facts.Libmagic))
     return Decision{found, Witness::Content, Confidence::Guess};
+  // Its Lisp, which the database knows only by dialect.
+  if (facts.Libmagic == "text/x-lisp") {
+    if (const std::string_view dialect = DialectOf("lisp", facts.Sniffed); !dialect.empty())
+      return Decision{dialect, Witness::Content, Confidence::Guess};
+  }
   return Decision{facts.Libmagic, Witness::Magic, Confidence::Guess};
 }
 
@@ -724,7 +733,8 @@ constexpr std::array<Rule, 27> Rules{{
     // An XML document's root element and its namespace.
     {"XML root element", XmlRootElement},
     // Text whose structure names it where the database reads a word: an X
-    // bitmap, font metrics, a PO template, a DTD, SGML, a desktop entry.
+    // bitmap, font metrics, a PO template, a DTD, SGML, a desktop entry, a
+    // manual page, an OBJ model, a shell archive, a D module.
     {"text structure", TextStructure},
     // JSON by its top-level members: a notebook, GeoJSON, glTF.
     {"JSON members", JsonMembers},

@@ -59,8 +59,7 @@ std::string TypeOfEndings(const magic::MimeDatabase& database, const model::Cont
     if (own != nullptr && own->Text == type.IsText && !SaysNoKind(own->Mime))
       claims.emplace_back(own->Mime);
     if (claims.size() != 1) continue;
-    const std::string claimed =
-        database.Knows(claims[0]) ? database.Canonical(claims[0]) : claims[0];
+    std::string claimed = database.Knows(claims[0]) ? database.Canonical(claims[0]) : claims[0];
     if (database.IsKindOf(claimed, "text/plain") != type.IsText) continue;
     if (reading != Endings::Agreeing) return claimed;
     if (found.empty()) found = claimed;
@@ -75,15 +74,15 @@ std::string ModelMime(const magic::MimeDatabase& database, const model::ContentT
   // The knowledge base shares some of libmagic's spellings (font/sfnt).
   const std::string_view given = magic::DatabaseName(type.Mime);
   const bool known = !given.empty() && database.Knows(given);
-  const std::string canonical = known ? database.Canonical(given) : std::string(given);
+  std::string canonical = known ? database.Canonical(given) : std::string(given);
   if (known && !SaysNoKind(canonical)) {
     // The label's own ending may name a finer kind ("ipynb": JSON to the
     // knowledge base, a notebook to the database; "cpp": C, C++ to it).
     // Every type is a kind of binary data, which says nothing of the label.
     if (canonical == "application/octet-stream") return canonical;
-    const std::string finer = TypeOfEndings(database, type, Endings::First);
-    return !finer.empty() && finer != canonical && database.IsKindOf(finer, canonical) ? finer
-                                                                                       : canonical;
+    std::string finer = TypeOfEndings(database, type, Endings::First);
+    if (!finer.empty() && finer != canonical && database.IsKindOf(finer, canonical)) return finer;
+    return canonical;
   }
   // A label named after a whole name of ours ("gemfile": Ruby).
   if (const NamedKind* whole = KindOfWholeName(type.Label); whole && whole->Text == type.IsText)

@@ -242,6 +242,11 @@ TEST(ModelWitness, NamesTheModelsTypesAsTheDatabaseDoes) {
       {"gemspec", "application/x-ruby"},
       {"gemfile", "application/x-ruby"},
       {"ttf", "font/ttf"},  // font/sfnt, libmagic's spelling
+      // The label's own ending names a finer kind than the knowledge base's
+      // type; a later ending does not (JSON Lines' .jsonld is linked data).
+      {"ipynb", "application/x-ipynb+json"},
+      {"cpp", "text/x-c++src"},
+      {"jsonl", "application/json"},
       // A type the database lacks keeps the knowledge base's letters.
       {"r", "text/x-R"},
       // Prolog's .pl is Perl's too: the endings disagree, the label's type stands.
