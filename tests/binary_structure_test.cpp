@@ -385,6 +385,13 @@ TEST_F(StructureJudgeTest, TypesEachFormatWithOrWithoutItsName) {
       {"UTF-16 text named .txt", "utf16.txt", utf16, "text/plain"},
       {"UTF-16 text takes its name's kind of text", "hello.py", utf16, "text/x-python"},
       {"nameless UTF-16 text", "", utf16, "text/plain"},
+      {"a TGA picture of two by two pixels", "",
+       Hex("00 00 02 00 00 00 00 00 00 00 00 00 02 00 02 00 18 20") + std::string(12, '\x7F'),
+       "image/x-tga"},
+      {"a MATLAB level 4 file is no TGA picture", "",
+       Hex("00 00 03 E8 00 00 00 01 00 00 00 09 00 00 00 00 00 00 00 0B") +
+           std::string("testdouble\0", 11) + std::string(72, '\x40'),
+       "application/octet-stream"},
       {"a cursor named as a PNG picture is a mismatch", "picture.png", Cursor(Hex("16 00 00 00")),
        "image/x-win-bitmap", true},
   };

@@ -24,6 +24,7 @@
 #include "verdict/name_kinds.h"
 #include "verdict/pem_label.h"
 #include "verdict/text_structure.h"
+#include "verdict/tga_header.h"
 #include "verdict/wide_text.h"
 #include "verdict/xml_root.h"
 
@@ -291,8 +292,10 @@ bool HeldBySignature(const Facts& facts) {
 std::optional<Decision> BinarySignature(const Facts& facts) {
   if (facts.Magic == nullptr || facts.IsText(facts.MagicType()) || facts.Text())
     return std::nullopt;
-  // TrueType's four bytes alone begin other formats too.
+  // TrueType's four bytes alone begin other formats too, and TGA's two more
+  // often.
   if (facts.MagicType() == "font/ttf" && !HoldsFontDirectory(facts.Sniffed)) return std::nullopt;
+  if (facts.MagicType() == "image/x-tga" && !HoldsTgaHeader(facts.Sniffed)) return std::nullopt;
   return Decision{facts.MagicType(), Witness::Content,
                   HeldBySignature(facts) ? Confidence::Certain : Confidence::Likely};
 }
