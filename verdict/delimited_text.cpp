@@ -44,7 +44,8 @@ Counts CountRecords(std::string_view head, char mark, bool whole) {
     counts.Most = std::max(counts.Most, inRecord);
     inRecord = 0;
   };
-  for (std::size_t at = 0; at < head.size() && counts.Records < 64; ++at) {
+  // A record without the mark settles it: most text ends the count there.
+  for (std::size_t at = 0; at < head.size() && counts.Records < 64 && counts.Fewest != 0; ++at) {
     const char c = head[at];
     if (quoted) {
       // A doubled quote stands for one; another ends the field's quotes.
@@ -84,8 +85,12 @@ Counts CountRecords(std::string_view head, char mark, bool whole) {
 }  // namespace
 
 std::string_view KindOfDelimitedText(std::string_view head, bool whole) {
+  // The first line must hold a mark before its end, as a record does.
+  const std::string_view first = head.substr(0, head.find('\n'));
   for (const Delimiter& delimiter : Delimiters) {
-    if (head.find(delimiter.Mark) == std::string_view::npos) continue;
+    const std::size_t mark = first.find(delimiter.Mark);
+    if (mark == std::string_view::npos || mark + 1 >= first.size() || first[mark + 1] == '\r')
+      continue;
     const Counts counts = CountRecords(head, delimiter.Mark, whole);
     if (counts.Records < 4 || counts.Fewest == 0) continue;
     if (delimiter.Mark == '\t') {

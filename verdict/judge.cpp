@@ -405,7 +405,8 @@ std::optional<Decision> JsonMembers(const Facts& facts) {
     return Decision{type, Witness::Content, Confidence::Likely};
   // Without a name, JSON by its syntax, which the database has no rule for.
   const bool whole = facts.Of.Size && *facts.Of.Size <= facts.Sniffed.size();
-  if (!NameClaimsNothing(facts) || !HoldsJson(facts.Sniffed, whole)) return std::nullopt;
+  if (facts.NameCount > 0 || !HoldsJson(facts.Sniffed, whole) || !NameClaimsNothing(facts))
+    return std::nullopt;
   return Decision{"application/json", Witness::Content, Confidence::Likely};
 }
 
@@ -446,12 +447,13 @@ std::optional<Decision> CFamily(const Facts& facts) {
 // Without a name, records of values split by commas, semicolons or tabs,
 // which the database has no rule for.
 std::optional<Decision> DelimitedText(const Facts& facts) {
-  if (!facts.Text() || !NameClaimsNothing(facts)) return std::nullopt;
   // A rule that names a kind of text stands.
-  if (facts.Magic != nullptr && facts.MagicPriority() >= AlarmingPriority) return std::nullopt;
+  if (facts.NameCount > 0 || !facts.Text() ||
+      (facts.Magic != nullptr && facts.MagicPriority() >= AlarmingPriority))
+    return std::nullopt;
   const bool whole = facts.Of.Size && *facts.Of.Size <= facts.Sniffed.size();
   const std::string_view type = KindOfDelimitedText(facts.Sniffed, whole);
-  if (type.empty() || !facts.Database.Knows(type)) return std::nullopt;
+  if (type.empty() || !facts.Database.Knows(type) || !NameClaimsNothing(facts)) return std::nullopt;
   return Decision{type, Witness::Content, Confidence::Likely};
 }
 
