@@ -30,6 +30,11 @@ constexpr std::uint32_t EndOfChain = 0xFFFFFFFE;
 constexpr std::size_t EntryLength = 128;
 constexpr std::size_t NameLengthAt = 0x40;
 constexpr std::size_t KindAt = 0x42;
+// The entries form a tree: each storage's children are a binary tree of
+// siblings under its child link.
+constexpr std::size_t LeftSiblingAt = 0x44;
+constexpr std::size_t RightSiblingAt = 0x48;
+constexpr std::size_t ChildAt = 0x4C;
 constexpr std::size_t ClassIdAt = 0x50;
 constexpr std::size_t StartSectorAt = 0x74;
 // Eight bytes; a file of 512-byte sectors keeps the high four undefined.
@@ -98,6 +103,8 @@ bool CompoundDirectory::Read(ByteSource& source) {
   nameEnds_.clear();
   nameStorage_.clear();
   places_.clear();
+  links_.clear();
+  topLevel_.clear();
   rootFirst_ = false;
   rootClassId_.clear();
   problem_.clear();
@@ -142,6 +149,10 @@ bool CompoundDirectory::Read(ByteSource& source) {
         nameStorage_.push_back(c < 0x80 ? static_cast<char>(c) : '?');
       }
       nameEnds_.push_back(nameStorage_.size());
+      links_.push_back({static_cast<std::uint32_t>(
+                            (visited.size() - 1) * (sectorSize_ / EntryLength) + at / EntryLength),
+                        Little32(entry, LeftSiblingAt), Little32(entry, RightSiblingAt),
+                        Little32(entry, ChildAt)});
       places_.push_back({Little32(entry, StartSectorAt), sectorSize_ == 512
                                                              ? Little32(entry, StreamLengthAt)
                                                              : Little64(entry, StreamLengthAt)});
@@ -154,6 +165,7 @@ bool CompoundDirectory::Read(ByteSource& source) {
     names_.emplace_back(nameStorage_.data() + begin, end - begin);
     begin = end;
   }
+  MarkTopLevel();
   return true;
 }
 
@@ -186,6 +198,38 @@ bool CompoundDirectory::ReadStreamStart(ByteSource& source, std::size_t entry,
   else
     source.ReadAt(offset, into);
   return true;
+}
+
+bool CompoundDirectory::AtTop(std::size_t entry) const {
+  return topLevel_.empty() || (entry < topLevel_.size() && topLevel_[entry]);
+}
+
+void CompoundDirectory::MarkTopLevel() {
+  if (!rootFirst_ || links_.empty()) return;
+  // Each entry's place in Names() by its number in the directory.
+  constexpr std::uint32_t NoEntry = 0xFFFFFFFF;
+  std::uint32_t highest = 0;
+  for (const Links& links : links_) highest = std::max(highest, links.Id);
+  std::vector<std::uint32_t> placeOf(std::size_t{highest} + 1, NoEntry);
+  for (std::size_t i = 0; i < links_.size(); ++i)
+    placeOf[links_[i].Id] = static_cast<std::uint32_t>(i);
+  // The root's children: its child and that one's siblings, each once. A
+  // link back to the root, or to no entry read, ends its branch.
+  std::vector<bool> top(links_.size(), false);
+  std::vector<std::uint32_t> pending{links_[0].Child};
+  bool any = false;
+  while (!pending.empty()) {
+    const std::uint32_t id = pending.back();
+    pending.pop_back();
+    if (id == 0 || id > highest || placeOf[id] == NoEntry || top[placeOf[id]]) continue;
+    const std::uint32_t place = placeOf[id];
+    top[place] = true;
+    any = true;
+    pending.push_back(links_[place].Left);
+    pending.push_back(links_[place].Right);
+  }
+  // A tree that could not be followed leaves every entry counted as on top.
+  if (any) topLevel_ = std::move(top);
 }
 
 }  // namespace tarvolin::container

@@ -27,6 +27,10 @@ class CompoundDirectory {
 
   // Every entry's name, of every storage, with characters beyond ASCII as "?".
   const std::vector<std::string_view>& Names() const { return names_; }
+  // Whether Names()[Entry] is one of the root storage's own, not of a storage
+  // within (an embedded object's). Where the directory's tree cannot be
+  // followed, every entry counts as the root's.
+  bool AtTop(std::size_t entry) const;
   // The root entry's class id as stored: 16 bytes, or empty.
   std::string_view RootClassId() const { return rootClassId_; }
   std::string_view Problem() const { return problem_; }
@@ -60,6 +64,17 @@ class CompoundDirectory {
     std::uint64_t Length;
   };
   std::vector<StreamPlace> places_;
+  // Each entry's number in the directory and its links in the tree, as
+  // Names() lists them; and which of them are the root's own.
+  struct Links {
+    std::uint32_t Id;
+    std::uint32_t Left;
+    std::uint32_t Right;
+    std::uint32_t Child;
+  };
+  std::vector<Links> links_;
+  std::vector<bool> topLevel_;
+  void MarkTopLevel();
   // The root entry is the first of places_, and its stream the mini stream.
   bool rootFirst_ = false;
   std::string rootClassId_;

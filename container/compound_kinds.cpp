@@ -71,7 +71,9 @@ std::string_view NameCompoundFile(ByteSource& source, CompoundDirectory& directo
   const std::vector<std::string_view>& names = directory.Names();
   for (const NameKind& kind : NameKinds)
     for (std::size_t entry = 0; entry < names.size(); ++entry) {
-      if (names[entry] != kind.Name) continue;
+      // An embedded object's streams (a Word document within a workbook)
+      // say nothing of the file that holds them.
+      if (names[entry] != kind.Name || !directory.AtTop(entry)) continue;
       if (kind.Name == "WordDocument" && IsWordTemplate(source, directory, entry))
         return "application/msword-template";
       return kind.Mime;

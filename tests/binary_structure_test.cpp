@@ -143,6 +143,13 @@ const std::string Dbase = Place({{0, Hex("83 7B 07 1A 0A 00 00 00 61 00 14 00")}
                                  {75, "M"},
                                  {96, "\x0D"}},
                                 97);
+// An HDF5 superblock of version 0 or 2 with 8-byte offsets and lengths,
+// at the start or behind a user block of text padded with NULs.
+const std::string Hdf5V0 = "\x89HDF\r\n\x1A\n" + Hex("00 00 00 00 00 08 08 00 04 00 10 00");
+const std::string Hdf5V2 = "\x89HDF\r\n\x1A\n" + Hex("02 08 08 00 00 00 00 00");
+std::string BehindUserBlock(std::size_t length, const std::string& superblock) {
+  return Place({{0, "Notes kept before the data.\n"}, {length, superblock}}, length + 64);
+}
 
 // A level 5 MAT-file's header, written little-endian.
 std::string Matlab(std::string_view order) {
@@ -151,6 +158,18 @@ std::string Matlab(std::string_view order) {
                 {126, std::string(order)},
                 {128, Hex("0F 00 00 00 58 00 00 00")}},
                136, ' ');
+}
+
+// An RPM package's lead, of the given type (1: source), and the start of
+// its signature header.
+std::string RpmLead(std::string_view type) {
+  return Place({{0, Hex("ED AB EE DB 03 00")},
+                {6, std::string(type)},
+                {8, Hex("00 01")},
+                {10, "hello-1.0-1"},
+                {76, Hex("00 01 00 05")},
+                {96, Hex("8E AD E8 01")}},
+               112);
 }
 
 const StructureCase StructureCases[] = {
@@ -220,6 +239,10 @@ const StructureCase StructureCases[] = {
      "application/x-python-bytecode"},
     {"a compiled Python module with flags no release writes is none",
      Bytecode.substr(0, 4) + Hex("07") + Bytecode.substr(5), ""},
+    {"a module compiled by Python 2.7, whose header is a time alone",
+     Hex("03 F3 0D 0A C6 1C 3A 6B 63 00 00 00 00"), "application/x-python-bytecode"},
+    {"a Python header followed by no code object is none", Bytecode.substr(0, 16) + Hex("00 00"),
+     ""},
     {"a classic NetCDF file", Netcdf, "application/x-netcdf"},
     {"NetCDF of an unknown version is none", "CDF\x03" + Netcdf.substr(4), ""},
     {"a compiled HTML Help file", HtmlHelp, "application/vnd.ms-htmlhelp"},
@@ -230,6 +253,15 @@ const StructureCase StructureCases[] = {
     {"a MATLAB MAT-file", Matlab("IM"), "application/x-matlab-data"},
     {"a MATLAB header with no byte order after it is no MAT-file", Matlab("  "), ""},
     {"a JDK module", Hex("4A 4D 01 00 50 4B 03 04 14 00"), "application/x-java-jmod"},
+    {"an HDF5 file", Hdf5V0 + std::string(64, '\0'), "application/x-hdf"},
+    {"an HDF5 file behind a user block", BehindUserBlock(1024, Hdf5V2), "application/x-hdf"},
+    {"an HDF5 superblock where no user block ends is none", BehindUserBlock(700, Hdf5V2), ""},
+    {"an HDF5 superblock of an unknown version is none",
+     BehindUserBlock(512, Hdf5V2.substr(0, 8) + Hex("07") + Hdf5V2.substr(9)), ""},
+    {"a source RPM", RpmLead(Hex("00 01")), "application/x-source-rpm"},
+    {"a binary RPM is left to the database", RpmLead(Hex("00 00")), ""},
+    {"an RPM lead without its signature header is none",
+     RpmLead(Hex("00 01")).substr(0, 96) + "    ", ""},
     {"an OpenPGP key packet of an unknown version is none",
      Hex("98 33 07 6B 3A 1D D7 16 09 2B 06 01 04 01 DA 47 0F 01") + std::string(40, '\x11'), ""},
     {"an OpenPGP packet longer than its file is none",
@@ -282,13 +314,14 @@ TEST(StructureKindOf, TellsTheFilesOfRealTools) {
       {"note-symmetric.gpg", "application/pgp-encrypted"},
       {"cert.der", "application/pkix-cert"},
       {"bundle.p12", "application/pkcs12"},
+      {"user-block.h5", "application/x-hdf"},
   };
   for (const FixtureCase& c : cases) {
     SCOPED_TRACE(c.File);
     const std::string bytes = Fixture(c.File);
     ASSERT_FALSE(bytes.empty());
     EXPECT_EQ(TypeOf(bytes, bytes.size()), c.Mime);
-    // A file cut short of its first packet or element is none.
+    // A file cut short of its first packet, element or superblock is none.
     EXPECT_EQ(TypeOf(bytes, 8), "");
   }
 }
@@ -364,6 +397,7 @@ TEST_F(StructureJudgeTest, TypesEachFormatWithOrWithoutItsName) {
   const std::string cert = Fixture("cert.der");
   const std::string bundle = Fixture("bundle.p12");
   const std::string keyring = Fixture("pubring.gpg");
+  const std::string hdf5 = Fixture("user-block.h5");
   std::string utf16 = Hex("FF FE");
   for (const char c : std::string_view("print('hello, world')\n")) utf16 += std::string{c, '\0'};
   const JudgedCase cases[] = {
@@ -381,6 +415,10 @@ TEST_F(StructureJudgeTest, TypesEachFormatWithOrWithoutItsName) {
        "application/x-coff"},
       {"a Lotus worksheet named .wks", "sheet.wks", Wk1, "application/vnd.lotus-1-2-3"},
       {"a nameless Windows cursor", "", Cursor(Hex("16 00 00 00")), "image/x-win-bitmap"},
+      {"a nameless HDF5 file behind a user block", "", hdf5, "application/x-hdf"},
+      {"a nameless source RPM", "", RpmLead(Hex("00 01")), "application/x-source-rpm"},
+      {"a source RPM named .rpm", "hello-1.0-1.rpm", RpmLead(Hex("00 01")),
+       "application/x-source-rpm"},
       {"a compiled terminfo entry named .sys", "ansi.sys", Terminfo, "application/x-terminfo"},
       {"UTF-16 text named .txt", "utf16.txt", utf16, "text/plain"},
       {"UTF-16 text takes its name's kind of text", "hello.py", utf16, "text/x-python"},

@@ -421,6 +421,52 @@ TEST(ContainerTest, CompoundFilesAreNamedByTheirDirectory) {
   }
 }
 
+// Links the entries of a file of BuildCompoundFile into a tree: for each of
+// the root and its names in turn, its left and right siblings and its child
+// (0xFFFFFFFF: none); Storages are the entries that hold others.
+std::string LinkCompoundFile(std::string file,
+                             const std::vector<std::array<std::uint32_t, 3>>& links,
+                             const std::vector<std::size_t>& storages = {}) {
+  constexpr std::size_t Directory = 1024;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    for (std::size_t k = 0; k < 3; ++k)
+      Poke32(file, Directory + 128 * i + 0x44 + 4 * k, links[i][k]);
+  }
+  for (const std::size_t i : storages) file[Directory + 128 * i + 0x42] = 1;
+  return file;
+}
+
+// The streams of an embedded object, kept in a storage of its own, say
+// nothing of the document that holds it.
+TEST(ContainerTest, CompoundFilesAreNamedByTheRootsOwnStreams) {
+  constexpr std::uint32_t None = 0xFFFFFFFF;
+  const struct {
+    std::string Name;
+    std::string Bytes;
+    std::string Mime;
+  } cases[] = {
+      {"a workbook holding a Word document",
+       LinkCompoundFile(BuildCompoundFile({"Workbook", "ObjectPool", "WordDocument"}),
+                        {{None, None, 1}, {None, 2, None}, {None, None, 3}, {None, None, None}},
+                        {2}),
+       "application/vnd.ms-excel"},
+      {"a tree whose links come back on themselves",
+       LinkCompoundFile(BuildCompoundFile({"Workbook", "ObjectPool", "WordDocument"}),
+                        {{None, None, 1}, {1, 2, None}, {2, 1, 3}, {3, 3, None}}, {2}),
+       "application/vnd.ms-excel"},
+      {"a tree that leads nowhere counts every entry",
+       LinkCompoundFile(BuildCompoundFile({"Workbook", "WordDocument"}),
+                        {{None, None, 9}, {None, None, None}, {None, None, None}}),
+       "application/msword"},
+  };
+  ContainerReader reader;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(TestName(c.Name));
+    MemorySource source(c.Bytes);
+    EXPECT_EQ(reader.Identify(source).Mime, c.Mime);
+  }
+}
+
 TEST(ContainerTest, TarHeadersByMagicOrChecksum) {
   const std::string v7 = Fixture("v7.tar");
   std::string wrongSum = v7;

@@ -11,6 +11,7 @@
 #include "verdict/der_object.h"
 #include "verdict/font_directory.h"
 #include "verdict/gdbm_header.h"
+#include "verdict/hdf5_superblock.h"
 #include "verdict/htmlhelp_header.h"
 #include "verdict/icc_profile.h"
 #include "verdict/java_module.h"
@@ -23,6 +24,7 @@
 #include "verdict/openpgp_packet.h"
 #include "verdict/pcl_job.h"
 #include "verdict/python_bytecode.h"
+#include "verdict/rpm_lead.h"
 #include "verdict/sgi_image.h"
 #include "verdict/stl_model.h"
 #include "verdict/terminfo_entry.h"
@@ -65,6 +67,8 @@ constexpr std::string_view XwdType = "image/x-xwindowdump";
 constexpr std::string_view DbaseType = "application/x-dbf";
 constexpr std::string_view MatlabType = "application/x-matlab-data";
 constexpr std::string_view JavaModuleType = "application/x-java-jmod";
+constexpr std::string_view HdfType = "application/x-hdf";
+constexpr std::string_view SourceRpmType = "application/x-source-rpm";
 
 // The bytes a file of a format may begin with: the gate that keeps the
 // checks off every other file.
@@ -102,6 +106,7 @@ constexpr bool Escape(unsigned byte) { return byte == 0x1B; }
 constexpr bool SgiMagic(unsigned byte) { return byte == 0x01; }
 constexpr bool AsfGuid(unsigned byte) { return byte == 0x30; }
 constexpr bool EbmlMagic(unsigned byte) { return byte == 0x1A; }
+constexpr bool RpmMagic(unsigned byte) { return byte == 0xED; }
 // A frame's sync, or an ID3v2 tag before it.
 constexpr bool FrameSync(unsigned byte) { return byte == 0xFF || byte == 'I'; }
 
@@ -168,6 +173,11 @@ constexpr std::array StructureRows{
     // ASF and Matroska by the kinds of their streams and tracks.
     StructureRow{AsfGuid, TypeIf<HoldsAudioOnlyAsf, WindowsMediaAudioType>, "", Confidence::Likely},
     StructureRow{EbmlMagic, MatroskaTracksType, "", Confidence::Likely},
+    // HDF5 behind a user block, where the database looks at the start alone
+    // (a user block begins with any byte).
+    StructureRow{AnyByte, TypeIf<HoldsHdf5Superblock, HdfType>, "", Confidence::Certain},
+    // A source RPM, which the database's magic takes for a binary package.
+    StructureRow{RpmMagic, TypeIf<HoldsSourceRpm, SourceRpmType>, "", Confidence::Certain},
 };
 
 // For each first byte, the rows whose formats may begin with it, one bit

@@ -2,7 +2,7 @@
 # Makes the binary fixtures of this folder with the tools that make such
 # files in real life, each kept to a few KiB. Run it from anywhere:
 #   tests/binary/make_fixtures.sh
-# Tools: gpg (GnuPG 2), openssl. Keys are made afresh, so the bytes differ
+# Tools: gpg (GnuPG 2), openssl, h5import and h5jam (hdf5-tools). Keys are made afresh, so the bytes differ
 # from run to run; their structure does not.
 set -euo pipefail
 out=$(cd "$(dirname "$0")" && pwd)
@@ -38,3 +38,11 @@ mkdir models
   > models/cube.stl
 tar --format=ustar --owner=0 --group=0 --mtime=@1700000000 -b 1 -C models -cf "$out/models.tar" \
   cube.stl
+
+# HDF5: a two-by-four table behind a user block of text (which h5jam pads
+# to 512 bytes).
+printf '1 2 3 4\n5 6 7 8\n' > table.txt
+printf 'PATH /table\nINPUT-CLASS TEXTIN\nRANK 2\nDIMENSION-SIZES 2 4\n' > table.conf
+h5import table.txt -c table.conf -o table.h5
+printf 'Notes kept before the HDF5 data.\n' > notes.txt
+h5jam -i table.h5 -u notes.txt -o "$out/user-block.h5"
