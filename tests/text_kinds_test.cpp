@@ -8,6 +8,7 @@
 
 #include "magic/mime_database.h"
 #include "verdict/c_family.h"
+#include "verdict/delimited_text.h"
 #include "verdict/json_kind.h"
 #include "verdict/judge.h"
 
@@ -113,6 +114,10 @@ TEST(TextKinds, StructureNamesNamelessText) {
        "text/x-dsrc"},
       {"a Verilog module has no dot", "", "// a counter\nmodule counter;\nendmodule\n",
        "text/x-csrc"},
+      {"comma-separated values without a name", "",
+       "city,population,area\ntown 0,0,0.0\ntown 1,1000,2.5\ntown 2,2000,5.0\n", "text/csv"},
+      {"not under a name that claims plain text", "notes.txt",
+       "city,population,area\ntown 0,0,0.0\ntown 1,1000,2.5\ntown 2,2000,5.0\n", "text/plain"},
       {"a desktop entry after its comments", "",
        "#\n# This file is part of LibreOffice.\n#\n\n[Desktop Entry]\nExec=soffice\n",
        "application/x-desktop"},
@@ -151,6 +156,10 @@ TEST(TextKinds, CAndCplusplusByWhatTheHeadHolds) {
       {"a header named .h that holds C++ is C++'s", "gtest.h", cppHeader, "text/x-c++hdr"},
       {"one that holds C stays C's", "magic.h", cHeader, "text/x-chdr"},
       {"a .c file is C whatever it holds", "port.c", cppSource, "text/x-csrc"},
+      {"Rust's std:: is no C++'s", "",
+       "// main.rs\nuse std::io;\nuse std::fs::File;\n\nfn main() {\n    "
+       "std::process::exit(0);\n}\n",
+       "text/x-csrc"},
       {"Tcl's namespaces are no C++'s", "",
        "# history.tcl\nnamespace eval ::tcl {\n  variable history\n}\n"
        "namespace eval tcl::history {\n}\n",
@@ -172,6 +181,7 @@ TEST(TextKinds, JsonByItsMembersAndXmlByItsRoot) {
       {"glTF by its asset's version", "",
        "{\n  \"asset\": {\"generator\": \"assimp\", \"version\": \"2.0\"},\n  \"scene\": 0\n}\n",
        "model/gltf+json"},
+      {"JSON without a name", "", "[{\"id\": 1}, {\"id\": 2}]\n", "application/json"},
       {"a member inside another object names nothing", "records.json",
        "{\"data\": {\"type\": \"Feature\", \"nbformat\": 4}}\n", "application/json"},
       {"RSS, in no namespace", "",
@@ -193,6 +203,67 @@ TEST(TextKinds, JsonByItsMembersAndXmlByItsRoot) {
        "application/xml"},
   };
   for (const TextCase& c : cases) ExpectTypes(c);
+}
+
+TEST(TextKinds, JsonByItsSyntax) {
+  struct Case {
+    std::string_view Text;
+    bool Whole;
+    bool Json;
+  };
+  const Case cases[] = {
+      {"{\"a\": [1, -2.5e+3, true, null], \"b\": {\"c\": \"d \\\" e\"}}\n", true, true},
+      {"\xEF\xBB\xBF  [\"x\", {}, []]", true, true},
+      // The head of a longer file ends anywhere: in a string, a number, a word.
+      {"{\"list\": [1, 2, \"thr", false, true},
+      {"[1, 2, 3", false, true},
+      {"[true, fal", false, true},
+      {"[1, 2, 3", true, false},
+      {"{\"a\": 1} trailing", true, false},
+      {"[section]\nkey=value\n", false, false},
+      {"{ not: json }", false, false},
+      {"{\"a\" 1}", false, false},
+      {"[1,, 2]", false, false},
+      {"{\"a\": 1]", false, false},
+      {"[01x]", false, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HoldsJson(c.Text, c.Whole), c.Json) << c.Text;
+}
+
+TEST(TextKinds, DelimitedTextByItsRecords) {
+  struct Case {
+    std::string_view Why;
+    std::string_view Text;
+    std::string_view Kind;
+  };
+  const Case cases[] = {
+      {"rows may leave their last fields out",
+       "version,codename,series,created,release,eol\n1.1,Buzz,buzz,1993-08-16\n"
+       "1.2,Rex,rex,1996-06-17,1996-12-12,1998-06-05\n1.3,Bo,bo,1996-12-12\n",
+       "text/csv"},
+      {"semicolons", "city;population;area\ntown 0;0;0\ntown 1;1000;2.5\ntown 2;2000;5\n",
+       "text/csv"},
+      {"a quoted field holds a comma and a line",
+       "id,note,n\n1,\"a, b\",2\n2,\"two\nlines\",3\n"
+       "3,\"say \"\"hi\"\"\",4\n4,x,5\n",
+       "text/csv"},
+      {"tabs", "id\tname\n0\titem 0\n1\titem 1\n2\titem 2\n", "text/tab-separated-values"},
+      {"prose has a blank after its commas",
+       "Well, this is prose, as it goes.\nYes, it is, and more of it.\nThen, again, more.\n"
+       "So, once more, the end.\n",
+       ""},
+      {"code ends its statements with semicolons",
+       "require 'a.ph';\nno warnings qw(redefine);\nrequire 'b.ph';\n1;\n", ""},
+      {"recipes start with a tab", "all:\n\tcc -o a a.c\n\tstrip a\nclean:\n\trm a\n", ""},
+      {"a record without the mark",
+       "\" Vim syntax file\n\" Language:\tPostfix\n\" By:\tme\n"
+       "\" On:\t2015\n",
+       ""},
+      {"two fields a record are too few to tell",
+       "(0008,0050) SH 00005\n(0008,0005) CS X\n(0010,0010) PN Y\n(0010,0020) LO Z\n", ""},
+      {"three records are too few", "a,b,c\n1,2,3\n4,5,6\n", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(KindOfDelimitedText(c.Text, true), c.Kind) << c.Why;
 }
 
 TEST(TextKinds, AShellArchiveKeepsItsNameOverItsScriptLine) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 
 namespace tarvolin::verdict {
 
@@ -92,7 +93,87 @@ bool HoldsCells(std::string_view value) {
                    [](std::string_view key, std::string_view) { return key == "cell_type"; });
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+// The number Text starts with, as JSON writes it; Text then starts after
+// it. False where it is none, or is cut by the end (then Cut).
+bool TakeNumber(std::string_view& text, bool& cut) {
+  std::size_t at = text.starts_with('-') ? 1 : 0;
+  // Digits at At, one at least; else the number is none, or cut short.
+  const auto digits = [&] {
+    const std::size_t start = at;
+    while (at < text.size() && IsDigit(text[at])) ++at;
+    cut = at == text.size();
+    return at > start;
+  };
+  if (!digits()) return false;
+  if (at < text.size() && text[at] == '.') {
+    ++at;
+    if (!digits()) return false;
+  }
+  if (at < text.size() && (text[at] == 'e' || text[at] == 'E')) {
+    ++at;
+    if (at < text.size() && (text[at] == '+' || text[at] == '-')) ++at;
+    if (!digits()) return false;
+  }
+  text.remove_prefix(at);
+  return true;
+}
+
 }  // namespace
+
+bool HoldsJson(std::string_view head, bool whole) {
+  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  SkipBlanks(head);
+  if (!head.starts_with('{') && !head.starts_with('[')) return false;
+  // What the text may hold next.
+  enum class Next : std::uint8_t { Value, ValueOrClose, Key, KeyOrClose, Colon, CommaOrClose };
+  std::array<char, 64> open{};  // the closing bracket of each level
+  std::size_t depth = 0;
+  Next next = Next::Value;
+  for (;;) {
+    SkipBlanks(head);
+    if (head.empty()) return !whole;
+    const char c = head.front();
+    const bool value = next == Next::Value || next == Next::ValueOrClose;
+    if ((c == '}' || c == ']') &&
+        (next == Next::ValueOrClose || next == Next::KeyOrClose || next == Next::CommaOrClose)) {
+      if (depth == 0 || open[depth - 1] != c) return false;
+      head.remove_prefix(1);
+      if (--depth == 0) {
+        SkipBlanks(head);
+        return head.empty();
+      }
+      next = Next::CommaOrClose;
+    } else if (c == ',' && next == Next::CommaOrClose) {
+      head.remove_prefix(1);
+      next = open[depth - 1] == '}' ? Next::Key : Next::Value;
+    } else if (c == ':' && next == Next::Colon) {
+      head.remove_prefix(1);
+      next = Next::Value;
+    } else if (c == '"' && (value || next == Next::Key || next == Next::KeyOrClose)) {
+      std::string_view string;
+      if (!TakeString(head, string)) return !whole;
+      next = value ? Next::CommaOrClose : Next::Colon;
+    } else if ((c == '{' || c == '[') && value) {
+      if (depth == open.size()) return false;
+      open[depth++] = c == '{' ? '}' : ']';
+      head.remove_prefix(1);
+      next = c == '{' ? Next::KeyOrClose : Next::ValueOrClose;
+    } else if (value && (c == '-' || IsDigit(c))) {
+      bool cut = false;
+      if (!TakeNumber(head, cut)) return cut && !whole;
+      next = Next::CommaOrClose;
+    } else if (value && (c == 't' || c == 'f' || c == 'n')) {
+      const std::string_view word = c == 't' ? "true" : c == 'f' ? "false" : "null";
+      if (!head.starts_with(word)) return !whole && word.starts_with(head);
+      head.remove_prefix(word.size());
+      next = Next::CommaOrClose;
+    } else {
+      return false;
+    }
+  }
+}
 
 std::string_view KindOfJson(std::string_view head) {
   if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);

@@ -12,4 +12,9 @@ namespace tarvolin::verdict {
 // shows its first cell, not its "nbformat".
 std::string_view KindOfJson(std::string_view head);
 
+// Whether the head is JSON text: an object or an array, every token of it
+// in JSON's syntax up to the head's end; with Whole (the head is all of the
+// file), the value complete, with nothing but blanks after it.
+bool HoldsJson(std::string_view head, bool whole);
+
 }  // namespace tarvolin::verdict

@@ -16,6 +16,7 @@
 #include "verdict/binary_structure.h"
 #include "verdict/c_family.h"
 #include "verdict/container_claims.h"
+#include "verdict/delimited_text.h"
 #include "verdict/dialect.h"
 #include "verdict/elf_kind.h"
 #include "verdict/font_directory.h"
@@ -388,18 +389,25 @@ std::optional<Decision> TextStructure(const Facts& facts) {
   return Decision{type, Witness::Content, Confidence::Likely};
 }
 
-// JSON whose top-level members name its kind: a notebook, GeoJSON, glTF.
+// JSON whose top-level members name its kind: a notebook, GeoJSON, glTF;
+// without a name, JSON by its syntax.
 std::optional<Decision> JsonMembers(const Facts& facts) {
   // Its kinds are kinds of JSON: a name that claims no JSON is not read on.
   const std::size_t first = facts.Sniffed.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-  if (first == std::string_view::npos || facts.Sniffed[first] != '{' ||
+  if (first == std::string_view::npos ||
+      (facts.Sniffed[first] != '{' && facts.Sniffed[first] != '[') ||
       (facts.NameCount == 1 && facts.Names[0] != "application/json" &&
        facts.Names[0] != TextType) ||
       !facts.Text() || !NameAdmits(facts, "application/json"))
     return std::nullopt;
   const std::string_view type = KindOfJson(facts.Sniffed);
-  if (type.empty() || !facts.Database.Knows(type) || !NameAdmits(facts, type)) return std::nullopt;
-  return Decision{type, Witness::Content, Confidence::Likely};
+  if (!type.empty() && facts.Database.Knows(type) && NameAdmits(facts, type))
+    return Decision{type, Witness::Content, Confidence::Likely};
+  // Without a name, JSON by its syntax, which the database has no rule for.
+  const bool whole = facts.Of.Size && *facts.Of.Size <= facts.Sniffed.size();
+  if (facts.NameCount > 0 || !HoldsJson(facts.Sniffed, whole) || !NameClaimsNothing(facts))
+    return std::nullopt;
+  return Decision{"application/json", Witness::Content, Confidence::Likely};
 }
 
 // C and C++ by what the head holds: a header named .h that holds C++ is a
@@ -436,6 +444,19 @@ std::optional<Decision> CFamily(const Facts& facts) {
 
 // ".ts", and TypeScript's module endings ".mts" and ".cts", which the
 // database gives transport streams alone.
+// Without a name, records of values split by commas, semicolons or tabs,
+// which the database has no rule for.
+std::optional<Decision> DelimitedText(const Facts& facts) {
+  // A rule that names a kind of text stands.
+  if (facts.NameCount > 0 || !facts.Text() ||
+      (facts.Magic != nullptr && facts.MagicPriority() >= AlarmingPriority))
+    return std::nullopt;
+  const bool whole = facts.Of.Size && *facts.Of.Size <= facts.Sniffed.size();
+  const std::string_view type = KindOfDelimitedText(facts.Sniffed, whole);
+  if (type.empty() || !facts.Database.Knows(type) || !NameClaimsNothing(facts)) return std::nullopt;
+  return Decision{type, Witness::Content, Confidence::Likely};
+}
+
 // Named is Type or a finer kind of it, as the database has it or as the
 // database files apart: a shell archive is a shell script that unpacks files.
 bool IsKindOfScript(const magic::MimeDatabase& database, std::string_view named,
@@ -700,7 +721,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 27> Rules{{
+constexpr std::array<Rule, 28> Rules{{
     // The file system's kind of file: a directory, a pipe, a device, an
     // empty file, whatever the name says.
     {"kind of file", KindOfFile},
@@ -736,10 +757,13 @@ constexpr std::array<Rule, 27> Rules{{
     // bitmap, font metrics, a PO template, a DTD, SGML, a desktop entry, a
     // manual page, an OBJ model, a shell archive, a D module.
     {"text structure", TextStructure},
-    // JSON by its top-level members: a notebook, GeoJSON, glTF.
+    // JSON by its top-level members (a notebook, GeoJSON, glTF), or
+    // without a name by its syntax.
     {"JSON members", JsonMembers},
     // C++ in a header named .h; a nameless header by its include guard.
     {"C family", CFamily},
+    // Without a name, values split by commas, semicolons or tabs.
+    {"delimited text", DelimitedText},
     // .ts: an MPEG transport stream by its sync bytes, else TypeScript.
     {"ending of two kinds", TransportStreamOrTypeScript},
     // Where it was asked (the rules below are weak): the learned model.
