@@ -98,6 +98,8 @@ TEST(TextKinds, StructureNamesNamelessText) {
        "<!doctype refentry PUBLIC \"-//OASIS//DTD DocBook V4.1//EN\" [\n"
        "<!-- a man page -->\n]>\n<refentry><title>x</title></refentry>\n",
        "text/sgml"},
+      {"so does one without a system identifier, which XML requires", "",
+       "<!DOCTYPE linuxdoc PUBLIC \"-//LinuxDoc//DTD LinuxDoc//EN\">\n<article>\n", "text/sgml"},
       {"HTML's document type is HTML", "", "<!DOCTYPE html>\n<html><title>x</title></html>\n",
        "text/html"},
       {"a manual page by its title request", "",
@@ -127,13 +129,19 @@ TEST(TextKinds, StructureNamesNamelessText) {
   for (const TextCase& c : cases) ExpectTypes(c);
 }
 
-TEST(TextKinds, ADocumentTypeOfAnXmlDtdIsNoSgml) {
+TEST(TextKinds, XmlWithoutItsDeclarationIsNoSgml) {
   if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
-  Evidence evidence;
-  evidence.Head =
+  const std::string_view heads[] = {
       "<!DOCTYPE book PUBLIC \"-//OASIS//DTD DocBook XML V4.5//EN\" \"docbookx.dtd\">\n"
-      "<book><chapter/></book>\n";
-  EXPECT_NE(Judge(evidence).Mime, "text/sgml");
+      "<book><chapter/></book>\n",
+      "<!-- D-Bus -->\n<!DOCTYPE busconfig PUBLIC\n \"-//freedesktop//DTD D-BUS Bus Configuration "
+      "1.0//EN\"\n \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig>\n",
+  };
+  for (const std::string_view head : heads) {
+    Evidence evidence;
+    evidence.Head = head;
+    EXPECT_NE(Judge(evidence).Mime, "text/sgml") << head;
+  }
 }
 
 TEST(TextKinds, CAndCplusplusByWhatTheHeadHolds) {
