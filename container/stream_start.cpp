@@ -56,7 +56,8 @@ constexpr unsigned ZstdRepeatedBlock = 1;
 }  // namespace
 
 bool StartsLzmaAlone(std::string_view head) {
-  if (head.size() <= LzmaAloneHeader) return false;
+  // The range coder's first byte first: most files fail there.
+  if (head.size() <= LzmaAloneHeader || head[LzmaAloneHeader] != '\0') return false;
   const unsigned properties = static_cast<unsigned char>(head[0]);
   if (properties >= LzmaPropertiesLimit) return false;
   const unsigned literalContext = properties % 9;
@@ -67,11 +68,24 @@ bool StartsLzmaAlone(std::string_view head) {
   const std::uint32_t power = std::bit_floor(dictionary);
   if (dictionary < 4096 || (dictionary != power && dictionary != power + power / 2)) return false;
   const std::uint64_t length = Little64(head, 5);
-  if (length != LzmaUnknownLength && length >= LzmaLengthLimit) return false;
-  return head[LzmaAloneHeader] == '\0';
+  return length == LzmaUnknownLength || length < LzmaLengthLimit;
 }
 
-bool StartsStream(std::string_view head) { return StartsCompressed(head) || StartsLzmaAlone(head); }
+bool StartsStream(std::string_view head) {
+  if (head.empty()) return false;
+  // The first bytes of the signatures CompressionOf knows, before it is asked.
+  switch (static_cast<unsigned char>(head[0])) {
+    case 0x1F:  // gzip
+    case 0xFD:  // xz
+    case 0x28:  // zstd
+    case 'L':   // lzip
+    case 0x04:  // lz4
+    case 'B':   // bzip2
+      return StartsCompressed(head) || StartsLzmaAlone(head);
+    default:
+      return StartsLzmaAlone(head);
+  }
+}
 
 StreamStart::StreamStart() = default;
 

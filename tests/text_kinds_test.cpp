@@ -156,6 +156,10 @@ TEST(TextKinds, CAndCplusplusByWhatTheHeadHolds) {
       {"a header named .h that holds C++ is C++'s", "gtest.h", cppHeader, "text/x-c++hdr"},
       {"one that holds C stays C's", "magic.h", cHeader, "text/x-chdr"},
       {"a .c file is C whatever it holds", "port.c", cppSource, "text/x-csrc"},
+      {"Rust's std:: is no C++'s", "",
+       "// main.rs\nuse std::io;\nuse std::fs::File;\n\nfn main() {\n    "
+       "std::process::exit(0);\n}\n",
+       "text/x-csrc"},
       {"Tcl's namespaces are no C++'s", "",
        "# history.tcl\nnamespace eval ::tcl {\n  variable history\n}\n"
        "namespace eval tcl::history {\n}\n",

@@ -141,28 +141,36 @@ bool StartsAsCplusplus(std::string_view line) {
 
 bool HoldsCplusplus(std::string_view head) {
   // Two lines at least: one mention of std:: in a C header's comment is
-  // none. The line of each "std::" (found by its colons, which C seldom
-  // writes), then the lines' starts.
+  // none. The lines' starts first, then the line of each "std::" (found by
+  // its colons, which C seldom writes), which Rust writes too: a line that
+  // only Rust starts so says the text is none of C++'s.
+  constexpr std::array<std::string_view, 9> RustStarts{"fn ",   "pub ", "pub(", "use ", "impl ",
+                                                       "impl<", "let ", "mod ", "#["};
   std::array<std::size_t, 2> lines{};
   std::size_t count = 0;
   const auto add = [&](std::size_t line) {
     if (count == 0 || lines[0] != line) lines[count++] = line;
     return count == 2;
   };
-  for (std::size_t colon = head.find("::"); colon != std::string_view::npos;
-       colon = head.find("::", colon + 2)) {
-    if (colon < 3 || head.substr(colon - 3, 3) != "std") continue;
-    const std::size_t before = head.rfind('\n', colon);
-    if (add(before == std::string_view::npos ? 0 : before + 1)) return true;
-  }
   for (std::size_t start = 0; start < head.size();) {
     const std::size_t end = head.find('\n', start);
     std::size_t first = start;
     const std::size_t stop = end == std::string_view::npos ? head.size() : end;
     while (first < stop && IsBlank(head[first])) ++first;
-    if (first < stop && StartsAsCplusplus(head.substr(first, stop - first)) && add(start))
-      return true;
+    const std::string_view line = head.substr(first, stop - first);
+    if (!line.empty()) {
+      if (std::ranges::any_of(RustStarts,
+                              [&](std::string_view rust) { return line.starts_with(rust); }))
+        return false;
+      if (StartsAsCplusplus(line) && add(start)) return true;
+    }
     start = stop + 1;
+  }
+  for (std::size_t colon = head.find("::"); colon != std::string_view::npos;
+       colon = head.find("::", colon + 2)) {
+    if (colon < 3 || head.substr(colon - 3, 3) != "std") continue;
+    const std::size_t before = head.rfind('\n', colon);
+    if (add(before == std::string_view::npos ? 0 : before + 1)) return true;
   }
   return false;
 }
