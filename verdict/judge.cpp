@@ -387,8 +387,10 @@ std::optional<Decision> TextStructure(const Facts& facts) {
   // structure would only say it again (an X bitmap named .xbm) or be refused.
   if ((facts.NameCount == 1 && facts.Names[0] != TextType) || !facts.Text()) return std::nullopt;
   const std::string_view type = KindOfTextStructure(facts.Sniffed);
+  // YAML's keys say less: under a name of plain text they may be notes.
   if (type.empty() || !facts.Database.Knows(type) || !NameAdmits(facts, type) ||
-      (type == "application/x-desktop" && !NameClaimsNothing(facts)))
+      ((type == "application/x-desktop" || type == "application/x-yaml") &&
+       !NameClaimsNothing(facts)))
     return std::nullopt;
   return Decision{type, Witness::Content, Confidence::Likely};
 }
