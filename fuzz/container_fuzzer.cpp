@@ -46,8 +46,8 @@ struct Seen {
   std::string Problem;
 };
 
-Seen Identify(ContainerReader& reader, ByteSource& source) {
-  const ContainerVerdict& verdict = reader.Identify(source);
+Seen Identify(ContainerReader& reader, ByteSource& source, bool headTellsNothing = false) {
+  const ContainerVerdict& verdict = reader.Identify(source, headTellsNothing);
   if (verdict.Found()) FUZZ_CHECK(verdict.Mime.find('/') != std::string::npos);
   if (!verdict.Found()) FUZZ_CHECK(verdict.Problem.empty());
   return {verdict.Mime, verdict.Problem};
@@ -77,6 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   ContainerReader reader;
   MemorySource whole(bytes);
   const Seen first = Identify(reader, whole);
+  // As a file whose head matched no signature: a disc image may be read too,
+  // and nothing else changes.
+  const Seen headless = Identify(reader, whole, true);
+  if (!first.Mime.empty()) FUZZ_CHECK(headless.Mime == first.Mime);
 
   // Another file in between, then the same one with a head of 512 bytes.
   MemorySource other("PK\x05\x06");
