@@ -15,6 +15,7 @@
 #include "verdict/htmlhelp_header.h"
 #include "verdict/icc_profile.h"
 #include "verdict/java_module.h"
+#include "verdict/jng_header.h"
 #include "verdict/lotus_worksheet.h"
 #include "verdict/matlab_data.h"
 #include "verdict/matroska_tracks.h"
@@ -70,6 +71,7 @@ constexpr std::string_view MatlabType = "application/x-matlab-data";
 constexpr std::string_view JavaModuleType = "application/x-java-jmod";
 constexpr std::string_view HdfType = "application/x-hdf";
 constexpr std::string_view SourceRpmType = "application/x-source-rpm";
+constexpr std::string_view JngType = "image/x-jng";
 
 // The bytes a file of a format may begin with: the gate that keeps the
 // checks off every other file.
@@ -108,6 +110,7 @@ constexpr bool SgiMagic(unsigned byte) { return byte == 0x01; }
 constexpr bool AsfGuid(unsigned byte) { return byte == 0x30; }
 constexpr bool EbmlMagic(unsigned byte) { return byte == 0x1A; }
 constexpr bool RpmMagic(unsigned byte) { return byte == 0xED; }
+constexpr bool JngMagic(unsigned byte) { return byte == 0x8B; }
 // A frame's sync, or an ID3v2 tag before it.
 constexpr bool FrameSync(unsigned byte) { return byte == 0xFF || byte == 'I'; }
 
@@ -182,6 +185,8 @@ constexpr std::array StructureRows{
     // PKCS keys, requests and messages in DER. Likely: a key is named .der
     // or .key as often as not.
     StructureRow{Sequence, PkcsObjectType, "", Confidence::Likely},
+    // A JNG image, whose signature the database lacks.
+    StructureRow{JngMagic, TypeIf<HoldsJngHeader, JngType>, "", Confidence::Certain},
 };
 
 // For each first byte, the rows whose formats may begin with it, one bit
