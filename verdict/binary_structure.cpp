@@ -11,6 +11,7 @@
 #include "verdict/der_object.h"
 #include "verdict/font_directory.h"
 #include "verdict/gdbm_header.h"
+#include "verdict/gsm_frames.h"
 #include "verdict/hdf5_superblock.h"
 #include "verdict/htmlhelp_header.h"
 #include "verdict/icc_profile.h"
@@ -72,6 +73,7 @@ constexpr std::string_view JavaModuleType = "application/x-java-jmod";
 constexpr std::string_view HdfType = "application/x-hdf";
 constexpr std::string_view SourceRpmType = "application/x-source-rpm";
 constexpr std::string_view JngType = "image/x-jng";
+constexpr std::string_view GsmType = "audio/x-gsm";
 
 // The bytes a file of a format may begin with: the gate that keeps the
 // checks off every other file.
@@ -111,6 +113,7 @@ constexpr bool AsfGuid(unsigned byte) { return byte == 0x30; }
 constexpr bool EbmlMagic(unsigned byte) { return byte == 0x1A; }
 constexpr bool RpmMagic(unsigned byte) { return byte == 0xED; }
 constexpr bool JngMagic(unsigned byte) { return byte == 0x8B; }
+constexpr bool GsmSignature(unsigned byte) { return byte >> 4 == 0xD; }
 // A frame's sync, or an ID3v2 tag before it.
 constexpr bool FrameSync(unsigned byte) { return byte == 0xFF || byte == 'I'; }
 
@@ -187,6 +190,9 @@ constexpr std::array StructureRows{
     StructureRow{Sequence, PkcsObjectType, "", Confidence::Likely},
     // A JNG image, whose signature the database lacks.
     StructureRow{JngMagic, TypeIf<HoldsJngHeader, JngType>, "", Confidence::Certain},
+    // GSM 06.10 frames, which have no header: likely, by their length and
+    // each frame's first four bits.
+    StructureRow{GsmSignature, TypeIf<HoldsGsmFrames, GsmType>, "", Confidence::Likely},
 };
 
 // For each first byte, the rows whose formats may begin with it, one bit
