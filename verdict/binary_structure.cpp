@@ -23,6 +23,7 @@
 #include "verdict/object_file.h"
 #include "verdict/openpgp_packet.h"
 #include "verdict/pcl_job.h"
+#include "verdict/pkcs_object.h"
 #include "verdict/python_bytecode.h"
 #include "verdict/rpm_lead.h"
 #include "verdict/sgi_image.h"
@@ -178,6 +179,9 @@ constexpr std::array StructureRows{
     StructureRow{AnyByte, TypeIf<HoldsHdf5Superblock, HdfType>, "", Confidence::Certain},
     // A source RPM, which the database's magic takes for a binary package.
     StructureRow{RpmMagic, TypeIf<HoldsSourceRpm, SourceRpmType>, "", Confidence::Certain},
+    // PKCS keys, requests and messages in DER. Likely: a key is named .der
+    // or .key as often as not.
+    StructureRow{Sequence, PkcsObjectType, "", Confidence::Likely},
 };
 
 // For each first byte, the rows whose formats may begin with it, one bit

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "verdict/der_element.h"
+
 namespace tarvolin::verdict {
 
 namespace {
@@ -16,64 +18,34 @@ constexpr unsigned ExplicitZero = 0xA0;  // [0], constructed, context-specific
 // last byte.
 constexpr std::string_view Pkcs7 = "\x2A\x86\x48\x86\xF7\x0D\x01\x07";
 
-// One element: its tag, where its content starts and ends.
-struct Element {
-  unsigned Tag = 0;
-  std::uint64_t Content = 0;
-  std::uint64_t End = 0;
-};
-
-// The element at At, whose end must not pass Limit. DER writes a length in
-// one byte below 128, else in as many bytes as the first's low bits say
-// (here at most four); the indefinite length is BER's, not DER's.
-std::optional<Element> ReadElement(const ByteView& bytes, std::uint64_t at, std::uint64_t limit) {
-  if (!bytes.Has(static_cast<std::size_t>(at), 2)) return std::nullopt;
-  const auto offset = static_cast<std::size_t>(at);
-  Element element;
-  element.Tag = bytes.Byte(offset);
-  const unsigned first = bytes.Byte(offset + 1);
-  std::uint64_t length = first;
-  std::size_t header = 2;
-  if (first >= 0x80) {
-    const std::size_t count = first & 0x7F;
-    if (count == 0 || count > 4 || !bytes.Has(offset + 2, count)) return std::nullopt;
-    length = bytes.BigEndian(offset + 2, count);
-    // DER writes the shortest length.
-    if (length < 0x80 || bytes.Byte(offset + 2) == 0) return std::nullopt;
-    header += count;
-  }
-  element.Content = at + header;
-  element.End = element.Content + length;
-  if (element.End > limit) return std::nullopt;
-  return element;
-}
-
-bool IsCertificate(const ByteView& bytes, const Element& outer) {
-  const std::optional<Element> signedPart = ReadElement(bytes, outer.Content, outer.End);
+bool IsCertificate(const ByteView& bytes, const DerElement& outer) {
+  const std::optional<DerElement> signedPart = ReadDerElement(bytes, outer.Content, outer.End);
   if (!signedPart || signedPart->Tag != Sequence) return false;
-  const std::optional<Element> version = ReadElement(bytes, signedPart->Content, signedPart->End);
+  const std::optional<DerElement> version =
+      ReadDerElement(bytes, signedPart->Content, signedPart->End);
   if (!version || version->Tag != ExplicitZero) return false;
-  const std::optional<Element> number = ReadElement(bytes, version->Content, version->End);
+  const std::optional<DerElement> number = ReadDerElement(bytes, version->Content, version->End);
   // Versions 1 to 3 are written 0 to 2.
   if (!number || number->Tag != Integer || number->End - number->Content != 1 ||
       number->End != version->End || bytes.Byte(static_cast<std::size_t>(number->Content)) > 2)
     return false;
-  const std::optional<Element> serial = ReadElement(bytes, version->End, signedPart->End);
+  const std::optional<DerElement> serial = ReadDerElement(bytes, version->End, signedPart->End);
   if (!serial || serial->Tag != Integer || serial->End == serial->Content) return false;
-  const std::optional<Element> algorithm = ReadElement(bytes, serial->End, signedPart->End);
+  const std::optional<DerElement> algorithm = ReadDerElement(bytes, serial->End, signedPart->End);
   if (!algorithm || algorithm->Tag != Sequence) return false;
-  const std::optional<Element> identifier = ReadElement(bytes, algorithm->Content, algorithm->End);
+  const std::optional<DerElement> identifier =
+      ReadDerElement(bytes, algorithm->Content, algorithm->End);
   return identifier && identifier->Tag == ObjectIdentifier;
 }
 
-bool IsPkcs12(const ByteView& bytes, const Element& outer) {
-  const std::optional<Element> version = ReadElement(bytes, outer.Content, outer.End);
+bool IsPkcs12(const ByteView& bytes, const DerElement& outer) {
+  const std::optional<DerElement> version = ReadDerElement(bytes, outer.Content, outer.End);
   if (!version || version->Tag != Integer || version->End - version->Content != 1 ||
       bytes.Byte(static_cast<std::size_t>(version->Content)) != 3)
     return false;
-  const std::optional<Element> content = ReadElement(bytes, version->End, outer.End);
+  const std::optional<DerElement> content = ReadDerElement(bytes, version->End, outer.End);
   if (!content || content->Tag != Sequence) return false;
-  const std::optional<Element> type = ReadElement(bytes, content->Content, content->End);
+  const std::optional<DerElement> type = ReadDerElement(bytes, content->Content, content->End);
   if (!type || type->Tag != ObjectIdentifier || type->End - type->Content != Pkcs7.size() + 1)
     return false;
   const auto at = static_cast<std::size_t>(type->Content);
@@ -86,7 +58,7 @@ bool IsPkcs12(const ByteView& bytes, const Element& outer) {
 std::string_view DerObjectType(const ByteView& bytes) {
   if (bytes.Byte(0) != Sequence) return {};
   const std::uint64_t limit = bytes.FileSize().value_or(UINT64_MAX);
-  const std::optional<Element> outer = ReadElement(bytes, 0, limit);
+  const std::optional<DerElement> outer = ReadDerElement(bytes, 0, limit);
   if (!outer) return {};
   if (IsCertificate(bytes, *outer)) return "application/pkix-cert";
   if (IsPkcs12(bytes, *outer)) return "application/pkcs12";

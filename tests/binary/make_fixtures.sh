@@ -31,6 +31,22 @@ openssl x509 -inform DER -in "$out/cert.der" -out cert.pem
 openssl pkcs12 -export -passout pass:secret -inkey key.pem -in cert.pem -out "$out/bundle.p12"
 chmod 644 "$out/bundle.p12"
 
+# PKCS in DER: the key alone and encrypted, a certification request, a
+# bundle of the certificate, a detached signature of the note, the note
+# signed and the note encrypted to the certificate.
+openssl pkcs8 -topk8 -nocrypt -in key.pem -outform DER -out "$out/key.p8"
+openssl pkcs8 -topk8 -v2 aes-256-cbc -passout pass:secret -in key.pem -outform DER \
+  -out "$out/key.p8e"
+openssl req -new -key key.pem -subj /CN=example -outform DER -out "$out/request.p10"
+openssl crl2pkcs7 -nocrl -certfile cert.pem -outform DER -out "$out/certs.p7b"
+openssl cms -sign -binary -in note.txt -signer cert.pem -inkey key.pem -outform DER \
+  -out "$out/note.txt.p7s"
+openssl cms -sign -nodetach -binary -in note.txt -signer cert.pem -inkey key.pem -outform DER \
+  -out "$out/note-signed.p7m"
+openssl cms -encrypt -aes256 -binary -in note.txt -outform DER -out "$out/note-enveloped.p7m" \
+  cert.pem
+chmod 644 "$out/key.p8" "$out/key.p8e"
+
 # A tar holding a binary STL model of one triangle, which a member is only
 # by its length: its header, the count and the triangle made by printf.
 mkdir models
