@@ -442,6 +442,17 @@ TEST_F(StructureJudgeTest, TypesEachFormatWithOrWithoutItsName) {
   }
 }
 
+TEST_F(StructureJudgeTest, ANameOfTheSameTypeSecondsALikelyStructure) {
+  const std::string keyring = Fixture("pubring.gpg");
+  EXPECT_EQ(Judged("", keyring).Sure, Confidence::Likely);
+  EXPECT_EQ(Judged("trusted.gpg", keyring).Sure, Confidence::Certain);
+  EXPECT_EQ(Judged("sheet.wks", Wk1).Sure, Confidence::Certain);
+  // A name of another kind leaves it likely, and is no mismatch then.
+  const Verdict underOther = Judged("keys.bin", keyring);
+  EXPECT_EQ(underOther.Sure, Confidence::Likely);
+  EXPECT_FALSE(underOther.Mismatch);
+}
+
 TEST_F(StructureJudgeTest, AnIccProfileWhoseSizeReadsAsAnMpegStartIsAProfile) {
   const std::string profile = Icc(Hex("00 00 01 B3"), 0x1B3);
   for (const std::string_view name : {"", "sgray.icc"}) {

@@ -98,6 +98,8 @@ TEST(TextKinds, StructureNamesNamelessText) {
        "<!doctype refentry PUBLIC \"-//OASIS//DTD DocBook V4.1//EN\" [\n"
        "<!-- a man page -->\n]>\n<refentry><title>x</title></refentry>\n",
        "text/sgml"},
+      {"so does one without a system identifier, which XML requires", "",
+       "<!DOCTYPE linuxdoc PUBLIC \"-//LinuxDoc//DTD LinuxDoc//EN\">\n<article>\n", "text/sgml"},
       {"HTML's document type is HTML", "", "<!DOCTYPE html>\n<html><title>x</title></html>\n",
        "text/html"},
       {"a manual page by its title request", "",
@@ -114,6 +116,16 @@ TEST(TextKinds, StructureNamesNamelessText) {
        "text/x-dsrc"},
       {"a Verilog module has no dot", "", "// a counter\nmodule counter;\nendmodule\n",
        "text/x-csrc"},
+      {"YAML by its keys and nesting", "",
+       "# settings\ndebug: false\nserver:\n  host: localhost\n  port: 8080\nusers:\n- ann\n",
+       "application/x-yaml"},
+      {"a YAML document after \"--- \", which a patch starts with too", "",
+       "--- \ntype: map\nmapping:\n  comment:\n    type: text\n", "application/x-yaml"},
+      {"a patch is none", "", "--- a/x.c\n+++ b/x.c\n@@ -1 +1 @@\n-a\n+b\n", "text/x-patch"},
+      {"flat fields are too many formats'", "", "gettext: tag-one\ngettext: tag-two\nlibx: tag\n",
+       "text/plain"},
+      {"a front matter before prose is Markdown's", "",
+       "---\ntitle: Notes\nlayout: post\n---\nSome words of the post.\n", "text/plain"},
       {"comma-separated values without a name", "",
        "city,population,area\ntown 0,0,0.0\ntown 1,1000,2.5\ntown 2,2000,5.0\n", "text/csv"},
       {"not under a name that claims plain text", "notes.txt",
@@ -127,13 +139,19 @@ TEST(TextKinds, StructureNamesNamelessText) {
   for (const TextCase& c : cases) ExpectTypes(c);
 }
 
-TEST(TextKinds, ADocumentTypeOfAnXmlDtdIsNoSgml) {
+TEST(TextKinds, XmlWithoutItsDeclarationIsNoSgml) {
   if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
-  Evidence evidence;
-  evidence.Head =
+  const std::string_view heads[] = {
       "<!DOCTYPE book PUBLIC \"-//OASIS//DTD DocBook XML V4.5//EN\" \"docbookx.dtd\">\n"
-      "<book><chapter/></book>\n";
-  EXPECT_NE(Judge(evidence).Mime, "text/sgml");
+      "<book><chapter/></book>\n",
+      "<!-- D-Bus -->\n<!DOCTYPE busconfig PUBLIC\n \"-//freedesktop//DTD D-BUS Bus Configuration "
+      "1.0//EN\"\n \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n<busconfig>\n",
+  };
+  for (const std::string_view head : heads) {
+    Evidence evidence;
+    evidence.Head = head;
+    EXPECT_NE(Judge(evidence).Mime, "text/sgml") << head;
+  }
 }
 
 TEST(TextKinds, CAndCplusplusByWhatTheHeadHolds) {

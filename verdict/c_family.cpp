@@ -159,8 +159,13 @@ bool HoldsCplusplus(std::string_view head) {
     while (first < stop && IsBlank(head[first])) ++first;
     const std::string_view line = head.substr(first, stop - first);
     if (!line.empty()) {
-      if (std::ranges::any_of(RustStarts,
-                              [&](std::string_view rust) { return line.starts_with(rust); }))
+      const char front = line.front();
+      // Most lines start with another letter than Rust's words do.
+      const bool maybeRust = front == 'f' || front == 'p' || front == 'u' || front == 'i' ||
+                             front == 'l' || front == 'm' || front == '#';
+      if (maybeRust && std::ranges::any_of(RustStarts, [&](std::string_view rust) {
+            return line.starts_with(rust);
+          }))
         return false;
       if (StartsAsCplusplus(line) && add(start)) return true;
     }

@@ -211,15 +211,19 @@ std::optional<Decision> ElfHeader(const Facts& facts) {
 }
 
 // A binary format's own structure, checked beyond its first bytes: where a
-// name claims the database's other name for the same kind, that name.
+// name claims the database's other name for the same kind, that name. A
+// name of the same type seconds a structure that alone is only likely (an
+// OpenPGP packet named .gpg).
 std::optional<Decision> BinaryStructure(const Facts& facts) {
   // Every format of the table is binary: text pays for none of its checks.
   if (facts.Text()) return std::nullopt;
   const std::optional<StructureKind> kind = StructureKindOf(ByteView(facts.Of.Head, facts.Of.Size));
   if (!kind) return std::nullopt;
   for (std::size_t i = 0; i < facts.NameCount; ++i) {
-    if (!kind->SameKind.empty() && facts.Names[i] == kind->SameKind)
+    const std::string_view named = facts.Names[i];
+    if (!kind->SameKind.empty() && named == kind->SameKind)
       return Decision{kind->SameKind, Witness::Content, kind->Sure};
+    if (named == kind->Mime) return Decision{kind->Mime, Witness::Content, Confidence::Certain};
   }
   return Decision{kind->Mime, Witness::Content, kind->Sure};
 }
@@ -383,8 +387,10 @@ std::optional<Decision> TextStructure(const Facts& facts) {
   // structure would only say it again (an X bitmap named .xbm) or be refused.
   if ((facts.NameCount == 1 && facts.Names[0] != TextType) || !facts.Text()) return std::nullopt;
   const std::string_view type = KindOfTextStructure(facts.Sniffed);
+  // YAML's keys say less: under a name of plain text they may be notes.
   if (type.empty() || !facts.Database.Knows(type) || !NameAdmits(facts, type) ||
-      (type == "application/x-desktop" && !NameClaimsNothing(facts)))
+      ((type == "application/x-desktop" || type == "application/x-yaml") &&
+       !NameClaimsNothing(facts)))
     return std::nullopt;
   return Decision{type, Witness::Content, Confidence::Likely};
 }

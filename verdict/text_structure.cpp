@@ -105,22 +105,44 @@ bool IsDtd(std::string_view head) {
   return false;
 }
 
-// An SGML document opens with its document type, which is not HTML's and
-// names no XML DTD ("-//OASIS//DTD DocBook V4.1//EN"), with no XML
-// declaration before it and no XML namespace in the head.
+// The quoted literal Text starts with, after blanks; Text then starts
+// after it. False where none starts there.
+bool TakeLiteral(std::string_view& text) {
+  SkipBlanks(text);
+  if (text.empty() || (text.front() != '"' && text.front() != '\'')) return false;
+  const std::size_t close = text.find(text.front(), 1);
+  if (close == std::string_view::npos) return false;
+  text.remove_prefix(close + 1);
+  return true;
+}
+
+// An SGML document opens with its document type, which is not HTML's, in a
+// form XML does not allow: the keyword in small letters ("<!doctype"), or a
+// public identifier without a system one after it, or "SYSTEM" without one.
+// XML without its declaration (D-Bus's configuration) writes both.
 bool IsSgml(std::string_view head) {
   std::string_view text = FirstMarkup(head, false);
   constexpr std::string_view Doctype = "<!doctype";
   if (text.size() <= Doctype.size() || !EqualsLowerAscii(text.substr(0, Doctype.size()), Doctype) ||
       !IsBlank(text[Doctype.size()]))
     return false;
+  const bool xmlKeyword = text.starts_with("<!DOCTYPE");
   text.remove_prefix(Doctype.size());
   SkipBlanks(text);
   const std::size_t end = text.find_first_of(" \t\r\n>[");
   const std::string_view name = text.substr(0, end);
-  if (name.empty() || EqualsLowerAscii(name, "html")) return false;
-  const std::string_view type = text.substr(0, text.find_first_of(">["));
-  return type.find("XML") == std::string_view::npos && head.find("xmlns") == std::string_view::npos;
+  if (name.empty() || EqualsLowerAscii(name, "html") || end == std::string_view::npos) return false;
+  text.remove_prefix(end);
+  SkipBlanks(text);
+  bool xmlIdentifiers = true;
+  if (text.starts_with("PUBLIC")) {
+    text.remove_prefix(6);
+    xmlIdentifiers = TakeLiteral(text) && TakeLiteral(text);
+  } else if (text.starts_with("SYSTEM")) {
+    text.remove_prefix(6);
+    xmlIdentifiers = TakeLiteral(text);
+  }
+  return !(xmlKeyword && xmlIdentifiers) && head.find("xmlns") == std::string_view::npos;
 }
 
 // A desktop entry's first group, after comments and blank lines.
@@ -227,6 +249,63 @@ bool IsDModule(std::string_view text) {
   return dotted && name < text.size() && text[name] == ';';
 }
 
+// A top-level mapping key of YAML's, as its files write them: a name in
+// small letters first ("server:", "eol-lts:"), a blank or the line's end
+// after the colon. Mail's and Debian's fields ("Package: x") start with a
+// capital.
+bool IsYamlKey(std::string_view line) {
+  if (line.empty() || !((line.front() >= 'a' && line.front() <= 'z') || line.front() == '_'))
+    return false;
+  std::size_t at = 1;
+  while (at < line.size() &&
+         (IsDigit(line[at]) || line[at] == '_' || line[at] == '-' || line[at] == '.' ||
+          (LowerAscii(line[at]) >= 'a' && LowerAscii(line[at]) <= 'z')))
+    ++at;
+  return at < line.size() && line[at] == ':' && (at + 1 == line.size() || IsBlank(line[at + 1]));
+}
+
+// YAML: after comments and a document's "---", lines that are top-level
+// keys, list items, nested (indented) lines, comments or blank, two keys at
+// least and nothing else, up to the head's last whole line. Prose after a
+// front matter's "---" makes Markdown, not YAML. Flat "name: value" lines
+// alone are too many formats' (properties, lint overrides, word lists): a
+// "---", a list or a nested line must show YAML's structure.
+bool IsYaml(std::string_view text) {
+  int keys = 0;
+  int lines = 0;
+  bool structured = false;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    if (end == std::string_view::npos) break;  // the last line may be cut
+    std::string_view line = text.substr(0, end);
+    text.remove_prefix(end + 1);
+    if (line.ends_with('\r')) line.remove_suffix(1);
+    const bool blank = line.find_first_not_of(" \t") == std::string_view::npos;
+    if (blank || line.front() == '#' || line.front() == ' ') {
+      if (!blank && line.front() == ' ') {
+        ++lines;
+        structured = true;
+      }
+      continue;
+    }
+    if (line == "---" || line.starts_with("--- ") || line == "...") {
+      structured = true;
+      continue;
+    }
+    if (line.starts_with("- ") || line == "-") {
+      ++lines;
+      structured = true;
+    } else if (IsYamlKey(line)) {
+      ++keys;
+      ++lines;
+    } else {
+      return false;
+    }
+    if (lines >= 24) break;
+  }
+  return structured && keys >= 2 && lines >= 3;
+}
+
 // The text from its first line that is neither blank nor a "#" comment on:
 // where a PO file's header entry, a desktop entry's group and an OBJ
 // model's statements start.
@@ -246,7 +325,7 @@ struct Structure {
 };
 
 // Tried in order, each only on a text that starts as its files may.
-constexpr std::array<Structure, 10> Structures{{
+constexpr std::array<Structure, 11> Structures{{
     {"image/x-xbitmap", "#", false, IsXBitmap},
     {"application/x-font-afm", "S", false, IsFontMetrics},
     {"text/x-gettext-translation-template", "m", true, IsPoTemplate},
@@ -257,6 +336,7 @@ constexpr std::array<Structure, 10> Structures{{
     {"model/obj", "vmogs", true, IsWavefrontObject},
     {"application/x-shar", "#", false, IsShellArchive},
     {"text/x-dsrc", "/m", false, IsDModule},
+    {"application/x-yaml", "-_abcdefghijklmnopqrstuvwxyz", true, IsYaml},
 }};
 
 }  // namespace
