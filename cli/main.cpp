@@ -194,9 +194,10 @@ void DefineOptions(CLI::App& app, Request& request) {
                      "Analyse only the paths of shard I of N (by a hash of each path), so that N "
                      "runs split a scan between them")
           ->type_name("I/N");
-  app.add_flag("-z,--uncompress", scan.Containers.Uncompress,
-               "Look inside gzip, bzip2, xz, zstd, lzip and lz4 files: the type says what the "
-               "start of the content is (JSON: \"inner\")");
+  app.add_flag(
+      "-z,--uncompress", scan.Containers.Uncompress,
+      "Look inside gzip, bzip2, xz, zstd, lzip, lz4 and lzma files: the type says what the "
+      "start of the content is (JSON: \"inner\")");
   app.add_flag("--members", scan.Containers.Members,
                "After each ZIP, tar (plain or compressed), 7z or cab, a record for each of its "
                "members, as ARCHIVE#member, nested archives three deep");

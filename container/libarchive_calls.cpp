@@ -43,6 +43,7 @@ Loaded Load() {
   library.Find("archive_read_support_filter_bzip2", calls.ReadSupportFilterBzip2);
   library.Find("archive_read_support_filter_gzip", calls.ReadSupportFilterGzip);
   library.Find("archive_read_support_filter_lz4", calls.ReadSupportFilterLz4);
+  library.Find("archive_read_support_filter_lzma", calls.ReadSupportFilterLzma);
   library.Find("archive_read_support_filter_lzip", calls.ReadSupportFilterLzip);
   library.Find("archive_read_support_filter_xz", calls.ReadSupportFilterXz);
   library.Find("archive_read_support_filter_zstd", calls.ReadSupportFilterZstd);

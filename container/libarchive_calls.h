@@ -36,6 +36,7 @@ struct LibarchiveCalls {
   decltype(&::archive_read_support_filter_bzip2) ReadSupportFilterBzip2;
   decltype(&::archive_read_support_filter_gzip) ReadSupportFilterGzip;
   decltype(&::archive_read_support_filter_lz4) ReadSupportFilterLz4;
+  decltype(&::archive_read_support_filter_lzma) ReadSupportFilterLzma;
   decltype(&::archive_read_support_filter_lzip) ReadSupportFilterLzip;
   decltype(&::archive_read_support_filter_xz) ReadSupportFilterXz;
   decltype(&::archive_read_support_filter_zstd) ReadSupportFilterZstd;

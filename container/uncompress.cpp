@@ -7,6 +7,7 @@
 
 #include "container/archive_input.h"
 #include "container/libarchive_calls.h"
+#include "container/stream_start.h"
 
 namespace tarvolin::container {
 
@@ -14,13 +15,16 @@ bool Uncompress(ByteSource& source, Uncompressed& into, std::size_t maxBytes) {
   into.Compression.clear();
   into.Bytes.clear();
   into.Problem.clear();
-  const std::string_view signature = CompressionOf(source.Head());
+  std::string_view signature = CompressionOf(source.Head());
+  if (signature.empty() && StartsLzmaAlone(source.Head())) signature = "lzma";
   if (signature.empty()) return false;
 
   const std::unique_ptr<archive, decltype(&::archive_read_free)> reader(Libarchive().ReadNew(),
                                                                         Libarchive().ReadFree);
   if (!reader) return false;
   SupportCompressions(reader.get());
+  // An old lzma stream has no magic number: only where its header holds.
+  if (signature == "lzma") Libarchive().ReadSupportFilterLzma(reader.get());
   // The decompressed stream itself, whatever it holds.
   Libarchive().ReadSupportFormatRaw(reader.get());
   SourceInput input(source);

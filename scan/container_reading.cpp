@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
-#include "container/archive_input.h"
 #include "container/container_types.h"
 #include "container/members.h"
+#include "container/stream_start.h"
 #include "container/tar_header.h"
 #include "scan/record_verdict.h"
 #include "scan/report_run.h"
@@ -131,7 +131,7 @@ void ContainerReading::ReadOpenFile(FileAccess& files, const AnalysisState& stat
               report_->Container);
   // A compressed file's type from its head is read on with -z, beyond it.
   if (settings_.Uncompress &&
-      (!report_->Container.Found() || container::StartsCompressed(bytes.Head())))
+      (!report_->Container.Found() || container::StartsStream(bytes.Head())))
     ReadCompressedStart(bytes, state.FilePath);
   if (members_) {
     MemberAnalysis analysis(*this, state.FilePath, memberReport_, memberPath_, *members_,

@@ -504,6 +504,7 @@ TEST(ContainerTest, CompressedStartsAreDecompressedInMemoryAndNoFurther) {
       {"a tar in zstd", Fixture("files.tar.zst"), "zstd", true, 2048, false},
       {"a tar in lzip", Fixture("files.tar.lz"), "lzip", true, 2048, false},
       {"a tar in lz4", Fixture("files.tar.lz4"), "lz4", true, 2048, false},
+      {"a tar in lzma", Fixture("files.tar.lzma"), "lzma", true, 2048, false},
       {"text in gzip", Fixture("note.txt.gz"), "gzip", false, 28, false},
       {"ten MiB of zeros give 64 KiB", Fixture("zeros.gz"), "gzip", false, 65536, false},
       {"a gzip cut short", gzip.substr(0, gzip.size() / 2), "gzip", false, 0, true},

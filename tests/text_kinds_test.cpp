@@ -171,6 +171,10 @@ TEST(TextKinds, CAndCplusplusByWhatTheHeadHolds) {
       {"#pragma once opens a header", "", "#pragma once\n#include <algorithm>\n#include <string>\n",
        "text/x-c++hdr"},
       {"C++ without a guard is a source", "", cppSource, "text/x-c++src"},
+      {"a standard header that names its mode", "",
+       "// <stack> -*- C++ -*-\n\n#ifndef _GLIBCXX_STACK\n#define _GLIBCXX_STACK 1\n"
+       "#pragma GCC system_header\n#include <bits/stl_stack.h>\n#endif\n",
+       "text/x-c++hdr"},
       {"a header named .h that holds C++ is C++'s", "gtest.h", cppHeader, "text/x-c++hdr"},
       {"one that holds C stays C's", "magic.h", cHeader, "text/x-chdr"},
       {"a .c file is C whatever it holds", "port.c", cppSource, "text/x-csrc"},

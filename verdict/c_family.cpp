@@ -4,6 +4,9 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
+#include <string>
+
+#include "common/ascii_case.h"
 
 namespace tarvolin::verdict {
 
@@ -139,7 +142,45 @@ bool StartsAsCplusplus(std::string_view line) {
 
 }  // namespace
 
+namespace {
+
+// The first letters of the lines the scan below weighs: C++'s (namespace,
+// template, using, extern, public, protected, private, #include) and Rust's
+// (fn, pub, use, impl, let, mod, #[).
+bool MayStartEither(char c) {
+  switch (c) {
+    case 'n':
+    case 't':
+    case 'u':
+    case 'e':
+    case 'p':
+    case '#':
+    case 'f':
+    case 'i':
+    case 'l':
+    case 'm':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Whether the first line holds an editor's mode line that names C++, as the
+// file's author wrote it ("// <stack> -*- C++ -*-", "-*- mode: c++; -*-").
+bool NamesCplusplusMode(std::string_view head) {
+  const std::string_view line = head.substr(0, head.find('\n'));
+  const std::size_t open = line.find("-*-");
+  if (open == std::string_view::npos) return false;
+  const std::size_t close = line.find("-*-", open + 3);
+  if (close == std::string_view::npos) return false;
+  const std::string mode = LowerAscii(line.substr(open + 3, close - open - 3));
+  return mode.find("c++") != std::string::npos;
+}
+
+}  // namespace
+
 bool HoldsCplusplus(std::string_view head) {
+  if (NamesCplusplusMode(head)) return true;
   // Two lines at least: one mention of std:: in a C header's comment is
   // none. The lines' starts first, then the line of each "std::" (found by
   // its colons, which C seldom writes), which Rust writes too: a line that
@@ -158,7 +199,8 @@ bool HoldsCplusplus(std::string_view head) {
     const std::size_t stop = end == std::string_view::npos ? head.size() : end;
     while (first < stop && IsBlank(head[first])) ++first;
     const std::string_view line = head.substr(first, stop - first);
-    if (!line.empty()) {
+    // Most lines begin with a letter that starts neither language's words.
+    if (!line.empty() && MayStartEither(line.front())) {
       const char front = line.front();
       // Most lines start with another letter than Rust's words do.
       const bool maybeRust = front == 'f' || front == 'p' || front == 'u' || front == 'i' ||
