@@ -448,8 +448,6 @@ std::optional<Decision> CFamily(const Facts& facts) {
   return Decision{type, Witness::Content, Confidence::Likely};
 }
 
-// ".ts", and TypeScript's module endings ".mts" and ".cts", which the
-// database gives transport streams alone.
 // Without a name, records of values split by commas, semicolons or tabs,
 // which the database has no rule for.
 std::optional<Decision> DelimitedText(const Facts& facts) {
@@ -500,6 +498,8 @@ bool EndsWithTs(std::string_view name) {
   return false;
 }
 
+// ".ts", and TypeScript's module endings ".mts" and ".cts", which the
+// database gives transport streams alone.
 std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
   if (!EndsWithTs(facts.Of.Name)) return std::nullopt;
   if (HoldsTransportStream(facts.Sniffed))
