@@ -489,6 +489,8 @@ std::optional<Decision> ScriptLine(const Facts& facts) {
   return Decision{facts.MagicType(), Witness::Content, Confidence::Likely};
 }
 
+// ".ts", and TypeScript's module endings ".mts" and ".cts", which the
+// database gives transport streams alone.
 bool EndsWithTs(std::string_view name) {
   for (const std::string_view ending : {".ts", ".mts", ".cts"}) {
     if (name.size() > ending.size() &&
@@ -498,8 +500,6 @@ bool EndsWithTs(std::string_view name) {
   return false;
 }
 
-// ".ts", and TypeScript's module endings ".mts" and ".cts", which the
-// database gives transport streams alone.
 std::optional<Decision> TransportStreamOrTypeScript(const Facts& facts) {
   if (!EndsWithTs(facts.Of.Name)) return std::nullopt;
   if (HoldsTransportStream(facts.Sniffed))
