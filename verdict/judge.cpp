@@ -448,8 +448,6 @@ std::optional<Decision> CFamily(const Facts& facts) {
   return Decision{type, Witness::Content, Confidence::Likely};
 }
 
-// ".ts", and TypeScript's module endings ".mts" and ".cts", which the
-// database gives transport streams alone.
 // Without a name, records of values split by commas, semicolons or tabs,
 // which the database has no rule for.
 std::optional<Decision> DelimitedText(const Facts& facts) {
@@ -491,6 +489,8 @@ std::optional<Decision> ScriptLine(const Facts& facts) {
   return Decision{facts.MagicType(), Witness::Content, Confidence::Likely};
 }
 
+// ".ts", and TypeScript's module endings ".mts" and ".cts", which the
+// database gives transport streams alone.
 bool EndsWithTs(std::string_view name) {
   for (const std::string_view ending : {".ts", ".mts", ".cts"}) {
     if (name.size() > ending.size() &&
