@@ -11,10 +11,12 @@
 #include "verdict/der_object.h"
 #include "verdict/font_directory.h"
 #include "verdict/gdbm_header.h"
+#include "verdict/gsm_frames.h"
 #include "verdict/hdf5_superblock.h"
 #include "verdict/htmlhelp_header.h"
 #include "verdict/icc_profile.h"
 #include "verdict/java_module.h"
+#include "verdict/jng_header.h"
 #include "verdict/lotus_worksheet.h"
 #include "verdict/matlab_data.h"
 #include "verdict/matroska_tracks.h"
@@ -70,6 +72,8 @@ constexpr std::string_view MatlabType = "application/x-matlab-data";
 constexpr std::string_view JavaModuleType = "application/x-java-jmod";
 constexpr std::string_view HdfType = "application/x-hdf";
 constexpr std::string_view SourceRpmType = "application/x-source-rpm";
+constexpr std::string_view JngType = "image/x-jng";
+constexpr std::string_view GsmType = "audio/x-gsm";
 
 // The bytes a file of a format may begin with: the gate that keeps the
 // checks off every other file.
@@ -108,6 +112,8 @@ constexpr bool SgiMagic(unsigned byte) { return byte == 0x01; }
 constexpr bool AsfGuid(unsigned byte) { return byte == 0x30; }
 constexpr bool EbmlMagic(unsigned byte) { return byte == 0x1A; }
 constexpr bool RpmMagic(unsigned byte) { return byte == 0xED; }
+constexpr bool JngMagic(unsigned byte) { return byte == 0x8B; }
+constexpr bool GsmSignature(unsigned byte) { return byte >> 4 == 0xD; }
 // A frame's sync, or an ID3v2 tag before it.
 constexpr bool FrameSync(unsigned byte) { return byte == 0xFF || byte == 'I'; }
 
@@ -182,6 +188,11 @@ constexpr std::array StructureRows{
     // PKCS keys, requests and messages in DER. Likely: a key is named .der
     // or .key as often as not.
     StructureRow{Sequence, PkcsObjectType, "", Confidence::Likely},
+    // A JNG image, whose signature the database lacks.
+    StructureRow{JngMagic, TypeIf<HoldsJngHeader, JngType>, "", Confidence::Certain},
+    // GSM 06.10 frames, which have no header: likely, by their length and
+    // each frame's first four bits.
+    StructureRow{GsmSignature, TypeIf<HoldsGsmFrames, GsmType>, "", Confidence::Likely},
 };
 
 // For each first byte, the rows whose formats may begin with it, one bit

@@ -37,8 +37,9 @@ bool HoldsSuperblockAt(const ByteView& bytes, std::size_t at) {
 }  // namespace
 
 bool HoldsHdf5Superblock(const ByteView& bytes) {
+  // The signature's first byte alone keeps the check cheap for other files.
   for (const std::size_t at : Places) {
-    if (HoldsSuperblockAt(bytes, at)) return true;
+    if (bytes.Byte(at) == 0x89 && HoldsSuperblockAt(bytes, at)) return true;
   }
   return false;
 }

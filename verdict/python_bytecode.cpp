@@ -23,9 +23,11 @@ constexpr unsigned CodeObjectWithReference = 'c' | 0x80;
 }  // namespace
 
 bool HoldsPythonBytecode(const ByteView& bytes) {
+  // "\r\n" first: it turns nearly every other file away at once.
+  if (bytes.Byte(2) != '\r' || bytes.Byte(3) != '\n') return false;
   const std::uint64_t magic = bytes.LittleEndian(0, 2);
   const bool two = magic >= FirstTwoMagic && magic <= LastTwoMagic;
-  if ((!two && (magic < FirstMagic || magic > LastMagic)) || !bytes.Starts(2, "\r\n")) return false;
+  if (!two && (magic < FirstMagic || magic > LastMagic)) return false;
   // The magic and the source's time, then its size, then the flags first.
   std::size_t header = 8;
   if (!two && magic >= FirstWithSize) header = 12;
