@@ -197,12 +197,12 @@ constexpr std::array StructureRows{
 
 // For each first byte, the rows whose formats may begin with it, one bit
 // a row in the table's order.
-static_assert(StructureRows.size() <= 32);
-constexpr std::array<std::uint32_t, 256> RowsByFirstByte = [] {
-  std::array<std::uint32_t, 256> rows{};
+static_assert(StructureRows.size() <= 64);
+constexpr std::array<std::uint64_t, 256> RowsByFirstByte = [] {
+  std::array<std::uint64_t, 256> rows{};
   for (unsigned byte = 0; byte < rows.size(); ++byte) {
     for (std::size_t row = 0; row < StructureRows.size(); ++row) {
-      if (StructureRows[row].Begins(byte)) rows[byte] |= std::uint32_t{1} << row;
+      if (StructureRows[row].Begins(byte)) rows[byte] |= std::uint64_t{1} << row;
     }
   }
   return rows;
@@ -226,7 +226,7 @@ constexpr std::array TypesTheDatabaseLacks{
 
 std::optional<StructureKind> StructureKindOf(const ByteView& bytes) {
   if (bytes.Size() == 0) return std::nullopt;
-  for (std::uint32_t rows = RowsByFirstByte[bytes.Byte(0)]; rows != 0; rows &= rows - 1) {
+  for (std::uint64_t rows = RowsByFirstByte[bytes.Byte(0)]; rows != 0; rows &= rows - 1) {
     const StructureRow& row = StructureRows[static_cast<std::size_t>(std::countr_zero(rows))];
     const std::string_view type = row.Type(bytes);
     if (!type.empty()) return StructureKind{type, row.SameKind, row.Sure};
