@@ -190,6 +190,29 @@ TEST(TextKinds, CAndCplusplusByWhatTheHeadHolds) {
   for (const TextCase& c : cases) ExpectTypes(c);
 }
 
+// An editor's mode line is the author's word on the language, where the
+// name says no more than text; one kept from another language's file (a
+// translation's comment in the other language's marks) is none.
+TEST(TextKinds, AnEditorsModeLineNamesTheLanguage) {
+  if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
+  const TextCase cases[] = {
+      {"a shell's completion script", "2to3",
+       "# bash completion for 2to3          -*- shell-script -*-\n\n_2to3()\n{\n  local cur\n}\n",
+       "application/x-shellscript"},
+      {"the mode among other variables", "",
+       "# -*- coding: utf-8; mode: ruby -*-\ntask :default do\nend\n", "application/x-ruby"},
+      {"Perl started through sh, on the second line", "",
+       "#!/bin/sh\n#! -*- perl -*-\neval 'exec perl -x $0 ${1+\"$@\"}'\n", "application/x-perl"},
+      {"under a name of text", "rules.txt", ";; -*- scheme -*-\n(define x 1)\n", "text/x-scheme"},
+      {"a name's own finer kind stands", "tar.1", ".\\\" -*- nroff -*-\n.TH TAR 1\n",
+       "application/x-troff-man"},
+      {"a mode line in another language's comment", "",
+       "{ -*- mode: C; c-file-style: \"gnu\" -*- }\n{ errors }\nunit errors;\n", "text/plain"},
+      {"a mode that names no language", "", "# -*- text -*-\nplain words\n", "text/plain"},
+  };
+  for (const TextCase& c : cases) ExpectTypes(c);
+}
+
 TEST(TextKinds, JsonByItsMembersAndXmlByItsRoot) {
   if (!HasDatabase()) GTEST_SKIP() << "no shared MIME database on this system";
   const TextCase cases[] = {

@@ -21,6 +21,7 @@
 #include "verdict/elf_kind.h"
 #include "verdict/font_directory.h"
 #include "verdict/json_kind.h"
+#include "verdict/mode_line.h"
 #include "verdict/name_kinds.h"
 #include "verdict/pem_label.h"
 #include "verdict/text_structure.h"
@@ -489,6 +490,25 @@ std::optional<Decision> ScriptLine(const Facts& facts) {
   return Decision{facts.MagicType(), Witness::Content, Confidence::Likely};
 }
 
+// An editor's mode line names the language of a text whose name claims no
+// finer kind: a shell's completion script without an ending, Perl started
+// through sh.
+std::optional<Decision> EditorModeLine(const Facts& facts) {
+  const std::string_view mode = ModeLineType(facts.Sniffed);
+  if (mode.empty() || !facts.Text() || !facts.Database.Knows(mode)) return std::nullopt;
+  for (std::size_t i = 0; i < facts.NameCount; ++i) {
+    const std::string_view named = facts.Names[i];
+    if (named != TextType && !facts.Database.IsKindOf(mode, named)) return std::nullopt;
+  }
+  const auto claimsOther = [&](std::string_view kind) { return kind != TextType && kind != mode; };
+  if (const NamedKind* kind = KindOfWholeName(facts.Of.Name); kind && claimsOther(kind->Mime))
+    return std::nullopt;
+  for (const EndingKind& ending : KindsOfEnding(facts.Of.Name)) {
+    if (claimsOther(ending.Kind.Mime)) return std::nullopt;
+  }
+  return Decision{mode, Witness::Content, Confidence::Likely};
+}
+
 // ".ts", and TypeScript's module endings ".mts" and ".cts", which the
 // database gives transport streams alone.
 bool EndsWithTs(std::string_view name) {
@@ -727,7 +747,7 @@ struct Rule {
   std::string_view Name;
   Decides Decide;
 };
-constexpr std::array<Rule, 28> Rules{{
+constexpr std::array<Rule, 29> Rules{{
     // The file system's kind of file: a directory, a pipe, a device, an
     // empty file, whatever the name says.
     {"kind of file", KindOfFile},
@@ -772,6 +792,9 @@ constexpr std::array<Rule, 28> Rules{{
     {"delimited text", DelimitedText},
     // .ts: an MPEG transport stream by its sync bytes, else TypeScript.
     {"ending of two kinds", TransportStreamOrTypeScript},
+    // An editor's mode line ("-*- shell-script -*-"): the author's word on
+    // the language, over a name that says only text, or none.
+    {"mode line", EditorModeLine},
     // Where it was asked (the rules below are weak): the learned model.
     {"learned model", LearnedModel},
     // Text named as a binary format whose signature it lacks.
