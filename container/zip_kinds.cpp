@@ -16,7 +16,7 @@ enum Marker : std::uint32_t {
   VisioPart = 1 << 4,
   Model3D = 1 << 5,
   VsixManifest = 1 << 6,
-  NuGetSpecification = 1 << 7,
+  NuGetManifest = 1 << 7,
   AndroidManifest = 1 << 8,
   DalvikCode = 1 << 9,
   AndroidResources = 1 << 10,
@@ -62,7 +62,7 @@ constexpr std::array MarkerNames{
     MarkerName{Match::Whole, "_rels/.rels", RootRelationships},
     MarkerName{Match::Ending, ".fdseq", DocumentSequence},
     // 10
-    MarkerName{Match::RootEnding, ".nuspec", NuGetSpecification},
+    MarkerName{Match::RootEnding, ".nuspec", NuGetManifest},
     // Android: a package, and the bundle it is built from.
     MarkerName{Match::Whole, "AndroidManifest.xml", AndroidManifest},
     MarkerName{Match::Whole, "classes.dex", DalvikCode},
@@ -115,7 +115,7 @@ struct ZipKind {
 constexpr std::array ZipKinds{
     ZipKind{ContentTypes | Model3D, "model/3mf"},
     ZipKind{ContentTypes | VsixManifest, "application/vsix"},
-    ZipKind{ContentTypes | NuGetSpecification, "application/x-nupkg"},
+    ZipKind{ContentTypes | NuGetManifest, "application/x-nupkg"},
     ZipKind{BundleConfiguration, "application/x-android-app-bundle"},
     ZipKind{AndroidManifest | DalvikCode, "application/vnd.android.package-archive"},
     ZipKind{AndroidManifest | AndroidResources, "application/vnd.android.package-archive"},

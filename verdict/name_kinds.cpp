@@ -74,12 +74,12 @@ constexpr std::array<WholeName, 41> WholeNames{{
 
 // Endings that neither the database nor the knowledge base types (or types
 // only as text): configuration files, plain text whatever words libmagic
-// finds in them; a gem's specification, which is Ruby code; Windows NT's
+// finds in them; a gem's manifest, which is Ruby code; Windows NT's
 // batch files.
 constexpr std::array<EndingKind, 4> OwnEndings{{
     {"conf", {"text/plain", "configuration file"}},
     {"cfg", {"text/plain", "configuration file"}},
-    {"gemspec", {"application/x-ruby", "Ruby gem specification"}},
+    {"gemspec", {"application/x-ruby", "Ruby gem manifest"}},
     {"cmd", {"text/x-msdos-batch", "DOS batch file"}},
 }};
 
