@@ -148,6 +148,22 @@ std::string_view CompressedType(std::string_view compression, bool holdsTar) {
   return {};
 }
 
+bool NameTellsWhatIsCompressed(std::string_view name) {
+  const auto namedAs = [&](std::string_view mime) {
+    const ContainerType* type = FindContainerType(mime);
+    return type != nullptr && NamedByOwnEnding(*type, name);
+  };
+  if (namedAs("image/svg+xml-compressed")) return true;
+  for (const Compression& entry : Compressions) {
+    if (namedAs(entry.WithTar)) return true;
+    if (!namedAs(entry.Alone)) continue;
+    const std::string_view inner = name.substr(0, name.rfind('.'));
+    const std::size_t dot = inner.rfind('.');
+    return dot != std::string_view::npos && dot > 0 && dot + 1 < inner.size();
+  }
+  return false;
+}
+
 bool NamedByOwnEnding(const ContainerType& type, std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot + 1 == name.size()) return false;

@@ -30,4 +30,13 @@ bool NamedByOwnEnding(const ContainerType& type, std::string_view name);
 // HoldsTar; empty for another compression.
 std::string_view CompressedType(std::string_view compression, bool holdsTar);
 
+// Whether a compressed file's name says what its stream holds: the name
+// less the compressor's ending has an ending of its own ("notes.txt.gz",
+// "tar.1.gz"), or the name has a compressed tar's or SVG image's own ending
+// ("files.tgz", from the table of types). Decoding the start of every man page and
+// changelog of a system to find the rare tar among them would cost more
+// than the rest of their analysis; a name with no such ending ("data.gz")
+// or none at all has its stream decoded.
+bool NameTellsWhatIsCompressed(std::string_view name);
+
 }  // namespace tarvolin::container

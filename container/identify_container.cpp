@@ -4,7 +4,6 @@
 #include <new>
 #include <string>
 
-#include "common/ascii_case.h"
 #include "container/compound_kinds.h"
 #include "container/compressed_kinds.h"
 #include "container/container_types.h"
@@ -53,25 +52,6 @@ class WatchedSource final : public ByteSource {
 };
 
 }  // namespace
-
-bool NameTellsWhatIsCompressed(std::string_view name) {
-  const auto endsWith = [&](std::string_view ending) {
-    return name.size() > ending.size() &&
-           EqualsLowerAscii(name.substr(name.size() - ending.size()), ending);
-  };
-  // Endings that say both: a tar so compressed, a compressed SVG image.
-  for (const std::string_view both :
-       {".tgz", ".taz", ".tbz", ".tbz2", ".txz", ".tzst", ".tlz", ".svgz"})
-    if (endsWith(both)) return true;
-  for (const std::string_view compressor :
-       {".gz", ".bz2", ".xz", ".zst", ".lz4", ".lzma", ".lz", ".z"}) {
-    if (!endsWith(compressor)) continue;
-    const std::string_view inner = name.substr(0, name.size() - compressor.size());
-    const std::size_t dot = inner.rfind('.');
-    return dot != std::string_view::npos && dot > 0 && dot + 1 < inner.size();
-  }
-  return false;
-}
 
 const ContainerVerdict& ContainerReader::Identify(ByteSource& source, bool headTellsNothing,
                                                   std::string_view name) {

@@ -26,14 +26,6 @@ struct ContainerVerdict {
   bool Found() const { return !Mime.empty(); }
 };
 
-// Whether a compressed file's name says what its stream holds: the name
-// less the compressor's ending has an ending of its own ("notes.txt.gz",
-// "tar.1.gz", "files.tar.xz"). Decoding the start of every man page and
-// changelog of a system to find the rare tar among them would cost more
-// than the rest of their analysis; a name with no such ending ("data.gz")
-// or none at all has its stream decoded.
-bool NameTellsWhatIsCompressed(std::string_view name);
-
 // Reads containers one after the other, keeping its buffers from one to the
 // next.
 class ContainerReader {
@@ -49,7 +41,7 @@ class ContainerReader {
   // image by its volume descriptors, read past the head in one read, and
   // only in a file of whole sectors. Name is the file's name (empty: none);
   // a compressed stream is decoded only where it does not say what the
-  // stream holds (see NameTellsWhatIsCompressed).
+  // stream holds (see NameTellsWhatIsCompressed in container_types.h).
   const ContainerVerdict& Identify(ByteSource& source, bool headTellsNothing = false,
                                    std::string_view name = {});
 

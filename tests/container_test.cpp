@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "container/compressed_kinds.h"
+#include "container/container_types.h"
 #include "container/identify_container.h"
 #include "container/members.h"
 #include "container/tar_header.h"

@@ -4,9 +4,8 @@
 #include <array>
 #include <cctype>
 #include <cstddef>
-#include <string>
 
-#include "common/ascii_case.h"
+#include "verdict/mode_line.h"
 
 namespace tarvolin::verdict {
 
@@ -165,22 +164,11 @@ bool MayStartEither(char c) {
   }
 }
 
-// Whether the first line holds an editor's mode line that names C++, as the
-// file's author wrote it ("// <stack> -*- C++ -*-", "-*- mode: c++; -*-").
-bool NamesCplusplusMode(std::string_view head) {
-  const std::string_view line = head.substr(0, head.find('\n'));
-  const std::size_t open = line.find("-*-");
-  if (open == std::string_view::npos) return false;
-  const std::size_t close = line.find("-*-", open + 3);
-  if (close == std::string_view::npos) return false;
-  const std::string mode = LowerAscii(line.substr(open + 3, close - open - 3));
-  return mode.find("c++") != std::string::npos;
-}
-
 }  // namespace
 
 bool HoldsCplusplus(std::string_view head) {
-  if (NamesCplusplusMode(head)) return true;
+  // The author's own word: an editor's mode line naming C++.
+  if (ModeLineType(head) == "text/x-c++src") return true;
   // Two lines at least: one mention of std:: in a C header's comment is
   // none. The lines' starts first, then the line of each "std::" (found by
   // its colons, which C seldom writes), which Rust writes too: a line that
